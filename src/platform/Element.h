@@ -1,0 +1,109 @@
+// The retained UI tree. Scenes build and change elements; the renderer draws them; the headless
+// script reads them. Element names are the game's field names, so paths read like the game's
+// own: "tickets/2/Cells/13", "bingoBut".
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dab {
+
+struct Color {
+    uint8_t r = 255, g = 255, b = 255, a = 255;
+    bool operator==(const Color&) const = default;
+};
+
+struct Vec2 {
+    float x = 0, y = 0;
+};
+
+// Design units: the 1920 x 1080 design space, origin top-left of the parent element.
+struct Rect {
+    float x = 0, y = 0, w = 0, h = 0;
+};
+
+enum class Align { Left, Center, Right };
+
+class Behaviour;
+
+class Element {
+public:
+    explicit Element(std::string name, Rect rect = {});
+    ~Element();
+    Element(const Element&) = delete;
+    Element& operator=(const Element&) = delete;
+
+    std::string name;
+    Rect rect;
+    bool interactable = true;
+
+    // Drawing: a filled rounded box (fill.a == 0 draws none), then the image, then the text.
+    Color fill{0, 0, 0, 0};
+    float cornerRadius = 0;
+    Color outline{0, 0, 0, 0};
+    float outlineWidth = 0;
+    // An asset id: "emoji:🪙" draws the emoji; "ball", "star", "confetti" and other names are
+    // drawn procedurally by the renderer.
+    std::string image;
+    Color tint;               // multiplies the image
+    std::string text;
+    float fontSize = 32;      // design units
+    Color textColor;
+    Align align = Align::Center;
+    bool bold = false;
+
+    float opacity = 1;        // multiplies down the tree
+    float scale = 1;          // around the rectangle's centre, multiplies down the tree
+    float fillAmount = 1;     // 0..1: how much of the element is drawn, left to right
+    std::string animation;    // name of the current animation state
+
+    std::function<void()> onClick;
+    bool blocksClicks = false;  // a popup's backdrop: clicks under it go nowhere
+
+    // Visibility of the element itself; an element is shown when it and all its parents are.
+    bool Visible() const { return visible_; }
+    bool Shown() const;
+    // Changing visibility enables or disables the behaviours in the subtree whose shown state changes.
+    void SetVisible(bool visible);
+
+    Element& Add(std::string childName, Rect childRect = {});
+    // Removes and destroys the child; does nothing when it is not a child.
+    void Remove(Element& child);
+    void RemoveChildren();
+
+    // Slash-separated names of descendants, each matched among the direct children: "Cells/13".
+    Element* Find(std::string_view path);
+    const Element* Find(std::string_view path) const;
+    // The first descendant with this name, depth first.
+    Element* FindDeep(std::string_view childName);
+
+    Element* Parent() const { return parent_; }
+    const std::vector<std::unique_ptr<Element>>& Children() const { return children_; }
+    Element* Child(size_t i) const { return i < children_.size() ? children_[i].get() : nullptr; }
+    std::string Path() const;  // from the root, without the root's own name
+
+    // Position in design units of the top-left corner, from the root.
+    Vec2 AbsolutePosition() const;
+
+    // Token that expires when the element is destroyed, so tweens and pools can tell.
+    std::weak_ptr<void> Lifetime() const { return lifetime_; }
+
+    // A behaviour attached to this element is enabled while the element is shown.
+    void Attach(Behaviour* behaviour) { behaviour_ = behaviour; }
+    Behaviour* AttachedBehaviour() const { return behaviour_; }
+
+private:
+    void NotifyShownChanged(bool shown);
+
+    bool visible_ = true;
+    Element* parent_ = nullptr;
+    std::vector<std::unique_ptr<Element>> children_;
+    Behaviour* behaviour_ = nullptr;
+    std::shared_ptr<void> lifetime_;
+};
+
+}  // namespace dab

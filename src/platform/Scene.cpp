@@ -1,0 +1,61 @@
+#include "platform/Scene.h"
+
+#include <algorithm>
+
+namespace dab {
+
+bool Behaviour::Enabled() const { return element_.Shown(); }
+
+Scene::Scene(FrameLoop& loop, int number, std::string name)
+    : loop_(loop), number_(number), name_(std::move(name)), root_("root", Rect{0, 0, 1920, 1080}) {}
+
+Scene::~Scene() {
+    // Objects may reach elements in their destructors; they go first.
+    behaviours_.clear();
+}
+
+void Scene::RunFrame(double scaledDt, double unscaledDt) {
+    // Objects spawned during this loop start next frame, as on the platform the game was made for.
+    const size_t count = behaviours_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Behaviour& b = *behaviours_[i];
+        if (!b.started && b.Enabled()) {
+            b.started = true;
+            b.Start();
+        }
+    }
+    for (size_t i = 0; i < count; ++i) {
+        Behaviour& b = *behaviours_[i];
+        if (b.started && b.wantsUpdate && b.Enabled()) b.Update(scaledDt);
+    }
+    timers.Advance(scaledDt);
+    realTimers.Advance(unscaledDt);
+    tweens.Advance(scaledDt, unscaledDt);
+}
+
+void Scene::DispatchKey(std::string_view key) {
+    const size_t count = behaviours_.size();
+    for (size_t i = 0; i < count; ++i)
+        if (behaviours_[i]->Enabled()) behaviours_[i]->OnKey(key);
+    OnKey(key);
+}
+
+bool Scene::NeedsFrames() const {
+    if (tweens.Active()) return true;
+    return std::any_of(behaviours_.begin(), behaviours_.end(), [](const auto& b) {
+        return b->Enabled() && (!b->started || b->wantsUpdate);
+    });
+}
+
+std::optional<double> Scene::NextTimerIn(double timeScale) const {
+    std::optional<double> next = realTimers.NextDueIn();
+    if (timeScale > 0) {
+        if (auto scaled = timers.NextDueIn()) {
+            const double real = *scaled / timeScale;
+            next = next ? std::min(*next, real) : real;
+        }
+    }
+    return next;
+}
+
+}  // namespace dab

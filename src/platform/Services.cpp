@@ -1,0 +1,10 @@
+#include "platform/Services.h"
+
+namespace dab {
+
+Services& Platform() {
+    static Services services;
+    return services;
+}
+
+}  // namespace dab

@@ -1,0 +1,26 @@
+// The process-wide services that game code reaches the outside world through. app/ fills them in
+// at start; tests fill them with twins. Game code never owns them.
+#pragma once
+
+#include "platform/Device.h"
+
+namespace dab {
+
+class Prefs;
+class Random;
+class Backend;
+class Audio;
+class TaskQueue;
+
+struct Services {
+    Prefs* prefs = nullptr;
+    Random* random = nullptr;
+    Backend* backend = nullptr;
+    Audio* audio = nullptr;
+    TaskQueue* mainQueue = nullptr;
+    Device device;
+};
+
+Services& Platform();
+
+}  // namespace dab

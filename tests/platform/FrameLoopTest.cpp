@@ -1,0 +1,121 @@
+#include "platform/FrameLoop.h"
+
+#include <gtest/gtest.h>
+
+namespace dab {
+namespace {
+
+struct Lifecycle : Behaviour {
+    Lifecycle(Scene& s, Element& e, std::string& log) : Behaviour(s, e), log(log) {}
+    void Start() override { log += "S"; }
+    void Update(double) override { log += "U"; }
+    void OnKey(std::string_view key) override { log += "[" + std::string(key) + "]"; }
+    std::string& log;
+};
+
+struct TestScene : Scene {
+    TestScene(FrameLoop& loop, int number, std::string& log) : Scene(loop, number, "T" + std::to_string(number)), log(log) {}
+    void Build() override {
+        log += "B" + std::to_string(Number());
+        Element& button = Root().Add("button", Rect{100, 100, 200, 100});
+        button.onClick = [this] { log += "click"; };
+        auto& obj = Spawn<Lifecycle>(Root().Add("obj"), log);
+        obj.wantsUpdate = true;
+        timers.After(2, [this] { log += "T"; });
+    }
+    ~TestScene() override { log += "~"; }
+    std::string& log;
+};
+
+struct FrameLoopTest : ::testing::Test {
+    FrameLoopTest() {
+        for (int n : {1, 3})
+            loop.Register(n, n == 1 ? "Menu" : "Bingo",
+                          [this, n](FrameLoop& l) { return std::make_unique<TestScene>(l, n, log); });
+    }
+    TaskQueue queue;
+    FrameLoop loop{queue};
+    std::string log;
+};
+
+TEST_F(FrameLoopTest, LoadIsDeferredToTheNextFrameAndEndsTheOldScene) {
+    EXPECT_FALSE(loop.LoadScene(7));
+    ASSERT_TRUE(loop.LoadScene("Menu"));
+    EXPECT_EQ(log, "");
+    loop.Frame(0.016);
+    EXPECT_EQ(log, "B1SU");
+    loop.LoadScene(3);
+    loop.Frame(0.016);
+    EXPECT_EQ(log, "B1SU~B3SU");
+    EXPECT_EQ(loop.Current()->Number(), 3);
+}
+
+TEST_F(FrameLoopTest, TimersOfAnEndedSceneNeverFire) {
+    loop.LoadScene(1);
+    loop.Advance(1);
+    loop.LoadScene(3);
+    loop.Frame(0);
+    log.clear();
+    loop.Advance(1.5);
+    EXPECT_EQ(log.find('T'), std::string::npos);
+    loop.Advance(0.6);
+    EXPECT_EQ(std::count(log.begin(), log.end(), 'T'), 1);
+}
+
+TEST_F(FrameLoopTest, ClicksHitTheTopmostButtonAndBlockersStopThem) {
+    loop.LoadScene(1);
+    loop.Frame(0);
+    loop.Push(ClickEvent{{150, 150}});
+    loop.Push(ClickEvent{{10, 10}});
+    loop.Push(KeyEvent{"Space"});
+    log.clear();
+    loop.Frame(0);
+    EXPECT_EQ(log, "click[Space]U");
+    Element& backdrop = loop.Current()->Root().Add("backdrop", Rect{0, 0, 1920, 1080});
+    backdrop.blocksClicks = true;
+    log.clear();
+    EXPECT_EQ(loop.ClickAt({150, 150}), nullptr);
+    EXPECT_EQ(log, "");
+}
+
+TEST_F(FrameLoopTest, TimeScaleStretchesScaledTimers) {
+    loop.LoadScene(1);
+    loop.Frame(0);
+    loop.timeScale = 2;
+    log.clear();
+    loop.Advance(0.99);
+    EXPECT_EQ(log.find('T'), std::string::npos);
+    loop.Advance(0.02);
+    EXPECT_NE(log.find('T'), std::string::npos);
+}
+
+struct IdleScene : Scene {
+    IdleScene(FrameLoop& loop, int& fired) : Scene(loop, 5, "Idle"), fired(fired) {}
+    void Build() override { timers.Every(2, 5, [this] { ++fired; }); }
+    int& fired;
+};
+
+TEST(FrameLoopClock, JumpsFromTimerToTimerWhenNothingRunsPerFrame) {
+    TaskQueue queue;
+    FrameLoop loop(queue);
+    int fired = 0;
+    loop.Register(5, "Idle", [&](FrameLoop& l) { return std::make_unique<IdleScene>(l, fired); });
+    loop.LoadScene(5);
+    loop.Advance(3600);
+    EXPECT_EQ(fired, 720);
+    EXPECT_LT(loop.FrameCount(), 2000u);  // one frame per timer, not 60 a second
+    EXPECT_NEAR(loop.Time(), 3600, 1e-3);
+}
+
+TEST(FrameLoopClock, MainQueueTasksRunOnTheFrame) {
+    TaskQueue queue;
+    FrameLoop loop(queue);
+    int ran = 0;
+    queue.Post([&] { ++ran; });
+    EXPECT_EQ(ran, 0);
+    loop.Frame(0);
+    EXPECT_EQ(ran, 1);
+}
+
+}  // namespace
+}  // namespace dab
