@@ -62,6 +62,7 @@ public:
     std::string animation;    // name of the current animation state
 
     std::function<void()> onClick;
+    std::function<void(const std::string&)> onText;  // an input field: called after its text is typed
     bool blocksClicks = false;  // a popup's backdrop: clicks under it go nowhere
 
     // Visibility of the element itself; an element is shown when it and all its parents are.

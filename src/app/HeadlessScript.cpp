@@ -1,0 +1,183 @@
+#include "app/HeadlessScript.h"
+
+#include <charconv>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "platform/Prefs.h"
+
+namespace dab {
+namespace {
+
+using nlohmann::json;
+
+// Texts typed by a script or stored by a player may hold broken UTF-8; they must not end the run.
+std::string Dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+std::string Error(const std::string& what) { return Dump(json{{"error", what}}); }
+std::string Ok(json extra = json::object()) {
+    extra["ok"] = true;
+    return Dump(extra);
+}
+
+// Splits "word rest of line" into the word and the rest.
+std::pair<std::string, std::string> SplitFirst(const std::string& text) {
+    const size_t start = text.find_first_not_of(" \t");
+    if (start == std::string::npos) return {};
+    const size_t end = text.find_first_of(" \t", start);
+    if (end == std::string::npos) return {text.substr(start), {}};
+    const size_t rest = text.find_first_not_of(" \t", end);
+    return {text.substr(start, end - start), rest == std::string::npos ? std::string{} : text.substr(rest)};
+}
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc{} && ptr == end;
+}
+
+json Describe(const Element& e) {
+    json j{{"path", e.Path()}};
+    if (!e.text.empty()) j["text"] = e.text;
+    if (!e.image.empty()) j["image"] = e.image;
+    if (e.fillAmount != 1) j["fill"] = e.fillAmount;
+    if (e.opacity != 1) j["opacity"] = e.opacity;
+    if (e.scale != 1) j["scale"] = e.scale;
+    if (!e.animation.empty()) j["animation"] = e.animation;
+    if (e.onClick) j["button"] = e.interactable;
+    return j;
+}
+
+void CollectShown(const Element& e, json& out) {
+    if (!e.Visible()) return;
+    if (e.Parent()) out.push_back(Describe(e));
+    for (const auto& child : e.Children()) CollectShown(*child, out);
+}
+
+}  // namespace
+
+HeadlessScript::HeadlessScript(FrameLoop& loop, Prefs& prefs, Hooks hooks)
+    : loop_(loop), prefs_(prefs), hooks_(std::move(hooks)) {}
+
+std::string HeadlessScript::Execute(const std::string& line) {
+    auto [command, args] = SplitFirst(line);
+    if (command.empty() || command[0] == '#') return {};
+    if (command == "scene") return Scene(args);
+    if (command == "tap") return Tap(args);
+    if (command == "key") return Key(args);
+    if (command == "type") return Type(args);
+    if (command == "wait") return Wait(args);
+    if (command == "prefs") return PrefsCommand(args);
+    if (command == "state") return hooks_.stateJson ? hooks_.stateJson() : Error("no player state");
+    if (command == "ui") return Ui(args);
+    if (command == "sounds") return hooks_.soundsJson ? hooks_.soundsJson() : "[]";
+    if (command == "quit") {
+        done_ = true;
+        return Ok();
+    }
+    return Error("unknown command '" + command + "'");
+}
+
+int HeadlessScript::Run(std::istream& in, std::ostream& out) {
+    std::string line;
+    while (!done_ && std::getline(in, line)) {
+        const std::string answer = Execute(line);
+        if (!answer.empty()) out << answer << '\n' << std::flush;
+    }
+    return 0;
+}
+
+std::string HeadlessScript::Scene(const std::string& arg) {
+    int number = 0;
+    const bool known = ParseNumber(arg, number) ? loop_.LoadScene(number) : loop_.LoadScene(arg);
+    if (!known) return Error("unknown scene '" + arg + "'");
+    loop_.Frame(0);  // makes and builds the scene, then starts its objects
+    const auto* scene = loop_.Current();
+    return Ok({{"scene", scene->Number()}, {"name", scene->Name()}});
+}
+
+std::string HeadlessScript::Tap(const std::string& path) {
+    if (!loop_.Current()) return Error("no scene loaded");
+    Element* element = loop_.Current()->Find(path);
+    if (!element) return Error("no element '" + path + "'");
+    if (!loop_.Tap(*element)) return Error("'" + path + "' cannot be tapped (hidden, disabled or not a button)");
+    loop_.Frame(0);
+    return Ok();
+}
+
+std::string HeadlessScript::Key(const std::string& name) {
+    if (name.empty()) return Error("key needs a name");
+    loop_.Push(KeyEvent{name});
+    loop_.Frame(0);
+    return Ok();
+}
+
+std::string HeadlessScript::Type(const std::string& args) {
+    auto [path, text] = SplitFirst(args);
+    if (!loop_.Current()) return Error("no scene loaded");
+    Element* element = loop_.Current()->Find(path);
+    if (!element) return Error("no element '" + path + "'");
+    if (!element->Shown()) return Error("'" + path + "' is hidden");
+    element->text = text;
+    if (element->onText) element->onText(text);
+    loop_.Frame(0);
+    return Ok();
+}
+
+std::string HeadlessScript::Wait(const std::string& seconds) {
+    double s = 0;
+    if (!ParseNumber(seconds, s) || !std::isfinite(s) || s < 0 || s > 1e7)
+        return Error("wait needs seconds between 0 and 10000000, got '" + seconds + "'");
+    loop_.Advance(s);
+    return Ok({{"time", loop_.Time()}});
+}
+
+std::string HeadlessScript::PrefsCommand(const std::string& args) {
+    auto [verb, rest] = SplitFirst(args);
+    auto [key, value] = SplitFirst(rest);
+    if (key.empty()) return Error("prefs " + verb + " needs a key");
+    if (verb == "get") {
+        json j{{"key", key}, {"has", prefs_.HasKey(key)}};
+        if (prefs_.HasKey(key)) {
+            j["int"] = prefs_.GetInt(key);
+            j["float"] = prefs_.GetFloat(key);
+            j["string"] = prefs_.GetString(key);
+        }
+        return Dump(j);
+    }
+    if (verb == "del") {
+        prefs_.DeleteKey(key);
+        return Ok();
+    }
+    if (verb == "set-int") {
+        int32_t v;
+        if (!ParseNumber(value, v)) return Error("set-int needs a 32-bit integer, got '" + value + "'");
+        prefs_.SetInt(key, v);
+        return Ok();
+    }
+    if (verb == "set-float") {
+        float v;
+        if (!ParseNumber(value, v) || !std::isfinite(v)) return Error("set-float needs a number, got '" + value + "'");
+        prefs_.SetFloat(key, v);
+        return Ok();
+    }
+    if (verb == "set-string") {
+        prefs_.SetString(key, value);
+        return Ok();
+    }
+    return Error("unknown prefs verb '" + verb + "' (get, del, set-int, set-float, set-string)");
+}
+
+std::string HeadlessScript::Ui(const std::string& path) {
+    if (!loop_.Current()) return Error("no scene loaded");
+    const Element* at = path.empty() ? &loop_.Current()->Root() : loop_.Current()->Find(path);
+    if (!at) return Error("no element '" + path + "'");
+    json elements = json::array();
+    if (!at->Shown()) return Dump(json{{"elements", elements}, {"hidden", true}});
+    if (at->Parent()) elements.push_back(Describe(*at));
+    for (const auto& child : at->Children()) CollectShown(*child, elements);
+    return Dump(json{{"elements", elements}});
+}
+
+}  // namespace dab

@@ -1,0 +1,46 @@
+// The headless script: one command a line in, one JSON line out. The black-box interface
+// through which tests and scripted checks drive the game.
+#pragma once
+
+#include <functional>
+#include <istream>
+#include <ostream>
+#include <string>
+
+#include "platform/FrameLoop.h"
+
+namespace dab {
+
+class Prefs;
+
+class HeadlessScript {
+public:
+    struct Hooks {
+        std::function<std::string()> stateJson;   // the player state as a JSON object
+        std::function<std::string()> soundsJson;  // cues played since the last call, as a JSON array
+    };
+
+    HeadlessScript(FrameLoop& loop, Prefs& prefs, Hooks hooks);
+
+    // Runs one command and returns its answer (one line of JSON, no newline). Sets Done() on quit.
+    std::string Execute(const std::string& line);
+    // Reads commands until end of input or quit; returns the process exit code.
+    int Run(std::istream& in, std::ostream& out);
+    bool Done() const { return done_; }
+
+private:
+    std::string Scene(const std::string& arg);
+    std::string Tap(const std::string& path);
+    std::string Key(const std::string& name);
+    std::string Type(const std::string& args);
+    std::string Wait(const std::string& seconds);
+    std::string PrefsCommand(const std::string& args);
+    std::string Ui(const std::string& path);
+
+    FrameLoop& loop_;
+    Prefs& prefs_;
+    Hooks hooks_;
+    bool done_ = false;
+};
+
+}  // namespace dab

@@ -1,0 +1,125 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <functional>
+#include <map>
+
+namespace dab {
+namespace {
+
+constexpr const char* kUsage = R"(usage: dabbleton [options]
+
+  --data-dir DIR        where the player's data lives (default $XDG_DATA_HOME/dabbleton)
+  --data-root DIR       the game's data files (default: the data/ folder it was built with)
+  --headless            no window, no audio device: run scenes on a virtual clock
+  --script FILE         headless commands, one a line (default: standard input)
+  --seed N              seed of the random generator (replays a game exactly)
+  --scene N|NAME        first scene to show
+  --screenshot FILE     save the last frame as PNG (with --frames)
+  --frames N            quit after N frames
+  --software            use the software renderer
+  --simulate N          play N whole games headlessly and print the balance table
+  --difficulty D        with --simulate: only difficulty D (0 Easy .. 3 VeryHard)
+  --cards K             with --simulate: cards per game (1 to 4, default 2)
+  --screen WxH          headless: screen size in pixels
+  --dpi N               headless: dots per inch
+  --model NAME          headless: device model name
+  --language NAME       headless: system language ("English", "German", ...)
+  --memory MB           headless: memory size
+  --help                this text
+)";
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc{} && ptr == end;
+}
+
+bool ParseSize(const std::string& text, int& w, int& h) {
+    const size_t x = text.find('x');
+    return x != std::string::npos && ParseNumber(text.substr(0, x), w) && ParseNumber(text.substr(x + 1), h) &&
+           w > 0 && h > 0;
+}
+
+}  // namespace
+
+std::filesystem::path DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "dabbleton";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / "dabbleton";
+    return std::filesystem::current_path() / "dabbleton-data";
+}
+
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error, bool& helpRequested) {
+    Options o;
+    o.dataDir = DefaultDataDir();
+    o.dataRoot = DAB_DATA_ROOT;
+    helpRequested = false;
+
+    using Setter = std::function<bool(const std::string&)>;
+    const std::map<std::string, Setter> withValue = {
+        {"--data-dir", [&](const std::string& v) { o.dataDir = v; return !v.empty(); }},
+        {"--data-root", [&](const std::string& v) { o.dataRoot = v; return !v.empty(); }},
+        {"--script", [&](const std::string& v) { o.scriptPath = v; return !v.empty(); }},
+        {"--seed", [&](const std::string& v) { uint64_t s; return ParseNumber(v, s) && (o.seed = s, true); }},
+        {"--scene", [&](const std::string& v) {
+             int n;
+             if (ParseNumber(v, n)) return o.startScene = n, true;
+             static const std::map<std::string, int> byName = {{"Lobby", 6}, {"SlotGame", 7}};
+             auto it = byName.find(v);
+             return it != byName.end() && (o.startScene = it->second, true);
+         }},
+        {"--screenshot", [&](const std::string& v) { o.screenshotPath = v; return !v.empty(); }},
+        {"--frames", [&](const std::string& v) { return ParseNumber(v, o.frames) && o.frames > 0; }},
+        {"--simulate", [&](const std::string& v) { return ParseNumber(v, o.simulateGames) && o.simulateGames > 0; }},
+        {"--difficulty", [&](const std::string& v) {
+             int d;
+             return ParseNumber(v, d) && d >= 0 && d <= 5 && (o.simulateDifficulty = d, true);
+         }},
+        {"--cards", [&](const std::string& v) {
+             return ParseNumber(v, o.simulateCards) && o.simulateCards >= 1 && o.simulateCards <= 4;
+         }},
+        {"--screen", [&](const std::string& v) {
+             o.deviceGiven = true;
+             return ParseSize(v, o.device.screenWidth, o.device.screenHeight);
+         }},
+        {"--dpi", [&](const std::string& v) {
+             o.deviceGiven = true;
+             return ParseNumber(v, o.device.dpi) && o.device.dpi > 0;
+         }},
+        {"--model", [&](const std::string& v) { o.deviceGiven = true; o.device.model = v; return true; }},
+        {"--language", [&](const std::string& v) { o.device.systemLanguage = v; return !v.empty(); }},
+        {"--memory", [&](const std::string& v) { return ParseNumber(v, o.device.memoryMb) && o.device.memoryMb > 0; }},
+    };
+
+    for (int i = 1; i < argc; ++i) {
+        const std::string flag = argv[i];
+        if (flag == "--help" || flag == "-h") {
+            helpRequested = true;
+            error = kUsage;
+            return std::nullopt;
+        }
+        if (flag == "--headless") { o.headless = true; continue; }
+        if (flag == "--software") { o.softwareRenderer = true; continue; }
+        auto it = withValue.find(flag);
+        if (it == withValue.end()) {
+            error = "unknown option '" + flag + "' (see --help)";
+            return std::nullopt;
+        }
+        if (i + 1 >= argc) {
+            error = "option " + flag + " needs a value";
+            return std::nullopt;
+        }
+        const std::string value = argv[++i];
+        if (!it->second(value)) {
+            error = "bad value '" + value + "' for " + flag;
+            return std::nullopt;
+        }
+    }
+    if (o.simulateGames > 0) o.headless = true;
+    return o;
+}
+
+}  // namespace dab

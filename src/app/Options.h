@@ -1,0 +1,42 @@
+// Command-line options of the dabbleton program.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/Device.h"
+
+namespace dab {
+
+struct Options {
+    bool headless = false;
+    std::filesystem::path dataDir;   // the player's data: preferences, caches, device id
+    std::filesystem::path dataRoot;  // the game's data files (data/)
+    std::optional<uint64_t> seed;
+    std::string scriptPath;          // headless commands; stdin when empty
+    std::optional<int> startScene;   // first scene to load instead of the usual start
+
+    // Window.
+    std::string screenshotPath;      // save a PNG of the last frame
+    int frames = 0;                  // quit after this many frames (0 = run until closed)
+    bool softwareRenderer = false;
+
+    // Balance simulation (headless).
+    int simulateGames = 0;
+    std::optional<int> simulateDifficulty;
+    int simulateCards = 2;
+
+    // Device values the headless game reports instead of the display's.
+    Device device;
+    bool deviceGiven = false;
+};
+
+// Parses argv; on a bad flag fills error and returns nothing. --help fills error with the usage
+// text and sets helpRequested.
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error, bool& helpRequested);
+
+std::filesystem::path DefaultDataDir();
+
+}  // namespace dab

@@ -1,0 +1,27 @@
+#include "shell/Teleport.h"
+
+#include "platform/FrameLoop.h"
+
+namespace dab {
+
+void Teleport::LoadScene(int sceneId) {
+    if (!canvas_) return;
+    loadingDay(*canvas_, kLoadDelay, sceneId);
+}
+
+void Teleport::loadingDay(Element& parent, double timeAnimation, int nextScene) {
+    loading_ = true;
+    Element& overlay = parent.Add("LoadingOverlay", Rect{0, 0, 1920, 1080});
+    overlay.fill = Color{18, 12, 40, 235};
+    overlay.blocksClicks = true;
+    Element& label = overlay.Add("Text", Rect{0, 480, 1920, 120});
+    label.text = "Loading...";
+    label.fontSize = 64;
+    label.bold = true;
+    Element& spinner = overlay.Add("Spinner", Rect{910, 620, 100, 100});
+    spinner.image = "emoji:🎱";
+    spinner.animation = "spin";
+    scene_.timers.After(timeAnimation, [this, nextScene] { scene_.Loop().LoadScene(nextScene); });
+}
+
+}  // namespace dab
