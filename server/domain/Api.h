@@ -1,0 +1,43 @@
+// The service's HTTP-facing protocol: routes, JSON bodies and the reply envelope. Independent
+// of the transport, so tests and the fuzzer call it directly.
+#pragma once
+
+#include <string>
+
+#include "domain/Service.h"
+
+namespace dab::server {
+
+struct ApiRequest {
+    std::string method;   // "POST"
+    std::string path;     // "/Client/LoginWithEmailAddress"
+    std::string ticket;   // the X-Authorization header, may be empty
+    std::string body;
+    std::string clientAddress;
+    bool fromLoopback = false;
+};
+
+struct ApiReply {
+    int status = 200;
+    std::string body;        // JSON
+    std::string route;       // the route for metrics; "unknown" when none matched
+    bool serverError = false;
+    std::string logDetail;   // what went wrong inside, for the log only
+};
+
+class Api {
+public:
+    static constexpr std::size_t kMaxJsonDepth = 32;
+
+    // `testClock` is set only in test mode; it enables /Test/SetTime for loopback callers.
+    Api(Service& service, SettableClock* testClock = nullptr) : service_(service), testClock_(testClock) {}
+
+    // Never throws: every failure becomes an error reply.
+    ApiReply Handle(const ApiRequest& request);
+
+private:
+    Service& service_;
+    SettableClock* testClock_;
+};
+
+}  // namespace dab::server

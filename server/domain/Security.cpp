@@ -1,0 +1,90 @@
+// Random secrets, their hashes, Argon2id passwords and the failed-login limit.
+#include "domain/Security.h"
+
+#include <sodium.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+namespace dab::server {
+namespace {
+
+std::string ToHex(const unsigned char* bytes, std::size_t size) {
+    std::string hex(size * 2 + 1, '\0');
+    sodium_bin2hex(hex.data(), hex.size(), bytes, size);
+    hex.pop_back();
+    return hex;
+}
+
+std::string KeyOf(const std::string& account, const std::string& address) { return account + '\n' + address; }
+
+}  // namespace
+
+std::string RandomHex(std::size_t bytes) {
+    std::vector<unsigned char> buffer(bytes);
+    randombytes_buf(buffer.data(), buffer.size());
+    return ToHex(buffer.data(), buffer.size());
+}
+
+std::string HashSecret(std::string_view secret) {
+    unsigned char digest[crypto_generichash_BYTES];
+    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(secret.data()), secret.size(),
+                       nullptr, 0);
+    return ToHex(digest, sizeof digest);
+}
+
+PasswordHasher::PasswordHasher(int maxConcurrent, std::chrono::milliseconds wait)
+    : turns_(std::clamp(maxConcurrent, 1, 1024)), wait_(wait) {
+    if (sodium_init() < 0) throw std::runtime_error("libsodium failed to start");
+}
+
+std::optional<std::string> PasswordHasher::Hash(const std::string& password) {
+    if (!turns_.try_acquire_for(wait_)) return std::nullopt;
+    char hash[crypto_pwhash_STRBYTES];
+    int rc = crypto_pwhash_str(hash, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                               crypto_pwhash_MEMLIMIT_INTERACTIVE);
+    turns_.release();
+    if (rc != 0) return std::nullopt;  // out of memory: as busy
+    return std::string(hash);
+}
+
+PasswordCheck PasswordHasher::Verify(const std::string& hash, const std::string& password) {
+    if (!turns_.try_acquire_for(wait_)) return PasswordCheck::Busy;
+    int rc = crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size());
+    turns_.release();
+    return rc == 0 ? PasswordCheck::Match : PasswordCheck::Mismatch;
+}
+
+std::int64_t LoginThrottle::WaitFor(const std::string& account, const std::string& address, std::int64_t now) {
+    std::lock_guard lock(mutex_);
+    auto found = failures_.find(KeyOf(account, address));
+    if (found == failures_.end()) return 0;
+    return std::max<std::int64_t>(0, found->second.blockedUntil - now);
+}
+
+void LoginThrottle::Failed(const std::string& account, const std::string& address, std::int64_t now) {
+    std::lock_guard lock(mutex_);
+    Forget(now);
+    Failures& f = failures_[KeyOf(account, address)];
+    f.count += 1;
+    f.last = now;
+    if (f.count < kFreeFailures) return;
+    int doublings = std::min(f.count - kFreeFailures, 10);
+    f.blockedUntil = now + std::min(kLongestWaitSeconds, kFirstWaitSeconds << doublings);
+}
+
+void LoginThrottle::Succeeded(const std::string& account, const std::string& address) {
+    std::lock_guard lock(mutex_);
+    failures_.erase(KeyOf(account, address));
+}
+
+// Bounds the table: pairs quiet for longer than the longest wait start afresh.
+void LoginThrottle::Forget(std::int64_t now) {
+    if (failures_.size() < 10000) return;
+    std::erase_if(failures_, [now](const auto& item) {
+        return now - item.second.last > kLongestWaitSeconds && now >= item.second.blockedUntil;
+    });
+}
+
+}  // namespace dab::server

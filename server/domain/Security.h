@@ -1,0 +1,65 @@
+// Secrets of the service: random ids and tickets, their hashes, password hashing with a cap on
+// how many run at once, and the limit on failed logins.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <semaphore>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace dab::server {
+
+// `bytes` random bytes as lower-case hex.
+std::string RandomHex(std::size_t bytes);
+
+// A fast hash for secrets that are already random (session tickets, device ids): hex BLAKE2b-256.
+std::string HashSecret(std::string_view secret);
+
+enum class PasswordCheck { Match, Mismatch, Busy };
+
+// Argon2id at libsodium's interactive limits (at least). Each hash takes tens of megabytes,
+// so at most `maxConcurrent` run at once; a caller waits up to `wait` for a turn.
+class PasswordHasher {
+public:
+    PasswordHasher(int maxConcurrent, std::chrono::milliseconds wait);
+
+    // Nothing when no turn came in time.
+    std::optional<std::string> Hash(const std::string& password);
+    PasswordCheck Verify(const std::string& hash, const std::string& password);
+
+private:
+    std::counting_semaphore<1024> turns_;
+    std::chrono::milliseconds wait_;
+};
+
+// Failed logins per account and client address: after kFreeFailures the pair waits, twice
+// as long after each further failure. Keyed by address too, so a stranger elsewhere cannot
+// lock the owner out.
+class LoginThrottle {
+public:
+    static constexpr int kFreeFailures = 5;
+    static constexpr std::int64_t kFirstWaitSeconds = 30;
+    static constexpr std::int64_t kLongestWaitSeconds = 3600;
+
+    // Seconds to wait before the next try; 0 when one may try now.
+    std::int64_t WaitFor(const std::string& account, const std::string& address, std::int64_t now);
+    void Failed(const std::string& account, const std::string& address, std::int64_t now);
+    void Succeeded(const std::string& account, const std::string& address);
+
+private:
+    struct Failures {
+        int count = 0;
+        std::int64_t blockedUntil = 0;
+        std::int64_t last = 0;
+    };
+    void Forget(std::int64_t now);
+
+    std::mutex mutex_;
+    std::unordered_map<std::string, Failures> failures_;
+};
+
+}  // namespace dab::server

@@ -1,0 +1,48 @@
+// HTTP/1.1 with keep-alive on Boost.Beast: reads requests within size and time limits and
+// hands each to the API on a worker pool, so slow work (password hashing, storage) never
+// holds up the sockets.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "domain/Api.h"
+#include "http/Metrics.h"
+
+namespace dab::server {
+
+struct HttpOptions {
+    std::string address = "127.0.0.1";
+    std::uint16_t port = 8080;  // 0: the OS chooses
+    int ioThreads = 2;
+    int workers = 8;
+    std::size_t bodyLimit = 512 * 1024;
+    std::size_t headerLimit = 8 * 1024;
+    // A request, headers and body, must arrive within this time; a kept-alive
+    // connection with no new request is closed after it too.
+    std::chrono::milliseconds requestTimeout{10000};
+};
+
+class HttpServer {
+public:
+    using Handler = std::function<ApiReply(const ApiRequest&)>;
+
+    // Binds at once; throws std::system_error when the address is taken.
+    HttpServer(const HttpOptions& options, Handler handler, Metrics& metrics);
+    ~HttpServer();
+
+    std::uint16_t Port() const;
+    // Serves until Stop, or SIGTERM/SIGINT when `handleSignals`.
+    void Run(bool handleSignals);
+    // Thread-safe: stops accepting, ends the loop, lets running requests finish.
+    void Stop();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace dab::server

@@ -1,0 +1,157 @@
+// dabbleton-server: the game backend. Reads its flags, opens the storage and serves HTTP
+// until SIGTERM.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "domain/Api.h"
+#include "http/HttpServer.h"
+#include "http/ServerLog.h"
+
+using namespace dab::server;
+
+namespace {
+
+constexpr const char* kUsage = R"(usage: dabbleton-server [options]
+  --listen HOST:PORT        address to serve (default 127.0.0.1:8080; port 0 lets the OS choose)
+  --data-dir DIR            where the SQLite file lives (default $XDG_DATA_HOME/dabbleton-server)
+  --db sqlite:PATH|postgres://...
+                            storage (default sqlite:DATA_DIR/dabbleton.db)
+  --io-threads N            socket threads (default 2)
+  --workers N               request-handling threads (default 8)
+  --max-hashes N            password hashes at once (default 2)
+  --request-timeout-ms N    time for one request to arrive, and idle keep-alive limit (default 10000)
+  --session-hours N         lifetime of a session ticket (default 24)
+  --port-file PATH          write the bound port there once listening
+  --test-clock              test mode: POST /Test/SetTime from loopback sets the clock;
+                            allowed only with a loopback --listen address
+  --help                    this text
+)";
+
+struct Options {
+    HttpOptions http;
+    std::string dataDir;
+    std::string db;
+    std::string portFile;
+    int maxHashes = 2;
+    std::int64_t sessionHours = 24;
+    bool testClock = false;
+};
+
+[[noreturn]] void Usage(const std::string& problem) {
+    std::fprintf(stderr, "dabbleton-server: %s\n%s", problem.c_str(), kUsage);
+    std::exit(2);
+}
+
+long Number(const std::string& flag, const std::string& text, long min, long max) {
+    try {
+        std::size_t used = 0;
+        long value = std::stol(text, &used);
+        if (used == text.size() && value >= min && value <= max) return value;
+    } catch (const std::exception&) {
+    }
+    Usage(flag + " needs a number from " + std::to_string(min) + " to " + std::to_string(max) + ", got \"" + text +
+          "\"");
+}
+
+void ParseListen(const std::string& text, HttpOptions& http) {
+    std::size_t colon = text.rfind(':');
+    if (colon == std::string::npos) Usage("--listen needs HOST:PORT, got \"" + text + "\"");
+    std::string host = text.substr(0, colon);
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    http.address = host;
+    http.port = static_cast<std::uint16_t>(Number("--listen", text.substr(colon + 1), 0, 65535));
+}
+
+std::string DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/dabbleton-server";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/dabbleton-server";
+    return "dabbleton-server-data";
+}
+
+Options Parse(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string flag = argv[i];
+        if (flag == "--help") {
+            std::fputs(kUsage, stdout);
+            std::exit(0);
+        }
+        if (flag == "--test-clock") {
+            o.testClock = true;
+            continue;
+        }
+        if (i + 1 >= argc) Usage("unknown flag or missing value: " + flag);
+        std::string value = argv[++i];
+        if (flag == "--listen") ParseListen(value, o.http);
+        else if (flag == "--data-dir") o.dataDir = value;
+        else if (flag == "--db") o.db = value;
+        else if (flag == "--io-threads") o.http.ioThreads = static_cast<int>(Number(flag, value, 1, 64));
+        else if (flag == "--workers") o.http.workers = static_cast<int>(Number(flag, value, 1, 256));
+        else if (flag == "--max-hashes") o.maxHashes = static_cast<int>(Number(flag, value, 1, 64));
+        else if (flag == "--request-timeout-ms")
+            o.http.requestTimeout = std::chrono::milliseconds(Number(flag, value, 50, 600000));
+        else if (flag == "--session-hours") o.sessionHours = Number(flag, value, 1, 24 * 365);
+        else if (flag == "--port-file") o.portFile = value;
+        else Usage("unknown flag: " + flag);
+    }
+    if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
+    if (o.db.empty()) o.db = "sqlite:" + o.dataDir + "/dabbleton.db";
+    return o;
+}
+
+bool IsLoopback(const std::string& address) {
+    return address == "::1" || address == "localhost" || address.rfind("127.", 0) == 0;
+}
+
+void WritePortFile(const std::string& path, std::uint16_t port) {
+    // Written whole under a temporary name, so a reader never sees half a number.
+    std::string temporary = path + ".tmp";
+    std::ofstream(temporary) << port << "\n";
+    std::filesystem::rename(temporary, path);
+}
+
+std::string Redacted(const std::string& db) {
+    std::size_t at = db.find('@');
+    std::size_t scheme = db.find("://");
+    if (at == std::string::npos || scheme == std::string::npos) return db;
+    return db.substr(0, scheme + 3) + "***" + db.substr(at);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options = Parse(argc, argv);
+    if (options.testClock && !IsLoopback(options.http.address))
+        Usage("--test-clock is refused unless --listen is a loopback address");
+    try {
+        if (options.db.rfind("sqlite:", 0) == 0) std::filesystem::create_directories(options.dataDir);
+        std::unique_ptr<Storage> storage = OpenStorage(options.db, options.http.workers);
+        SystemClock systemClock;
+        SettableClock testClock;
+        const Clock& clock = options.testClock ? static_cast<const Clock&>(testClock) : systemClock;
+        PasswordHasher hasher(options.maxHashes, std::chrono::seconds(5));
+        ServiceLimits limits;
+        limits.sessionSeconds = options.sessionHours * 3600;
+        Service service(*storage, clock, hasher, limits);
+        Api api(service, options.testClock ? &testClock : nullptr);
+        Metrics metrics;
+        HttpServer server(options.http, [&api](const ApiRequest& request) { return api.Handle(request); }, metrics);
+
+        LogEvent("info", "listening",
+                 {{"address", options.http.address}, {"port", server.Port()}, {"db", Redacted(options.db)},
+                  {"test_clock", options.testClock}});
+        if (!options.portFile.empty()) WritePortFile(options.portFile, server.Port());
+        server.Run(true);
+        LogEvent("info", "stopped");
+        return 0;
+    } catch (const std::exception& error) {
+        LogEvent("error", "startup_failed", {{"detail", error.what()}});
+        return 1;
+    }
+}

@@ -1,0 +1,90 @@
+// PostgreSQL through libpq: text parameters and results; a broken connection is reset once.
+#include <libpq-fe.h>
+
+#include <cstring>
+
+#include "storage/SqlConnection.h"
+#include "storage/Storage.h"
+
+namespace dab::server {
+
+const SqlDialect kPostgresDialect{"BEGIN", " FOR UPDATE", false};
+
+namespace {
+
+constexpr const char* kUniqueViolationState = "23505";
+
+class PostgresConnection final : public SqlConnection {
+public:
+    explicit PostgresConnection(const std::string& url) : conn_(PQconnectdb(url.c_str())) {
+        if (PQstatus(conn_) != CONNECTION_OK) {
+            std::string message = PQerrorMessage(conn_);
+            PQfinish(conn_);
+            // The URL may hold a password: name only the failure.
+            throw StorageError("cannot connect to PostgreSQL: " + message);
+        }
+        PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+    }
+
+    ~PostgresConnection() override { PQfinish(conn_); }
+
+    SqlResult Exec(std::string_view sql, const std::vector<SqlValue>& params) override {
+        if (PQstatus(conn_) == CONNECTION_BAD) PQreset(conn_);
+        std::vector<std::string> texts;
+        std::vector<const char*> values;
+        texts.reserve(params.size());
+        for (const SqlValue& value : params) {
+            if (std::holds_alternative<std::nullptr_t>(value)) {
+                texts.emplace_back();
+                continue;
+            }
+            texts.push_back(std::holds_alternative<std::int64_t>(value) ? std::to_string(std::get<std::int64_t>(value))
+                                                                       : std::get<std::string>(value));
+        }
+        for (std::size_t i = 0; i < params.size(); ++i)
+            values.push_back(std::holds_alternative<std::nullptr_t>(params[i]) ? nullptr : texts[i].c_str());
+
+        std::string text(sql);
+        PGresult* raw = PQexecParams(conn_, text.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
+                                     nullptr, nullptr, 0);
+        std::unique_ptr<PGresult, decltype(&PQclear)> result(raw, PQclear);
+        ExecStatusType status = PQresultStatus(raw);
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+            const char* state = PQresultErrorField(raw, PG_DIAG_SQLSTATE);
+            std::string message = std::string("PostgreSQL: ") + PQresultErrorMessage(raw);
+            if (state && std::strcmp(state, kUniqueViolationState) == 0) throw UniqueViolation(message);
+            throw StorageError(message);
+        }
+        return Read(raw);
+    }
+
+private:
+    static SqlResult Read(PGresult* raw) {
+        SqlResult out;
+        int rows = PQntuples(raw);
+        int columns = PQnfields(raw);
+        for (int r = 0; r < rows; ++r) {
+            std::vector<std::optional<std::string>> row;
+            for (int c = 0; c < columns; ++c) {
+                if (PQgetisnull(raw, r, c))
+                    row.emplace_back();
+                else
+                    row.emplace_back(std::string(PQgetvalue(raw, r, c), static_cast<std::size_t>(PQgetlength(raw, r, c))));
+            }
+            out.rows.push_back(std::move(row));
+        }
+        const char* affected = PQcmdTuples(raw);
+        out.affected = affected && *affected ? std::stoll(affected) : 0;
+        return out;
+    }
+
+    PGconn* conn_;
+};
+
+}  // namespace
+
+std::unique_ptr<SqlConnection> OpenPostgres(const std::string& url) {
+    return std::make_unique<PostgresConnection>(url);
+}
+
+}  // namespace dab::server

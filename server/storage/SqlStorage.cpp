@@ -1,0 +1,376 @@
+// The storage over SQL, shared by SQLite and PostgreSQL: a pool of connections, and for SQLite
+// one writer connection taken in turn, which keeps writers from waiting on the file lock.
+#include <condition_variable>
+#include <mutex>
+
+#include "storage/SqlConnection.h"
+#include "storage/Storage.h"
+
+namespace dab::server {
+namespace {
+
+const char* const kSchema[] = {
+    "CREATE TABLE IF NOT EXISTS players (id TEXT PRIMARY KEY, display_name TEXT NOT NULL DEFAULT '',"
+    " email TEXT UNIQUE, username TEXT UNIQUE, password_hash TEXT, device_hash TEXT UNIQUE,"
+    " created_at BIGINT NOT NULL, deleted INTEGER NOT NULL DEFAULT 0)",
+    "CREATE TABLE IF NOT EXISTS sessions (ticket_hash TEXT PRIMARY KEY, player_id TEXT NOT NULL,"
+    " expires_at BIGINT NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS sessions_player ON sessions (player_id)",
+    // seq orders equal values by who reached them first.
+    "CREATE TABLE IF NOT EXISTS stats (player_id TEXT NOT NULL, name TEXT NOT NULL, period BIGINT NOT NULL,"
+    " value BIGINT NOT NULL, seq BIGINT NOT NULL, updated_at BIGINT NOT NULL, PRIMARY KEY (player_id, name, period))",
+    "CREATE INDEX IF NOT EXISTS stats_rank ON stats (name, period, value DESC, seq)",
+    "CREATE TABLE IF NOT EXISTS user_data (player_id TEXT NOT NULL, entry TEXT NOT NULL, value TEXT NOT NULL,"
+    " size BIGINT NOT NULL, updated_at BIGINT NOT NULL, PRIMARY KEY (player_id, entry))",
+    "CREATE TABLE IF NOT EXISTS weekly_resets (week BIGINT PRIMARY KEY, done_at BIGINT NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS counters (name TEXT PRIMARY KEY, value BIGINT NOT NULL)",
+    "INSERT INTO counters (name, value) VALUES ('seq', 0) ON CONFLICT (name) DO NOTHING",
+};
+
+using Opener = std::function<std::unique_ptr<SqlConnection>()>;
+
+class ConnectionPool {
+public:
+    ConnectionPool(Opener open, int size) {
+        for (int i = 0; i < size; ++i) free_.push_back(open());
+    }
+
+    class Lease {
+    public:
+        Lease(ConnectionPool& pool, std::unique_ptr<SqlConnection> conn) : pool_(pool), conn_(std::move(conn)) {}
+        ~Lease() { pool_.Return(std::move(conn_)); }
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        SqlConnection& operator*() { return *conn_; }
+
+    private:
+        ConnectionPool& pool_;
+        std::unique_ptr<SqlConnection> conn_;
+    };
+
+    Lease Acquire() {
+        std::unique_lock lock(mutex_);
+        available_.wait(lock, [this] { return !free_.empty(); });
+        auto conn = std::move(free_.back());
+        free_.pop_back();
+        return Lease(*this, std::move(conn));
+    }
+
+private:
+    void Return(std::unique_ptr<SqlConnection> conn) {
+        {
+            std::lock_guard lock(mutex_);
+            free_.push_back(std::move(conn));
+        }
+        available_.notify_one();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable available_;
+    std::vector<std::unique_ptr<SqlConnection>> free_;
+};
+
+// Thrown inside a transaction to roll it back without an error.
+struct Refused {};
+
+class SqlStorage final : public Storage {
+private:
+    template <typename F>
+    auto Read(F&& work) {
+        auto lease = pool_.Acquire();
+        return work(*lease);
+    }
+
+    template <typename F>
+    auto Write(F&& work) {
+        if (dialect_.singleWriter) {
+            std::lock_guard lock(writerMutex_);
+            return InTransaction(*writer_, work);
+        }
+        auto lease = pool_.Acquire();
+        return InTransaction(*lease, work);
+    }
+
+    template <typename F>
+    auto InTransaction(SqlConnection& c, F& work) {
+        c.Exec(dialect_.beginWrite);
+        try {
+            auto result = work(c);
+            c.Exec("COMMIT");
+            return result;
+        } catch (...) {
+            try {
+                c.Exec("ROLLBACK");
+            } catch (const std::exception&) {
+                // The connection is broken; the transaction ends with it.
+            }
+            throw;
+        }
+    }
+
+
+public:
+public:
+    SqlStorage(const SqlDialect& dialect, const Opener& open, int connections)
+        : dialect_(dialect), pool_(open, connections) {
+        if (dialect_.singleWriter) writer_ = open();
+        Write([](SqlConnection& c) {
+            for (const char* statement : kSchema) c.Exec(statement);
+            return 0;
+        });
+    }
+
+    CredentialResult CreatePlayer(const NewPlayer& p) override {
+        return Write([&](SqlConnection& c) {
+            CredentialResult conflict = FindConflict(c, p.email, p.username, p.deviceHash);
+            if (conflict != CredentialResult::Stored) return conflict;
+            c.Exec("INSERT INTO players (id, email, username, password_hash, device_hash, created_at)"
+                   " VALUES ($1, $2, $3, $4, $5, $6)",
+                   {p.id, OrNull(p.email), OrNull(p.username), OrNull(p.passwordHash), OrNull(p.deviceHash),
+                    p.createdAt});
+            return CredentialResult::Stored;
+        });
+    }
+
+    std::optional<EmailAccount> FindEmailAccount(const std::string& email) override {
+        return Read([&](SqlConnection& c) -> std::optional<EmailAccount> {
+            SqlResult r = c.Exec("SELECT id, password_hash FROM players WHERE email = $1", {email});
+            if (r.Empty()) return std::nullopt;
+            return EmailAccount{r.Text(0, 0), r.Text(0, 1)};
+        });
+    }
+
+    std::optional<std::string> FindDeviceAccount(const std::string& deviceHash) override {
+        return Read([&](SqlConnection& c) -> std::optional<std::string> {
+            SqlResult r = c.Exec("SELECT id FROM players WHERE device_hash = $1", {deviceHash});
+            if (r.Empty()) return std::nullopt;
+            return r.Text(0, 0);
+        });
+    }
+
+    CredentialResult AddEmailLogin(const std::string& playerId, const std::string& email, const std::string& username,
+                                   const std::string& passwordHash) override {
+        return Write([&](SqlConnection& c) {
+            SqlResult current = c.Exec("SELECT email FROM players WHERE id = $1" + dialect_.forUpdate, {playerId});
+            if (current.Empty() || !current.IsNull(0, 0)) return CredentialResult::AlreadyHasEmail;
+            CredentialResult conflict = FindConflict(c, email, username, "");
+            if (conflict != CredentialResult::Stored) return conflict;
+            c.Exec("UPDATE players SET email = $2, username = $3, password_hash = $4 WHERE id = $1",
+                   {playerId, OrNull(email), OrNull(username), passwordHash});
+            return CredentialResult::Stored;
+        });
+    }
+
+    void CreateSession(const std::string& ticketHash, const std::string& playerId, std::int64_t expiresAt) override {
+        Write([&](SqlConnection& c) {
+            // Expired tickets of this player go when a new one comes.
+            c.Exec("DELETE FROM sessions WHERE player_id = $1 AND expires_at <= $2", {playerId, expiresAt - kDay});
+            c.Exec("INSERT INTO sessions (ticket_hash, player_id, expires_at) VALUES ($1, $2, $3)",
+                   {ticketHash, playerId, expiresAt});
+            return 0;
+        });
+    }
+
+    std::optional<std::string> FindSession(const std::string& ticketHash, std::int64_t now) override {
+        return Read([&](SqlConnection& c) -> std::optional<std::string> {
+            SqlResult r = c.Exec("SELECT player_id FROM sessions WHERE ticket_hash = $1 AND expires_at > $2",
+                                 {ticketHash, now});
+            if (r.Empty()) return std::nullopt;
+            return r.Text(0, 0);
+        });
+    }
+
+    void DeleteSession(const std::string& ticketHash) override {
+        Write([&](SqlConnection& c) { return c.Exec("DELETE FROM sessions WHERE ticket_hash = $1", {ticketHash}).affected; });
+    }
+
+    void SetDisplayName(const std::string& playerId, const std::string& name) override {
+        Write([&](SqlConnection& c) {
+            return c.Exec("UPDATE players SET display_name = $2 WHERE id = $1", {playerId, name}).affected;
+        });
+    }
+
+    std::string DisplayNameOf(const std::string& playerId) override {
+        return Read([&](SqlConnection& c) {
+            SqlResult r = c.Exec("SELECT display_name FROM players WHERE id = $1", {playerId});
+            return r.Empty() ? std::string() : r.Text(0, 0);
+        });
+    }
+
+    void DeletePlayer(const std::string& playerId, const std::string& shownName) override {
+        Write([&](SqlConnection& c) {
+            c.Exec("UPDATE players SET email = NULL, username = NULL, password_hash = NULL, device_hash = NULL,"
+                   " display_name = $2, deleted = 1 WHERE id = $1",
+                   {playerId, shownName});
+            c.Exec("DELETE FROM sessions WHERE player_id = $1", {playerId});
+            c.Exec("DELETE FROM user_data WHERE player_id = $1", {playerId});
+            return 0;
+        });
+    }
+
+    bool UpdateStatistics(const std::string& playerId, const std::vector<StatChange>& changes,
+                          std::int64_t now) override {
+        try {
+            Write([&](SqlConnection& c) {
+                // Serialises concurrent updates of one player across processes.
+                if (!dialect_.forUpdate.empty())
+                    c.Exec("SELECT id FROM players WHERE id = $1" + dialect_.forUpdate, {playerId});
+                for (const StatChange& change : changes) ApplyChange(c, playerId, change, now);
+                return 0;
+            });
+            return true;
+        } catch (const Refused&) {
+            return false;
+        }
+    }
+
+    std::vector<RankedEntry> GetLeaderboard(const std::string& name, std::int64_t period, std::int64_t start,
+                                            std::int64_t count) override {
+        return Read([&](SqlConnection& c) {
+            SqlResult r = c.Exec(
+                "SELECT s.player_id, p.display_name, s.value FROM stats s JOIN players p ON p.id = s.player_id"
+                " WHERE s.name = $1 AND s.period = $2 ORDER BY s.value DESC, s.seq ASC LIMIT $3 OFFSET $4",
+                {name, period, count, start});
+            std::vector<RankedEntry> entries;
+            for (std::size_t i = 0; i < r.rows.size(); ++i)
+                entries.push_back({start + static_cast<std::int64_t>(i), r.Text(i, 0), r.Text(i, 1), r.Int(i, 2)});
+            return entries;
+        });
+    }
+
+    std::optional<std::int64_t> PositionOf(const std::string& playerId, const std::string& name,
+                                           std::int64_t period) override {
+        return Read([&](SqlConnection& c) -> std::optional<std::int64_t> {
+            SqlResult own = c.Exec("SELECT value, seq FROM stats WHERE player_id = $1 AND name = $2 AND period = $3",
+                                   {playerId, name, period});
+            if (own.Empty()) return std::nullopt;
+            SqlResult ahead = c.Exec(
+                "SELECT COUNT(*) FROM stats WHERE name = $1 AND period = $2"
+                " AND (value > $3 OR (value = $3 AND seq < $4))",
+                {name, period, own.Int(0, 0), own.Int(0, 1)});
+            return ahead.Int(0, 0);
+        });
+    }
+
+    std::int64_t CountEntries(const std::string& name, std::int64_t period) override {
+        return Read([&](SqlConnection& c) {
+            return c.Exec("SELECT COUNT(*) FROM stats WHERE name = $1 AND period = $2", {name, period}).Int(0, 0);
+        });
+    }
+
+    bool AwardWeeklyMarkers(const WeeklyAward& award, std::int64_t now) override {
+        return Write([&](SqlConnection& c) {
+            SqlResult claim = c.Exec(
+                "INSERT INTO weekly_resets (week, done_at) VALUES ($1, $2) ON CONFLICT (week) DO NOTHING",
+                {award.week, now});
+            if (claim.affected == 0) return false;
+            SqlResult winners = c.Exec(
+                "SELECT player_id FROM stats WHERE name = $1 AND period = $2 AND value > 0"
+                " ORDER BY value DESC, seq ASC LIMIT $3",
+                {award.sourceName, award.week, static_cast<std::int64_t>(award.markers.size())});
+            for (std::size_t rank = 0; rank < winners.rows.size(); ++rank)
+                WriteStat(c, winners.Text(rank, 0), award.markerName, 0, award.markers[rank], now);
+            return true;
+        });
+    }
+
+    UserDataResult UpdateUserData(const std::string& playerId, const std::map<std::string, std::string>& entries,
+                                  std::int64_t now, const UserDataLimits& limits) override {
+        UserDataResult refusal = UserDataResult::Stored;
+        try {
+            return Write([&](SqlConnection& c) {
+                for (const auto& [entry, value] : entries)
+                    c.Exec("INSERT INTO user_data (player_id, entry, value, size, updated_at) VALUES ($1, $2, $3, $4, $5)"
+                           " ON CONFLICT (player_id, entry) DO UPDATE SET value = excluded.value,"
+                           " size = excluded.size, updated_at = excluded.updated_at",
+                           {playerId, entry, value, static_cast<std::int64_t>(entry.size() + value.size()), now});
+                SqlResult total = c.Exec("SELECT COUNT(*), COALESCE(SUM(size), 0) FROM user_data WHERE player_id = $1",
+                                         {playerId});
+                if (static_cast<std::size_t>(total.Int(0, 0)) > limits.maxEntries) {
+                    refusal = UserDataResult::TooManyEntries;
+                    throw Refused{};
+                }
+                if (static_cast<std::size_t>(total.Int(0, 1)) > limits.maxTotalBytes) {
+                    refusal = UserDataResult::TooLarge;
+                    throw Refused{};
+                }
+                return UserDataResult::Stored;
+            });
+        } catch (const Refused&) {
+            return refusal;
+        }
+    }
+
+    std::map<std::string, UserDataValue> GetUserData(const std::string& playerId) override {
+        return Read([&](SqlConnection& c) {
+            SqlResult r = c.Exec("SELECT entry, value, updated_at FROM user_data WHERE player_id = $1", {playerId});
+            std::map<std::string, UserDataValue> data;
+            for (std::size_t i = 0; i < r.rows.size(); ++i) data[r.Text(i, 0)] = {r.Text(i, 1), r.Int(i, 2)};
+            return data;
+        });
+    }
+
+private:
+    static constexpr std::int64_t kDay = 86400;
+
+    static SqlValue OrNull(const std::string& text) { return text.empty() ? SqlValue(nullptr) : SqlValue(text); }
+
+    CredentialResult FindConflict(SqlConnection& c, const std::string& email, const std::string& username,
+                                  const std::string& deviceHash) {
+        auto taken = [&](const char* column, const std::string& value) {
+            return !value.empty() &&
+                   !c.Exec(std::string("SELECT 1 FROM players WHERE ") + column + " = $1", {value}).Empty();
+        };
+        if (taken("email", email)) return CredentialResult::EmailTaken;
+        if (taken("username", username)) return CredentialResult::UsernameTaken;
+        if (taken("device_hash", deviceHash)) return CredentialResult::DeviceTaken;
+        return CredentialResult::Stored;
+    }
+
+    void ApplyChange(SqlConnection& c, const std::string& playerId, const StatChange& change, std::int64_t now) {
+        SqlResult r = c.Exec("SELECT value, updated_at FROM stats WHERE player_id = $1 AND name = $2 AND period = $3",
+                             {playerId, change.name, change.period});
+        std::optional<StatRow> current;
+        if (!r.Empty()) current = StatRow{r.Int(0, 0), r.Int(0, 1)};
+        std::optional<std::int64_t> next = change.compute(current);
+        if (!next) throw Refused{};
+        if (current && current->value == *next) {
+            c.Exec("UPDATE stats SET updated_at = $4 WHERE player_id = $1 AND name = $2 AND period = $3",
+                   {playerId, change.name, change.period, now});
+            return;
+        }
+        WriteStat(c, playerId, change.name, change.period, *next, now);
+    }
+
+    // A changed value takes a new place in the order of arrival.
+    static void WriteStat(SqlConnection& c, const std::string& playerId, const std::string& name, std::int64_t period,
+                          std::int64_t value, std::int64_t now) {
+        std::int64_t seq = c.Exec("UPDATE counters SET value = value + 1 WHERE name = 'seq' RETURNING value").Int(0, 0);
+        c.Exec("INSERT INTO stats (player_id, name, period, value, seq, updated_at) VALUES ($1, $2, $3, $4, $5, $6)"
+               " ON CONFLICT (player_id, name, period) DO UPDATE SET value = excluded.value, seq = excluded.seq,"
+               " updated_at = excluded.updated_at",
+               {playerId, name, period, value, seq, now});
+    }
+
+    const SqlDialect& dialect_;
+    ConnectionPool pool_;
+    std::mutex writerMutex_;
+    std::unique_ptr<SqlConnection> writer_;
+};
+
+}  // namespace
+
+std::unique_ptr<Storage> OpenStorage(const std::string& location, int connections) {
+    const std::string sqlitePrefix = "sqlite:";
+    if (location.rfind(sqlitePrefix, 0) == 0) {
+        std::string path = location.substr(sqlitePrefix.size());
+        if (path.empty()) throw StorageError("--db sqlite: needs a file path");
+        return std::make_unique<SqlStorage>(kSqliteDialect, [path] { return OpenSqlite(path); }, connections);
+    }
+    if (location.rfind("postgres://", 0) == 0 || location.rfind("postgresql://", 0) == 0)
+        return std::make_unique<SqlStorage>(kPostgresDialect, [location] { return OpenPostgres(location); },
+                                            connections);
+    throw StorageError("--db must be sqlite:PATH or postgres://...; got " + location);
+}
+
+}  // namespace dab::server

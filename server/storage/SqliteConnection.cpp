@@ -1,0 +1,129 @@
+// SQLite: one file in WAL mode; statements are prepared once per connection and kept.
+#include <sqlite3.h>
+
+#include <charconv>
+#include <cstdio>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "storage/SqlConnection.h"
+#include "storage/Storage.h"
+
+namespace dab::server {
+
+const SqlDialect kSqliteDialect{"BEGIN IMMEDIATE", "", true};
+
+std::int64_t SqlResult::Int(std::size_t row, std::size_t col) const {
+    const std::string text = Text(row, col);
+    std::int64_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        throw StorageError("not an integer column value: " + text);
+    return value;
+}
+
+namespace {
+
+class SqliteConnection final : public SqlConnection {
+public:
+    explicit SqliteConnection(const std::string& path) {
+        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK) {
+            std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+            sqlite3_close(db_);
+            throw StorageError("cannot open " + path + ": " + message);
+        }
+        sqlite3_busy_timeout(db_, 5000);
+        // NORMAL in WAL mode: a committed transaction survives a crash of the process.
+        Exec("PRAGMA journal_mode=WAL", {});
+        Exec("PRAGMA synchronous=NORMAL", {});
+        Exec("PRAGMA foreign_keys=ON", {});
+    }
+
+    ~SqliteConnection() override {
+        for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
+        sqlite3_close(db_);
+    }
+
+    SqlResult Exec(std::string_view sql, const std::vector<SqlValue>& params) override {
+        sqlite3_stmt* statement = Prepare(sql);
+        Bind(statement, params);
+        SqlResult result;
+        for (;;) {
+            int rc = sqlite3_step(statement);
+            if (rc == SQLITE_ROW) {
+                result.rows.push_back(ReadRow(statement));
+                continue;
+            }
+            if (rc == SQLITE_DONE) break;
+            Fail(statement, rc);
+        }
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        result.affected = sqlite3_changes(db_);
+        return result;
+    }
+
+private:
+    sqlite3_stmt* Prepare(std::string_view sql) {
+        std::string key(sql);
+        if (auto found = statements_.find(key); found != statements_.end()) return found->second;
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db_, key.c_str(), static_cast<int>(key.size()), &statement, nullptr) != SQLITE_OK)
+            throw StorageError(std::string("SQL error: ") + sqlite3_errmsg(db_) + " in " + key);
+        statements_.emplace(std::move(key), statement);
+        return statement;
+    }
+
+    static void Bind(sqlite3_stmt* statement, const std::vector<SqlValue>& params) {
+        for (std::size_t i = 0; i < params.size(); ++i) {
+            char name[24];
+            std::snprintf(name, sizeof name, "$%zu", i + 1);
+            int index = sqlite3_bind_parameter_index(statement, name);
+            if (index == 0) continue;  // the statement does not use this parameter
+            const SqlValue& value = params[i];
+            if (std::holds_alternative<std::int64_t>(value))
+                sqlite3_bind_int64(statement, index, std::get<std::int64_t>(value));
+            else if (std::holds_alternative<std::string>(value)) {
+                const std::string& text = std::get<std::string>(value);
+                sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+            } else
+                sqlite3_bind_null(statement, index);
+        }
+    }
+
+    static std::vector<std::optional<std::string>> ReadRow(sqlite3_stmt* statement) {
+        std::vector<std::optional<std::string>> row;
+        int columns = sqlite3_column_count(statement);
+        for (int c = 0; c < columns; ++c) {
+            if (sqlite3_column_type(statement, c) == SQLITE_NULL) {
+                row.emplace_back();
+                continue;
+            }
+            auto text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
+            row.emplace_back(std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, c))));
+        }
+        return row;
+    }
+
+    [[noreturn]] void Fail(sqlite3_stmt* statement, int rc) {
+        std::string message = sqlite3_errmsg(db_);
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        if (rc == SQLITE_CONSTRAINT || (rc & 0xff) == SQLITE_CONSTRAINT) {
+            int extended = sqlite3_extended_errcode(db_);
+            if (extended == SQLITE_CONSTRAINT_UNIQUE || extended == SQLITE_CONSTRAINT_PRIMARYKEY)
+                throw UniqueViolation(message);
+        }
+        throw StorageError("SQLite: " + message);
+    }
+
+    sqlite3* db_ = nullptr;
+    std::unordered_map<std::string, sqlite3_stmt*> statements_;
+};
+
+}  // namespace
+
+std::unique_ptr<SqlConnection> OpenSqlite(const std::string& path) { return std::make_unique<SqliteConnection>(path); }
+
+}  // namespace dab::server
