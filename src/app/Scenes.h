@@ -1,0 +1,23 @@
+// The game's data tables and the scenes made from them.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "platform/FrameLoop.h"
+#include "state/Datas.h"
+
+namespace dab {
+
+struct GameData {
+    DataBase map;  // the map's location table
+};
+
+// Reads and checks every data file under root; returns the first error ("file: entry: field"),
+// or empty when all are good.
+std::string LoadGameData(const std::filesystem::path& root, GameData& data);
+
+// data must outlive the loop.
+void RegisterScenes(FrameLoop& loop, const GameData& data);
+
+}  // namespace dab

@@ -1,0 +1,26 @@
+#include "progression/MapScene.h"
+
+#include "progression/MapScreen.h"
+#include "progression/Theme.h"
+#include "progression/Topbar.h"
+
+namespace dab {
+
+void MapScene::Build() {
+    Element& root = Root();
+    root.fill = theme::kBackdrop;
+    root.image = "gradient";
+    root.tint = Color{90, 60, 170, 255};
+
+    Element& mapScreen = root.Add("mapScreen", Rect{0, 0, 1920, 1080});
+    Element& logo = mapScreen.Add("logo", Rect{0, 150, 1920, 90});
+    logo.text = "Dabbleton Bingo";
+    logo.fontSize = 72;
+    logo.bold = true;
+    logo.textColor = theme::kGold;
+    // The load must run before the top bar reconciles the boosters: objects start in spawn order.
+    Spawn<MapScreen>(mapScreen, dataBase_);
+    Spawn<Topbar>(root.Add("topBar", Rect{0, 0, 1920, 140}));
+}
+
+}  // namespace dab

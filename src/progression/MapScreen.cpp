@@ -1,0 +1,110 @@
+#include "progression/MapScreen.h"
+
+#include <string>
+
+#include "platform/Element.h"
+#include "progression/Theme.h"
+#include "state/GameConstan.h"
+
+namespace dab {
+
+MapScreen* MapScreen::instance = nullptr;
+
+namespace {
+
+struct BoosterKind {
+    const char* name;   // element name: the key of the count it shows
+    const char* icon;
+    const char* label;
+    int (*count)();
+};
+
+constexpr std::array<BoosterKind, 7> kBoosterKinds = {{
+    {"BoosterTreasure", "emoji:🎁", "Treasure", &GameConstan::GetBoosterTreasure},
+    {"BoosterDoubleXP", "emoji:⭐", "Double XP", &GameConstan::GetBoosterDoubleXP},
+    {"BoosterDoubleCoins", "emoji:💰", "Double Coins", &GameConstan::GetBoosterDoubleCoins},
+    {"BoosterSingleDaub", "emoji:🎯", "Single Daub", &GameConstan::GetBoosterSingleDaub},
+    {"BoosterDoubleDaub", "emoji:✌️", "Double Daub", &GameConstan::GetBoosterDoubleDaub},
+    {"BoosterTripleDaub", "emoji:🔱", "Triple Daub", &GameConstan::GetBoosterTripleDaub},
+    {"BoosterInstantWin", "emoji:⚡", "Instant Win", &GameConstan::GetBoosterInstantWin},
+}};
+
+}  // namespace
+
+MapScreen::MapScreen(Scene& scene, Element& element, const DataBase& dataBase)
+    : Behaviour(scene, element), dataBase_(dataBase) {
+    Build();
+}
+
+void MapScreen::Build() {
+    Element& panel = element().Add("boostersPanel", Rect{260, 250, 1400, 560});
+    panel.fill = theme::kPanel;
+    panel.cornerRadius = 40;
+    panel.outline = Color{140, 110, 230, 255};
+    panel.outlineWidth = 4;
+
+    Element& title = panel.Add("title", Rect{0, 24, 1400, 72});
+    title.text = "Your boosters";
+    title.fontSize = 52;
+    title.bold = true;
+
+    constexpr float kTile = 180, kGap = 12;
+    const float left = (1400 - (kTile * 7 + kGap * 6)) / 2;
+    for (size_t i = 0; i < kBoosterKinds.size(); ++i) {
+        const BoosterKind& kind = kBoosterKinds[i];
+        Element& tile = panel.Add(kind.name, Rect{left + i * (kTile + kGap), 130, kTile, 260});
+        tile.fill = theme::kPlate;
+        tile.cornerRadius = 28;
+        tile.Add("icon", Rect{40, 20, 100, 100}).image = kind.icon;
+        Element& count = tile.Add("count", Rect{0, 128, kTile, 64});
+        count.fontSize = 48;
+        count.bold = true;
+        count.textColor = theme::kGold;
+        Element& label = tile.Add("label", Rect{0, 196, kTile, 44});
+        label.text = kind.label;
+        label.fontSize = 24;
+        label.textColor = theme::kMuted;
+        boosterCounts_[i] = &count;
+    }
+
+    totals_ = &panel.Add("totals", Rect{0, 420, 1400, 60});
+    totals_->fontSize = 34;
+    versionTxt_ = &panel.Add("versionTxt", Rect{0, 490, 1400, 40});
+    versionTxt_->fontSize = 24;
+    versionTxt_->textColor = theme::kMuted;
+}
+
+void MapScreen::OnEnable() {
+    instance = this;
+    GameConstan::hooks.mapScreenLoad = [this] { LoadStuff(); };
+    GameConstan::hooks.boosterInventory = [this] { Redraw(); };
+}
+
+void MapScreen::OnDisable() {
+    if (instance == this) instance = nullptr;
+    GameConstan::hooks.mapScreenLoad = nullptr;
+    GameConstan::hooks.boosterInventory = nullptr;
+}
+
+void MapScreen::Start() {
+    LoadStuff();
+    CheckVersion();
+}
+
+void MapScreen::LoadStuff() {
+    GameConstan::LoadStuff(dataBase_);
+    Redraw();
+}
+
+bool MapScreen::CheckVersion() { return GameConstan::CheckVersion(); }
+
+void MapScreen::Redraw() {
+    for (size_t i = 0; i < kBoosterKinds.size(); ++i)
+        boosterCounts_[i]->text = std::to_string(kBoosterKinds[i].count());
+    totals_->text = "🏆 Bingos " + std::to_string(GameConstan::totalBingos) + "    ⭐ Stars " +
+                    std::to_string(GameConstan::totalStars) + "    🎟 Cards " +
+                    std::to_string(GameConstan::totalTickets);
+    versionTxt_->text = "v." + std::to_string(GameConstan::version);
+}
+
+}  // namespace dab

@@ -1,0 +1,123 @@
+#include "progression/Topbar.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/Element.h"
+#include "platform/Prefs.h"
+#include "platform/Services.h"
+#include "progression/Theme.h"
+#include "state/GameConstan.h"
+#include "state/ListOfAvatars.h"
+
+namespace dab {
+
+Topbar* Topbar::instance = nullptr;
+
+namespace {
+
+// One currency box: an emoji icon and its number on a rounded plate.
+Element& CurrencyBox(Element& bar, const std::string& name, float x, const char* icon, Color plate) {
+    Element& box = bar.Add(name + "Box", Rect{x, 22, 300, 96});
+    box.fill = plate;
+    box.cornerRadius = 48;
+    Element& iconEl = box.Add("icon", Rect{8, 8, 80, 80});
+    iconEl.image = icon;
+    Element& value = box.Add(name, Rect{96, 0, 190, 96});
+    value.fontSize = 44;
+    value.bold = true;
+    value.align = Align::Right;
+    return value;
+}
+
+}  // namespace
+
+Topbar::Topbar(Scene& scene, Element& element) : Behaviour(scene, element) { Build(); }
+
+void Topbar::Build() {
+    Element& bar = element();
+    bar.fill = theme::kBarFill;
+
+    Element& ring = bar.Add("avatarRing", Rect{24, 14, 112, 112});
+    ring.image = "circle";
+    Element& face = ring.Add("avatar", Rect{12, 12, 88, 88});
+    avatar_ = &face;
+
+    nameTxt_ = &bar.Add("nameTxt", Rect{156, 16, 440, 56});
+    nameTxt_->align = Align::Left;
+    nameTxt_->fontSize = 40;
+    nameTxt_->bold = true;
+
+    Element& badge = bar.Add("lvlBadge", Rect{156, 76, 96, 52});
+    badge.image = "star";
+    badge.tint = theme::kGold;
+    lvlTxt_ = &badge.Add("lvlTxt", Rect{0, 2, 96, 52});
+    lvlTxt_->fontSize = 28;
+    lvlTxt_->bold = true;
+    lvlTxt_->textColor = theme::kInk;
+
+    Element& track = bar.Add("xpTrack", Rect{264, 84, 360, 36});
+    track.fill = theme::kTrack;
+    track.cornerRadius = 18;
+    xpBar_ = &track.Add("xpBar", Rect{0, 0, 360, 36});
+    xpBar_->fill = theme::kXpGreen;
+    xpBar_->cornerRadius = 18;
+    xpTxt_ = &track.Add("xpTxt", Rect{0, 0, 360, 36});
+    xpTxt_->fontSize = 24;
+    xpTxt_->bold = true;
+    xpMaxTxt_ = &bar.Add("xpMaxTxt", Rect{632, 84, 160, 36});
+    xpMaxTxt_->fontSize = 22;
+    xpMaxTxt_->align = Align::Left;
+    xpMaxTxt_->textColor = theme::kMuted;
+
+    bingoCoinTxt_ = &CurrencyBox(bar, "bingoCoinTxt", 900, "emoji:💎", theme::kPlate);
+    coinTxt_ = &CurrencyBox(bar, "coinTxt", 1230, "emoji:🪙", theme::kPlate);
+    boosterTxt_ = &CurrencyBox(bar, "boosterTxt", 1560, "emoji:🚀", theme::kPlate);
+}
+
+void Topbar::Start() {
+    GameConstan::ReconcileBoosterTotal();
+    LoadStuff();
+}
+
+void Topbar::OnEnable() {
+    instance = this;
+    GameConstan::hooks.topbarReload = [this] { LoadStuff(); };
+}
+
+void Topbar::OnDisable() {
+    if (instance == this) instance = nullptr;
+    GameConstan::hooks.topbarReload = nullptr;
+}
+
+void Topbar::LoadStuff() {
+    const int level = GameConstan::GetCurrent_Lvl();
+    GameConstan::currentLvl = level;
+    Platform().prefs->SetInt("CurrentLvl", level);
+
+    const int xp = GameConstan::GetCurrent_XP();
+    const float next = GameConstan::XP[std::min(level + 1, kXpEntries - 1)];
+    xpTxt_->text = std::to_string(xp);
+    xpMaxTxt_->text = "/ " + std::to_string(static_cast<int>(next));
+    lvlTxt_->text = std::to_string(level);
+    xpBar_->fillAmount = xp <= 0 ? 0.0f : std::min(1.0f, static_cast<float>(xp) / next);
+
+    bingoCoinTxt_->text = std::to_string(GameConstan::GetGem());
+    coinTxt_->text = std::to_string(GameConstan::GetCoin());
+    boosterTxt_->text = std::to_string(GameConstan::GetBoostersNr());
+
+    GameConstan::ApplyDefaultPlayerName();
+    nameTxt_->text = GameConstan::username;
+    const auto& avatars = ListOfAvatars::possibleAvatars;
+    const int avatarId = GameConstan::avatarId >= 0 && GameConstan::avatarId < static_cast<int>(avatars.size())
+                             ? GameConstan::avatarId
+                             : 0;
+    avatar_->image = std::string(avatars[avatarId]);
+    const auto& borders = ListOfAvatars::possibleBorders;
+    const auto border = borders[static_cast<size_t>(GameConstan::avatarBorderId) < borders.size()
+                                    ? GameConstan::avatarBorderId
+                                    : 0];
+    avatar_->Parent()->tint = Color{border.r, border.g, border.b, 255};
+}
+
+}  // namespace dab

@@ -1,0 +1,36 @@
+// The bar along the top of every main screen: avatar, name, level with its experience bar,
+// gems, coins and the booster total. It reloads whenever the player state changes.
+#pragma once
+
+#include "platform/Behaviour.h"
+
+namespace dab {
+
+class Topbar : public Behaviour {
+public:
+    Topbar(Scene& scene, Element& element);
+
+    static Topbar* instance;
+
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Level from the experience total (stored without upload), then every counter and the bar.
+    void LoadStuff();
+
+private:
+    void Build();
+
+    Element* avatar_ = nullptr;
+    Element* nameTxt_ = nullptr;
+    Element* lvlTxt_ = nullptr;
+    Element* xpBar_ = nullptr;
+    Element* xpTxt_ = nullptr;
+    Element* xpMaxTxt_ = nullptr;
+    Element* bingoCoinTxt_ = nullptr;  // gems
+    Element* coinTxt_ = nullptr;
+    Element* boosterTxt_ = nullptr;
+};
+
+}  // namespace dab
