@@ -1,23 +1,12 @@
-// dabbleton: the game. Reads its flags and data, wires the platform services together, then runs
-// the scenes in a window or headlessly on a virtual clock.
-#include <SDL.h>
-
+// dabbleton: the game. Reads its flags and data, opens a game session, then runs the scenes in a
+// window or headlessly on a virtual clock.
 #include <chrono>
 #include <fstream>
 #include <iostream>
-#include <nlohmann/json.hpp>
 
-#include "app/DeviceId.h"
+#include "app/GameSession.h"
 #include "app/HeadlessScript.h"
 #include "app/Options.h"
-#include "app/Scenes.h"
-#include "app/StateJson.h"
-#include "platform/Audio.h"
-#include "platform/FrameLoop.h"
-#include "platform/Log.h"
-#include "platform/OfflineBackend.h"
-#include "platform/Random.h"
-#include "platform/Services.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sqlite/SqlitePrefs.h"
 
@@ -30,81 +19,43 @@ uint64_t ClockSeed() {
     return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
-std::string SoundsJson(RecordingAudio& audio) {
-    nlohmann::json cues = nlohmann::json::array();
-    for (const PlayedCue& cue : audio.TakePlayed())
-        cues.push_back({{"player", cue.player}, {"cue", cue.cue}, {"volume", cue.volume},
-                        {"restarted", cue.restarted}});
-    return cues.dump();
-}
-
-int RunHeadless(FrameLoop& loop, Prefs& prefs, RecordingAudio& audio, const Options& options) {
-    HeadlessScript script(loop, prefs, {StateJson, [&audio] { return SoundsJson(audio); }});
-    int code = 0;
-    if (options.scriptPath.empty()) {
-        code = script.Run(std::cin, std::cout);
-    } else {
-        std::ifstream in(options.scriptPath);
-        if (!in) {
-            std::cerr << "dabbleton: cannot read script " << options.scriptPath << '\n';
-            return 1;
-        }
-        code = script.Run(in, std::cout);
+int RunScript(HeadlessScript& script, const Options& options) {
+    if (options.scriptPath.empty()) return script.Run(std::cin, std::cout);
+    std::ifstream in(options.scriptPath);
+    if (!in) {
+        std::cerr << "dabbleton: cannot read script " << options.scriptPath << '\n';
+        return 1;
     }
-    prefs.Save();
-    return code;
+    return script.Run(in, std::cout);
 }
 
 int RunGame(const Options& options) {
-    std::error_code ec;
-    std::filesystem::create_directories(options.dataDir, ec);
-    if (ec) {
-        std::cerr << "dabbleton: cannot create the data directory " << options.dataDir << ": " << ec.message()
-                  << '\n';
-        return 1;
-    }
-    GameData data;
-    if (std::string error = LoadGameData(options.dataRoot, data); !error.empty()) {
+    SessionConfig config;
+    config.dataDir = options.dataDir;
+    config.dataRoot = options.dataRoot;
+    config.seed = options.seed.value_or(ClockSeed());
+    config.device = options.headless ? options.device : ReadDisplayDevice(options.device);
+
+    std::string error;
+    auto session = GameSession::Open(std::move(config), error);
+    if (!session) {
         std::cerr << "dabbleton: " << error << '\n';
         return 1;
     }
-
-    TaskQueue mainQueue;
-    Random random(options.seed.value_or(ClockSeed()));
-    std::unique_ptr<SqlitePrefs> prefs = SqlitePrefs::Open(options.dataDir);
-    OfflineBackend backend(mainQueue);
-    FrameLoop loop(mainQueue);
-    RecordingAudio audio([&loop] { return loop.UnscaledTime(); });
-
-    Services& services = Platform();
-    services.prefs = prefs.get();
-    services.random = &random;
-    services.backend = &backend;
-    services.audio = &audio;
-    services.mainQueue = &mainQueue;
-    services.device = options.headless ? options.device : ReadDisplayDevice(options.device);
-    services.device.uniqueId = LoadOrCreateDeviceId(options.dataDir);
-
-    RegisterScenes(loop, data);
-    if (!loop.LoadScene(options.startScene.value_or(kFirstScene))) {
-        std::cerr << "dabbleton: no scene " << options.startScene.value_or(kFirstScene) << '\n';
+    const int first = options.startScene.value_or(kFirstScene);
+    if (!session->Loop().LoadScene(first)) {
+        std::cerr << "dabbleton: no scene " << first << '\n';
         return 1;
     }
+    if (options.headless) return RunScript(session->Script(), options);
 
-    int code = 0;
-    if (options.headless) {
-        code = RunHeadless(loop, *prefs, audio, options);
-    } else {
-        WindowOptions window;
-        window.frames = options.frames;
-        window.screenshotPath = options.screenshotPath;
-        window.softwareRenderer = options.softwareRenderer;
-        if (options.frames > 0) window.fixedDt = FrameLoop::kFrame;
-        window.onQuit = [&prefs] { prefs->Save(); };
-        code = RunWindow(loop, window);
-    }
-    services = Services{};
-    return code;
+    WindowOptions window;
+    window.frames = options.frames;
+    window.screenshotPath = options.screenshotPath;
+    window.softwareRenderer = options.softwareRenderer;
+    if (options.frames > 0) window.fixedDt = FrameLoop::kFrame;  // the same picture every run
+    window.onQuit = [&session] { session->Prefs().Save(); };
+    return RunWindow(session->Loop(), window);
 }
 
 }  // namespace
@@ -114,9 +65,13 @@ int main(int argc, char** argv) {
     std::string error;
     bool help = false;
     const auto options = dab::ParseOptions(argc, argv, error, help);
+    if (help) {
+        std::cout << error;
+        return 0;
+    }
     if (!options) {
-        (help ? std::cout : std::cerr) << (help ? "" : "dabbleton: ") << error << (help ? "" : "\n");
-        return help ? 0 : 2;
+        std::cerr << "dabbleton: " << error << '\n';
+        return 2;
     }
     return dab::RunGame(*options);
 }

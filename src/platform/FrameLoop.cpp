@@ -4,7 +4,13 @@
 
 namespace dab {
 
-FrameLoop::~FrameLoop() { current_.reset(); }
+FrameLoop::~FrameLoop() { Shutdown(); }
+
+void FrameLoop::Shutdown() {
+    pending_.reset();
+    current_.reset();
+    input_.clear();
+}
 
 void FrameLoop::Register(int number, std::string name, Factory factory) {
     numberByName_[name] = number;

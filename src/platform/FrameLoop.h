@@ -40,6 +40,8 @@ public:
     bool LoadScene(const std::string& name);
 
     Scene* Current() const { return current_.get(); }
+    // Ends the current scene and drops a pending load; the loop can load again afterwards.
+    void Shutdown();
     bool LoadPending() const { return pending_.has_value(); }
 
     void Push(InputEvent event) { input_.push_back(std::move(event)); }

@@ -67,8 +67,18 @@ void MapScreen::Build() {
         boosterCounts_[i] = &count;
     }
 
-    totals_ = &panel.Add("totals", Rect{0, 420, 1400, 60});
-    totals_->fontSize = 34;
+    constexpr std::array<std::pair<const char*, const char*>, 3> kTotals = {
+        {{"totalBingos", "emoji:🏆"}, {"totalStars", "emoji:⭐"}, {"totalTickets", "emoji:🎟️"}}};
+    for (size_t i = 0; i < kTotals.size(); ++i) {
+        Element& pill = panel.Add(kTotals[i].first, Rect{230 + i * 320.0f, 416, 300, 64});
+        pill.fill = theme::kPlate;
+        pill.cornerRadius = 32;
+        pill.Add("icon", Rect{12, 6, 52, 52}).image = kTotals[i].second;
+        Element& text = pill.Add("text", Rect{72, 0, 216, 64});
+        text.fontSize = 30;
+        text.align = Align::Left;
+        totals_[i] = &text;
+    }
     versionTxt_ = &panel.Add("versionTxt", Rect{0, 490, 1400, 40});
     versionTxt_->fontSize = 24;
     versionTxt_->textColor = theme::kMuted;
@@ -101,9 +111,9 @@ bool MapScreen::CheckVersion() { return GameConstan::CheckVersion(); }
 void MapScreen::Redraw() {
     for (size_t i = 0; i < kBoosterKinds.size(); ++i)
         boosterCounts_[i]->text = std::to_string(kBoosterKinds[i].count());
-    totals_->text = "🏆 Bingos " + std::to_string(GameConstan::totalBingos) + "    ⭐ Stars " +
-                    std::to_string(GameConstan::totalStars) + "    🎟 Cards " +
-                    std::to_string(GameConstan::totalTickets);
+    totals_[0]->text = "Bingos " + std::to_string(GameConstan::totalBingos);
+    totals_[1]->text = "Stars " + std::to_string(GameConstan::totalStars);
+    totals_[2]->text = "Cards " + std::to_string(GameConstan::totalTickets);
     versionTxt_->text = "v." + std::to_string(GameConstan::version);
 }
 

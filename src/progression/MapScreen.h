@@ -30,7 +30,7 @@ private:
 
     const DataBase& dataBase_;
     std::array<Element*, 7> boosterCounts_{};
-    Element* totals_ = nullptr;
+    std::array<Element*, 3> totals_{};  // bingos, stars, cards
     Element* versionTxt_ = nullptr;
 };
 

@@ -1,0 +1,79 @@
+#include "app/GameSession.h"
+
+#include <nlohmann/json.hpp>
+
+#include "app/DeviceId.h"
+#include "app/HeadlessScript.h"
+#include "app/StateJson.h"
+#include "platform/OfflineBackend.h"
+#include "platform/Services.h"
+#include "platform/sqlite/SqlitePrefs.h"
+#include "state/GameConstan.h"
+
+namespace dab {
+namespace {
+
+std::string SoundsJson(RecordingAudio* audio) {
+    nlohmann::json cues = nlohmann::json::array();
+    if (audio)
+        for (const PlayedCue& cue : audio->TakePlayed())
+            cues.push_back({{"player", cue.player}, {"cue", cue.cue}, {"volume", cue.volume},
+                            {"restarted", cue.restarted}});
+    return cues.dump();
+}
+
+}  // namespace
+
+std::unique_ptr<GameSession> GameSession::Open(SessionConfig config, std::string& error) {
+    std::error_code ec;
+    std::filesystem::create_directories(config.dataDir, ec);
+    if (ec) {
+        error = "cannot create the data directory " + config.dataDir.string() + ": " + ec.message();
+        return nullptr;
+    }
+    std::unique_ptr<GameSession> session(new GameSession());
+    if (error = LoadGameData(config.dataRoot, session->data_); !error.empty()) return nullptr;
+
+    session->random_.Seed(config.seed);
+    session->prefs_ = SqlitePrefs::Open(config.dataDir);
+    session->backend_ = std::make_unique<OfflineBackend>(session->mainQueue_);
+    if (config.audio) {
+        session->audio_ = std::move(config.audio);
+    } else {
+        FrameLoop& loop = session->loop_;
+        auto recording = std::make_unique<RecordingAudio>([&loop] { return loop.UnscaledTime(); });
+        session->recording_ = recording.get();
+        session->audio_ = std::move(recording);
+    }
+
+    GameConstan::ResetToProcessStart();
+    Services& services = Platform();
+    services.prefs = session->prefs_.get();
+    services.random = &session->random_;
+    services.backend = session->backend_.get();
+    services.audio = session->audio_.get();
+    services.mainQueue = &session->mainQueue_;
+    services.device = config.device;
+    services.device.uniqueId = LoadOrCreateDeviceId(config.dataDir);
+
+    RegisterScenes(session->loop_, session->data_);
+    return session;
+}
+
+GameSession::~GameSession() {
+    // Scenes reach the services while they end; they go first, then the services.
+    script_.reset();
+    loop_.Shutdown();
+    prefs_->Save();
+    Platform() = Services{};
+    GameConstan::ResetToProcessStart();
+}
+
+HeadlessScript& GameSession::Script() {
+    if (!script_)
+        script_ = std::make_unique<HeadlessScript>(
+            loop_, *prefs_, HeadlessScript::Hooks{StateJson, [this] { return SoundsJson(recording_); }});
+    return *script_;
+}
+
+}  // namespace dab

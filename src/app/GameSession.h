@@ -1,0 +1,60 @@
+// One running game: the player's store, the random generator, the backend, audio and the frame
+// loop with every scene registered, wired into the process-wide services. main() runs one; the
+// tests run one per case on a temporary data directory.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/Scenes.h"
+#include "platform/Audio.h"
+#include "platform/Device.h"
+#include "platform/FrameLoop.h"
+#include "platform/Random.h"
+#include "platform/TaskQueue.h"
+
+namespace dab {
+
+class Backend;
+class SqlitePrefs;
+class HeadlessScript;
+
+struct SessionConfig {
+    std::filesystem::path dataDir;
+    std::filesystem::path dataRoot = DAB_DATA_ROOT;
+    uint64_t seed = 1;
+    Device device;
+    // Audio to play through; null: a recording audio (headless, tests, no audio device).
+    std::unique_ptr<Audio> audio;
+};
+
+class GameSession {
+public:
+    // Null with error set when the data directory or a data file is unusable.
+    static std::unique_ptr<GameSession> Open(SessionConfig config, std::string& error);
+    ~GameSession();
+
+    FrameLoop& Loop() { return loop_; }
+    SqlitePrefs& Prefs() { return *prefs_; }
+    // The recording audio, when the session records instead of playing.
+    RecordingAudio* Recording() { return recording_; }
+    // The headless script bound to this session.
+    HeadlessScript& Script();
+
+private:
+    GameSession() = default;
+
+    GameData data_;
+    TaskQueue mainQueue_;
+    Random random_;
+    FrameLoop loop_{mainQueue_};
+    std::unique_ptr<SqlitePrefs> prefs_;
+    std::unique_ptr<Backend> backend_;
+    std::unique_ptr<Audio> audio_;
+    RecordingAudio* recording_ = nullptr;
+    std::unique_ptr<HeadlessScript> script_;
+};
+
+}  // namespace dab
