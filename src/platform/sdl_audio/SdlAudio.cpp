@@ -1,0 +1,203 @@
+// SDL_mixer behind the Audio players.
+#include "platform/sdl_audio/SdlAudio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <map>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/Log.h"
+#include "platform/sdl_audio/CallerVoice.h"
+#include "platform/sdl_audio/Synth.h"
+#include "platform/sdl_audio/Wav.h"
+
+namespace dab {
+namespace {
+
+constexpr int kPlayerChannels = 16;  // the four fixed players and up to twelve more
+constexpr int kLayerChannels = 48;
+constexpr int kLayerGroup = 1;
+
+int MixerVolume(float volume) { return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
+
+Mix_Chunk* ChunkFromWav(std::span<const uint8_t> wav) {
+    SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
+    return rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+}
+
+struct ChunkDeleter {
+    void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+};
+using Chunk = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
+
+class SdlAudio final : public Audio {
+public:
+    explicit SdlAudio(const std::filesystem::path& cacheDir) : voices_(cacheDir) {
+        for (const char* name : {"audio", "audio2", "audio3", "music"}) AddPlayer(name);
+        for (const EffectClip& effect : kEffectClips) {
+            std::vector<uint8_t> wav = EncodeWav(std::span<const float>(SynthesizeEffect(effect.name)), kSynthRate);
+            if (Mix_Chunk* chunk = ChunkFromWav(wav)) chunks_.emplace(std::string(effect.name), chunk);
+        }
+    }
+
+    ~SdlAudio() override {
+        Mix_HaltChannel(-1);
+        chunks_.clear();
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    void SetClip(PlayerId player, std::string_view clip) override {
+        if (Player* p = Find(player)) {
+            Mix_HaltChannel(p->channel);
+            p->clip = clip;
+        }
+    }
+    void SetLoop(PlayerId player, bool loop) override {
+        if (Player* p = Find(player)) p->loop = loop;
+    }
+    void SetVolume(PlayerId player, float volume) override {
+        if (Player* p = Find(player)) {
+            p->volume = volume;
+            Mix_Volume(p->channel, MixerVolume(volume));
+        }
+    }
+    void Play(PlayerId player) override {
+        Player* p = Find(player);
+        if (!p) return;
+        Mix_Chunk* chunk = ChunkFor(p->clip);
+        if (!chunk) return;
+        Mix_Volume(p->channel, MixerVolume(p->volume));
+        Mix_PlayChannel(p->channel, chunk, p->loop ? -1 : 0);
+    }
+    void Layer(PlayerId player, std::string_view clip, float volume) override {
+        Mix_Chunk* chunk = Find(player) ? ChunkFor(clip) : nullptr;
+        if (!chunk) return;
+        int channel = Mix_GroupAvailable(kLayerGroup);
+        if (channel < 0) channel = Mix_GroupOldest(kLayerGroup);
+        if (channel < 0) return;
+        Mix_HaltChannel(channel);
+        Mix_Volume(channel, MixerVolume(volume));
+        Mix_PlayChannel(channel, chunk, 0);
+    }
+    void Stop(PlayerId player) override {
+        if (Player* p = Find(player)) Mix_HaltChannel(p->channel);
+    }
+    void Pause(PlayerId player) override {
+        if (Player* p = Find(player)) Mix_Pause(p->channel);
+    }
+    void Resume(PlayerId player) override {
+        Player* p = Find(player);
+        if (!p) return;
+        if (Mix_Playing(p->channel) && Mix_Paused(p->channel))
+            Mix_Resume(p->channel);
+        else if (!Mix_Playing(p->channel))
+            Play(player);
+    }
+
+    bool Busy(PlayerId player) const override {
+        const Player* p = Find(player);
+        return p && Mix_Playing(p->channel) && !Mix_Paused(p->channel);
+    }
+    std::string ClipOf(PlayerId player) const override {
+        const Player* p = Find(player);
+        return p ? p->clip : std::string();
+    }
+    float VolumeOf(PlayerId player) const override {
+        const Player* p = Find(player);
+        return p ? p->volume : 0.0f;
+    }
+
+    PlayerId AddPlayer(std::string name) override {
+        for (int channel = 0; channel < kPlayerChannels; ++channel) {
+            auto owner = std::find_if(players_.begin(), players_.end(),
+                                      [channel](const auto& entry) { return entry.second.channel == channel; });
+            if (owner != players_.end()) continue;
+            PlayerId id = nextId_++;
+            players_[id] = Player{std::move(name), {}, false, 1.0f, channel};
+            return id;
+        }
+        LogWarning("Audio: no free player for " + name);
+        return kNoPlayer;
+    }
+    void RemovePlayer(PlayerId player) override {
+        if (player <= kMusicPlayer) return;
+        if (Player* p = Find(player)) {
+            Mix_HaltChannel(p->channel);
+            players_.erase(player);
+        }
+    }
+
+private:
+    struct Player {
+        std::string name;
+        std::string clip;
+        bool loop = false;
+        float volume = 1.0f;
+        int channel = 0;
+    };
+
+    Player* Find(PlayerId player) {
+        auto it = players_.find(player);
+        return it == players_.end() ? nullptr : &it->second;
+    }
+    const Player* Find(PlayerId player) const {
+        auto it = players_.find(player);
+        return it == players_.end() ? nullptr : &it->second;
+    }
+
+    // The clip's chunk: effects are made at start, music the first time a track is asked for,
+    // voices once the worker has spoken them.
+    Mix_Chunk* ChunkFor(std::string_view clip) {
+        if (clip.empty()) return nullptr;
+        auto found = chunks_.find(clip);
+        if (found != chunks_.end()) return found->second.get();
+        Mix_Chunk* chunk = nullptr;
+        if (std::optional<VoiceClipId> voice = ParseVoiceClip(clip)) {
+            std::optional<std::vector<uint8_t>> wav = voices_.Take(*voice);
+            if (!wav) {
+                if (!toldVoiceNotReady_) Log("Caller voice not ready yet; such numbers are not spoken");
+                toldVoiceNotReady_ = true;
+                return nullptr;
+            }
+            chunk = ChunkFromWav(*wav);
+        } else if (clip.starts_with(kMusicPrefix)) {
+            std::vector<float> music = SynthesizeMusic(clip.substr(kMusicPrefix.size()));
+            chunk = ChunkFromWav(EncodeWav(std::span<const float>(music), kSynthRate));
+        } else {
+            LogWarning("Audio: no clip named " + std::string(clip));
+        }
+        if (!chunk) return nullptr;
+        chunks_.emplace(std::string(clip), chunk);
+        return chunk;
+    }
+
+    CallerVoices voices_;
+    std::map<std::string, Chunk, std::less<>> chunks_;
+    std::map<PlayerId, Player> players_;
+    PlayerId nextId_ = 0;
+    bool toldVoiceNotReady_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Audio> OpenSdlAudio(const std::filesystem::path& cacheDir) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Log(std::string("Audio: no audio (") + SDL_GetError() + "); sounds are only recorded");
+        return nullptr;
+    }
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        Log(std::string("Audio: no audio device (") + Mix_GetError() + "); sounds are only recorded");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    Mix_AllocateChannels(kPlayerChannels + kLayerChannels);
+    Mix_GroupChannels(kPlayerChannels, kPlayerChannels + kLayerChannels - 1, kLayerGroup);
+    return std::make_unique<SdlAudio>(cacheDir);
+}
+
+}  // namespace dab
