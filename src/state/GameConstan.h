@@ -1,0 +1,239 @@
+// The process-wide player state: persistent keys read and written through the preferences store,
+// cached fields loaded when the map opens, and the run-time values of the game being played.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "platform/Backend.h"
+#include "state/Datas.h"
+
+namespace dab {
+
+enum class BuildType { GooglePlay = 0, Amazon = 1, IOS = 2, Mac = 3, Windows = 4 };
+enum class DownloadType { Drive = 0, Dropbox = 1 };
+
+// "GooglePlay", "Amazon", "IOS", "Mac", "Windows": the text stored under "DeviceOS".
+std::string_view BuildTypeName(BuildType type);
+
+inline constexpr int kLocationSlots = 40;    // length of every per-location array
+inline constexpr int kXpEntries = 63;        // experience table, index 0 to 62
+inline constexpr int kHighestLevel = 61;
+inline constexpr int kAvatarFlags = 60;
+inline constexpr int kBorderFlags = 40;
+inline constexpr int kDaubStyles = 22;       // entries of the cloud record's daub list
+inline constexpr int kLastDifficultyStep = kDifficultySteps - 1;
+
+// Where the player state reaches the screens above it, which it must not include. A screen sets
+// its hook when it is enabled and clears it when it is disabled; an empty hook means "not there".
+struct StateHooks {
+    // Redraws run by RefreshStuff, in this order.
+    std::function<void()> mapScreenLoad;          // the map screen reruns LoadStuff
+    std::function<void()> topbarReload;           // the top bar reloads
+    std::function<void()> boosterInventory;       // the booster inventory panel rewrites its counts
+    std::function<void()> gameBoosterInventory;   // the running game's own booster panel
+
+    // The achievements tracker of the running scene; updates are dropped while it is empty.
+    std::function<void(const std::string& achievId, float value)> achievementsTracker;
+
+    // The platform game-services leaderboard score report; no such service exists yet.
+    std::function<void(int totalBingos)> platformLeaderboardScore;
+
+    // The settings screen's boosters switch; while it is empty LoadStuff sets boostersOn itself.
+    std::function<void(bool on)> switchBoosters;
+
+    // Requests the cloud record (PlayfabReceiveUserData); empty until the cloud sync exists.
+    std::function<void()> requestCloudRecord;
+
+    // Today's date in the device's short date format; empty reads the local calendar ("M/d/yyyy").
+    std::function<std::string()> shortDate;
+};
+
+// Every field of the player state as a plain value, for the headless script.
+using StateValue =
+    std::variant<int, float, bool, std::string, std::vector<int>, std::vector<bool>, std::vector<float>>;
+
+// REQUIRES: Platform().prefs is set before any operation; Platform().random before the random
+// booster grants and the default player name. Platform().backend may be null (never logged in).
+class GameConstan {
+public:
+    GameConstan() = delete;
+
+    // ---- Fields; their process-start values are set in one place, ResetToProcessStart ----
+    static BuildType buildType;
+    static DownloadType downloadType;
+    static bool isTablet;  // set by CheckIfTablet
+    static bool isFoldedPhone;  // set by IsFoldedPhone
+    static int version;  // this build, compared with the stored "version"
+    static std::string updateLog;  // what's new in this build
+    static std::string username;
+    static int avatarId;
+    static int avatarBorderId;
+    static int daubId;
+    static int achieveNr;
+    static int totalBingos;
+    static int totalStars;
+    static int totalTickets;
+    static int currentLvl;
+    // XP[L] is the experience total at which level L begins (L = 2 to 61); 62 closes the table.
+    static constexpr std::array<float, kXpEntries> XP = {
+        0,      0,      90,     190,    350,    540,    770,    1040,   1190,   1390,   1600,
+        1820,   2050,   2400,   3000,   3500,   4000,   4500,   5000,   5600,   6400,   7200,
+        9000,   11000,  13000,  15500,  19000,  22000,  26000,  30000,  35000,  41000,  47000,
+        53000,  60000,  70000,  80000,  90000,  100000, 110000, 120000, 130000, 140000, 150000,
+        160000, 170000, 180000, 190000, 200000, 210000, 220000, 230000, 240000, 250000, 260000,
+        270000, 280000, 290000, 300000, 310000, 320000, 330000, 5000000};
+    static int instantNrTickets;  // cards of the game being set up or played, 1 to 4
+    static int openedLocation;  // the selected map location
+    static std::array<bool, kLocationSlots> unlockedLocation;
+    static std::array<int, kLocationSlots> locationStars;
+    // Star progress needed for the third star, per location.
+    static const std::array<int, kLocationSlots> locationStarsProgressMax;
+    static std::array<int, kLocationSlots> locationDifficultyLvls;  // steps 0 to 6
+    static int eventDifficultyLvls;  // step of the seasonal-event games; not loaded at start
+    static std::array<int, kAvatarFlags> collectibleAvatars;
+    static std::array<int, kBorderFlags> collectibleBorders;
+    // Event bingos that finish each seasonal event.
+    static int eventThanksgivingGoal;
+    static int eventHalloweenGoal;
+    static int eventSpringGoal;
+    static int eventChristmasGoal;
+    // The results of the game being played, paid by the result screen.
+    static int tempCoins;
+    static int tempGems;
+    static int tempXp;
+    static int tempBoosters;
+    static int tempProgress;
+    static int tempPlace;
+    static int tempNumbers;
+    static int tempBingos;
+    static bool tempDoubleXp;
+    static bool tempDoubleCoins;
+    static bool boostersOn;
+    static bool vibrationOn;
+    static bool voiceOn;
+    static bool fullscreenOn;
+    static bool syncAvailable;  // the cloud record is ahead and waits for the player's choice
+    static std::optional<UserData> tempReceivedResult;  // that cloud record
+    static int curWeeklyBingoStat;  // last known weekly-leaderboard position, -1 unknown
+    // Between a rewarded video and the popup that pays it.
+    static bool watchAds;
+    static bool Earn1GemVideo;
+    static bool isGemReward;
+    static bool isHeartReward;
+
+    static StateHooks hooks;
+
+    // Puts every field and hook back to its process-start value; the store is left alone.
+    static void ResetToProcessStart();
+
+    // Zeroes tempCoins to tempDoubleCoins (not tempBingos): at game setup and after the payout.
+    static void ResetGameTemporaries();
+
+    // ---- Reads: the stored integer, 0 when absent; nothing is cached ----
+    static int GetCoin();
+    static int GetGem();
+    static int GetBoostersNr();
+    static int GetBoosterTreasure();
+    static int GetBoosterDoubleXP();
+    static int GetBoosterDoubleCoins();
+    static int GetBoosterSingleDaub();
+    static int GetBoosterDoubleDaub();
+    static int GetBoosterTripleDaub();
+    static int GetBoosterInstantWin();
+    static int GetCurrent_XP();
+    // The level of the stored experience total; totals past the table hold the highest level.
+    static int GetCurrent_Lvl();
+    static int LevelForExperience(int experience);
+
+    // ---- Mutators: store write, then side effects, then upload ----
+    // Sums saturate at the int range rather than wrapping.
+    static void AddCoin(int number);
+    static void AddGem(int number);
+    static void AddBoosterNr(int number);  // floors at 0
+    // Each kind floors at 0.
+    static void AddBoosterTreasure(int number);
+    static void AddBoosterDoubleXP(int number);
+    static void AddBoosterDoubleCoins(int number);
+    static void AddBoosterSingleDaub(int number);
+    static void AddBoosterDoubleDaub(int number);
+    static void AddBoosterTripleDaub(int number);
+    static void AddBoosterInstantWin(int number);
+    // count random kinds, one each: treasure, double-experience or single-daub.
+    static void AddBoostersCommon(int count);
+    // count random kinds, one each: double-coins or double-daub.
+    static void AddBoostersUncommon(int count);
+    static void SetCurrent_XP(int number);
+    static void AddCurrent_XP(int number);  // raises the level, never lowers it
+    static void SetCurrent_Lvl(int number);
+    static void AddTotalBingos(int value);
+    static void AddTotalTickets(int value);
+    static void ChangeDaub(int value);
+    static void UnlockDaub(int value);
+    static void SetUsername(const std::string& value);
+    static void SetAvatar(int value);
+    static void SetAvatarBorder(int value);
+    static void NewAchievementsUnlocked();
+
+    // ---- Redraws and feeds ----
+    static void AchievementsUpdate(const std::string& achievId, float value);
+    static void RefreshStuff();
+    static void StartVibrate() {}  // vibration has no effect on this platform
+
+    // ---- Top bar rules ----
+    // Brings "PlayerBoostersNr" back to the sum of the seven kinds; run before the top bar loads.
+    static void ReconcileBoosterTotal();
+    // Names the player "Player_" + 0..999 while the name is empty or the input placeholder.
+    static void ApplyDefaultPlayerName();
+
+    // ---- Device class, from Platform().device ----
+    static float DeviceDiagonalSizeInInches();  // 0 when the dpi is unknown (0 or less)
+    static void CheckIfTablet();
+    static bool IsFoldedPhone();
+
+    // ---- Map screen ----
+    // The player-state load, with the first-run values; mapTable is the map's location table.
+    static void LoadStuff(const DataBase& mapTable);
+    // Stores this build's version; true when the player has not seen it before and the map's
+    // version-update popup should show.
+    static bool CheckVersion();
+
+    // ---- Progress records ----
+    static void UnlockLocation(int nr);
+    static void UnlockStars(int locationNr, int starsNr);
+    static void UnlockStarsProgress(int locationNr, int progress);
+    // The location before the first locked one (-1 when location 0 is locked); the last index when
+    // every location is unlocked.
+    static int GetLatestLocation();
+    static void LocationNextLvlDifficulty(int locationNr);
+    static void EventNextLvlDifficulty();
+    // Stars 0 to 3 that a progress total earns on a location.
+    static int StarsForProgress(int locationNr, int progress);
+    // Unlocks location n of table when level reaches its unlockLvl, previousStars (the stars of
+    // location n - 1, as the caller reads them) is at least 2 and n is still locked. Returns
+    // whether it unlocked n now.
+    static bool CheckLocationUnlock(const DataBase& table, int n, int level, int previousStars);
+    // The check for the location after openedLocation, with its stars from locationStars: the
+    // result screen passes GetCurrent_Lvl(), the level-up popup the new level.
+    static bool CheckNextLocationUnlock(const DataBase& table, int level);
+
+    // ---- Cloud record and statistics; each does nothing while logged out ----
+    static void PlayfabSendUserData(const std::string& dataName, const std::string& value);
+    static void SaveLocationToPlayfab();
+    static void SaveUnlockedDaubsToPlayfab();
+    static void FailureCallback(const BackendError& error);
+
+    // Today's short date, through hooks.shortDate.
+    static std::string ShortDateToday();
+
+    // Every field and read by name, in table order, then the reads.
+    static std::vector<std::pair<std::string, StateValue>> Describe();
+};
+
+}  // namespace dab

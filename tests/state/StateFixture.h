@@ -1,0 +1,112 @@
+// Twins for the player-state tests: an in-memory store, a backend that records every call with
+// what the store held at that moment, and a fixture that wires them into Platform().
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/Backend.h"
+#include "platform/Device.h"
+#include "platform/Log.h"
+#include "platform/Prefs.h"
+#include "platform/Random.h"
+#include "state/Datas.h"
+
+namespace dab::test {
+
+class MemoryPrefs final : public Prefs {
+public:
+    using Value = std::variant<int32_t, float, std::string>;
+
+    int32_t GetInt(std::string_view key, int32_t fallback = 0) const override;
+    float GetFloat(std::string_view key, float fallback = 0.0f) const override;
+    std::string GetString(std::string_view key, std::string_view fallback = {}) const override;
+    void SetInt(std::string_view key, int32_t value) override { values_[std::string(key)] = value; }
+    void SetFloat(std::string_view key, float value) override { values_[std::string(key)] = value; }
+    void SetString(std::string_view key, std::string_view value) override {
+        values_[std::string(key)] = std::string(value);
+    }
+    bool HasKey(std::string_view key) const override { return values_.count(std::string(key)) > 0; }
+    void DeleteKey(std::string_view key) override { values_.erase(std::string(key)); }
+    void DeleteAll() override { values_.clear(); }
+    void Save() override {}
+
+    // The stored value as text, "absent" when there is none.
+    std::string Text(const std::string& key) const;
+
+private:
+    std::map<std::string, Value, std::less<>> values_;
+};
+
+// One backend call as the recording backend saw it.
+struct BackendCall {
+    std::string kind;  // "data", "stat" or "name"
+    UserData entries;  // data: the update; stat: {name: value}; name: {"name": display name}
+    MemoryPrefs storeAtCall;
+    Backend::Done ok;
+    Backend::Failure fail;
+};
+
+class RecordingBackend final : public Backend {
+public:
+    RecordingBackend(std::vector<std::string>& events, const MemoryPrefs& store) : events_(events), store_(store) {}
+
+    bool loggedIn = true;
+    std::vector<BackendCall> calls;
+
+    bool IsLoggedIn() const override { return loggedIn; }
+    void UpdateDisplayName(const std::string& name, Done ok, Failure fail) override;
+    void UpdateStatistic(const std::string& name, int value, Done ok, Failure fail) override;
+    void UpdateUserData(const UserData& entries, Done ok, Failure fail) override;
+
+    // Not used by the player state.
+    void LoginWithEmail(const std::string&, const std::string&, LoggedIn, Failure) override {}
+    void LoginWithDeviceId(const std::string&, bool, LoggedIn, Failure) override {}
+    void Register(const std::string&, const std::string&, const std::string&, LoggedIn, Failure) override {}
+    void GetLeaderboard(const std::string&, int, int, Entries, Failure) override {}
+    void GetLeaderboardAroundPlayer(const std::string&, int, Entries, Failure) override {}
+    void GetUserData(DataReceived, Failure) override {}
+    void DeleteAccount(Done, Failure) override {}
+    void ForgetCredentials() override {}
+
+private:
+    void Record(std::string kind, UserData entries, std::string event, Done ok, Failure fail);
+
+    std::vector<std::string>& events_;
+    const MemoryPrefs& store_;
+};
+
+inline constexpr const char* kToday = "6/1/2025";
+
+// Every case starts from the process-start state over an empty store, logged in, with a fixed
+// date. Events of the hooks and the backend land in one list, in the order they happened.
+class StateTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Sets every redraw, achievement and leaderboard hook to record into events.
+    void RecordHooks();
+    bool Logged(const std::string& line) const;
+
+    std::vector<std::string> events;
+    std::vector<std::string> logLines;
+    MemoryPrefs prefs;
+    Random random{1234};
+    RecordingBackend backend{events, prefs};
+
+private:
+    LogSink previousSink_;
+};
+
+// A device with this screen and the other fields at their defaults.
+Device Screen(int width, int height, float dpi);
+
+// A location table of `count` entries whose entry n unlocks at level n + 1 (0 and 1 at level 1).
+DataBase TestTable(int count);
+
+}  // namespace dab::test
