@@ -64,6 +64,7 @@ GameSession::~GameSession() {
     // Scenes reach the services while they end; they go first, then the services.
     script_.reset();
     loop_.Shutdown();
+    if (!prefs_) return;  // never opened: nothing was wired
     prefs_->Save();
     Platform() = Services{};
     GameConstan::ResetToProcessStart();

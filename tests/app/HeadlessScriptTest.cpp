@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include "HeadlessGame.h"
+
+namespace dab::testing {
+namespace {
+
+TEST(FirstStart, MapShowsTheFirstRunValuesWithTheReconciledBoosterTotal) {
+    HeadlessGame game(FreshDir("data"));
+    ASSERT_EQ(game.Run("scene 2")["name"], "Map");
+    const auto state = game.Run("state");
+    EXPECT_EQ(state["GetCoin"], 5000);
+    EXPECT_EQ(state["GetGem"], 100);
+    EXPECT_EQ(state["GetBoostersNr"], 88);  // 75 stored at first run, then brought to the sum
+    EXPECT_EQ(state["GetCurrent_Lvl"], 1);
+    EXPECT_EQ(state["currentLvl"], 1);
+    EXPECT_EQ(state["unlockedLocation"][0], true);
+    EXPECT_EQ(state["unlockedLocation"][1], true);
+    EXPECT_EQ(state["unlockedLocation"][2], false);
+    EXPECT_TRUE(state["username"].get<std::string>().starts_with("Player_"));
+
+    const auto ui = game.Run("ui topBar");
+    std::map<std::string, std::string> texts;
+    for (const auto& e : ui["elements"])
+        if (e.contains("text")) texts[e["path"]] = e["text"];
+    EXPECT_EQ(texts["topBar/coinTxtBox/coinTxt"], "5000");
+    EXPECT_EQ(texts["topBar/bingoCoinTxtBox/bingoCoinTxt"], "100");
+    EXPECT_EQ(texts["topBar/boosterTxtBox/boosterTxt"], "88");
+    EXPECT_EQ(texts["topBar/lvlBadge/lvlTxt"], "1");
+
+    for (const char* key : {"InitialValues", "Vibration", "Voice"}) EXPECT_EQ(game.Run(std::string("prefs get ") + key)["int"], 1) << key;
+    EXPECT_EQ(game.Run("prefs get MusicType")["int"], 2);
+    EXPECT_EQ(game.Run("prefs get version")["int"], 2035);
+}
+
+TEST(FirstStart, ARestartKeepsWhatThePlayerHasAndNeverRewritesTheFirstRunValues) {
+    HeadlessGame game(FreshDir("data"));
+    game.Run("scene 2");
+    const std::string name = game.Run("state")["username"];
+    game.Run("prefs set-int PlayerCoins 123");
+    game.Run("prefs set-int PlayerGems1 7");
+    game.Restart();
+    game.Run("scene 2");
+    const auto state = game.Run("state");
+    EXPECT_EQ(state["GetCoin"], 123);
+    EXPECT_EQ(state["GetGem"], 7);
+    EXPECT_EQ(state["username"], name);
+}
+
+TEST(HeadlessScript, BadCommandsAnswerAnErrorAndTheScriptGoesOn) {
+    HeadlessGame game(FreshDir("data"));
+    const std::pair<const char*, const char*> cases[] = {
+        {"bogus", "unknown command"},
+        {"scene 42", "unknown scene"},
+        {"tap topBar", "no scene loaded"},
+        {"ui", "no scene loaded"},
+        {"wait -1", "wait needs seconds"},
+        {"wait soon", "wait needs seconds"},
+        {"prefs set-int K 9999999999", "32-bit integer"},
+        {"prefs set-float K nan", "needs a number"},
+        {"prefs frob K", "unknown prefs verb"},
+        {"prefs get", "needs a key"},
+        {"key", "needs a name"},
+    };
+    for (const auto& [command, error] : cases) {
+        const auto answer = game.Run(command);
+        ASSERT_TRUE(answer.contains("error")) << command;
+        EXPECT_NE(answer["error"].get<std::string>().find(error), std::string::npos) << command << ": " << answer;
+    }
+    game.Run("scene 2");
+    EXPECT_NE(game.Run("tap topBar/nowhere")["error"].get<std::string>().find("no element"), std::string::npos);
+    EXPECT_NE(game.Run("tap topBar/nameTxt")["error"].get<std::string>().find("cannot be tapped"), std::string::npos);
+    EXPECT_EQ(game.Run("state")["GetCoin"], 5000);
+}
+
+TEST(HeadlessScript, PrefsCommandsRoundTripEveryType) {
+    HeadlessGame game(FreshDir("data"));
+    EXPECT_EQ(game.Run("prefs get Missing")["has"], false);
+    game.Run("prefs set-int A -12");
+    game.Run("prefs set-float B 0.25");
+    game.Run("prefs set-string C hello world");
+    EXPECT_EQ(game.Run("prefs get A")["int"], -12);
+    EXPECT_EQ(game.Run("prefs get B")["float"], 0.25);
+    EXPECT_EQ(game.Run("prefs get C")["string"], "hello world");
+    EXPECT_EQ(game.Run("prefs get C")["int"], 0);  // another type reads as the default
+    game.Run("prefs del A");
+    EXPECT_EQ(game.Run("prefs get A")["has"], false);
+}
+
+TEST(HeadlessScript, WaitMovesTheVirtualClock) {
+    HeadlessGame game(FreshDir("data"));
+    game.Run("scene 2");
+    const double before = game.Run("wait 0")["time"];
+    EXPECT_NEAR(game.Run("wait 3600")["time"].get<double>() - before, 3600, 1e-3);
+}
+
+}  // namespace
+}  // namespace dab::testing

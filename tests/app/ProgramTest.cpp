@@ -1,0 +1,122 @@
+// The dabbleton program as a player or operator meets it: flags, bad data files, the window.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int code;
+    std::string output;
+};
+
+// Runs a shell command line, capturing stdout and stderr together.
+Result Shell(const std::string& command) {
+    std::string output;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe) return {-1, "popen failed"};
+    std::array<char, 4096> buffer;
+    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+fs::path TempDir(const std::string& name) {
+    auto dir = fs::temp_directory_path() / "dabbleton-program-tests" / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+const std::string kGame = DAB_GAME_BINARY;
+
+TEST(Program, HelpAndBadFlags) {
+    EXPECT_EQ(Shell(kGame + " --help").code, 0);
+    const struct {
+        const char* args;
+        const char* message;
+    } cases[] = {
+        {"--frobnicate", "unknown option '--frobnicate'"},
+        {"--seed", "needs a value"},
+        {"--seed twelve", "bad value 'twelve' for --seed"},
+        {"--cards 5", "bad value '5' for --cards"},
+        {"--screen 100", "bad value '100' for --screen"},
+    };
+    for (const auto& c : cases) {
+        const Result r = Shell(kGame + " " + c.args);
+        EXPECT_EQ(r.code, 2) << c.args;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << ": " << r.output;
+    }
+}
+
+TEST(Program, ABrokenDataFileStopsTheGameNamingFileEntryAndField) {
+    const fs::path root = TempDir("data-root");
+    fs::copy(DAB_DATA_ROOT, root, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    std::string text;
+    {
+        std::ifstream in(root / "locations.json");
+        std::stringstream s;
+        s << in.rdbuf();
+        text = s.str();
+    }
+    const size_t at = text.find("\"unlockLvl\"", text.find("\"index\": 3"));
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 11, "\"unlockLevel\"");
+    std::ofstream(root / "locations.json") << text;
+
+    const Result r = Shell("echo quit | " + kGame + " --headless --data-root " + root.string() + " --data-dir " +
+                         TempDir("player").string());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.output.find("locations.json"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("location 3"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("unlockLvl"), std::string::npos) << r.output;
+}
+
+TEST(Program, HeadlessScriptFromAFileReplaysWithTheSameSeed) {
+    const fs::path dir = TempDir("replay");
+    std::ofstream(dir / "script.txt") << "scene 2\nstate\nquit\n";
+    const auto play = [&](const std::string& data) {
+        return Shell(kGame + " --headless --seed 9 --data-dir " + (dir / data).string() + " --script " +
+                   (dir / "script.txt").string() + " 2>/dev/null");
+    };
+    const Result a = play("a"), b = play("b");
+    EXPECT_EQ(a.code, 0);
+    EXPECT_NE(a.output.find("\"GetCoin\":5000"), std::string::npos) << a.output;
+    EXPECT_EQ(a.output, b.output);  // the random default name included
+}
+
+// Under a virtual X server the window draws the first screen: a picture with many colours.
+TEST(Program, WindowDrawsTheFirstScreen) {
+    if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const fs::path dir = TempDir("window");
+    const fs::path png = dir / "first-screen.png";
+    const Result r = Shell("xvfb-run -a -s '-screen 0 1280x720x24' " + kGame + " --seed 1 --frames 20 --data-dir " +
+                         (dir / "player").string() + " --screenshot " + png.string());
+    ASSERT_EQ(r.code, 0) << r.output;
+    SDL_Surface* loaded = IMG_Load(png.c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->w, 1280);
+    EXPECT_EQ(image->h, 720);
+    std::set<uint32_t> colours;
+    const auto* pixels = static_cast<const uint32_t*>(image->pixels);
+    for (int y = 0; y < image->h; y += 3)
+        for (int x = 0; x < image->w; x += 3) colours.insert(pixels[y * (image->pitch / 4) + x]);
+    SDL_FreeSurface(image);
+    EXPECT_GT(colours.size(), 200u);  // text, emoji, gradient: far from a blank or single-colour frame
+}
+
+}  // namespace
