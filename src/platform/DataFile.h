@@ -12,7 +12,7 @@
 namespace dab {
 
 class DataValue {
-public:
+  public:
     using Array = std::vector<DataValue>;
     using Object = std::vector<std::pair<std::string, DataValue>>;  // members in file order
     using Storage = std::variant<std::nullptr_t, bool, std::int64_t, double, std::string, Array, Object>;
@@ -34,7 +34,7 @@ public:
     // "null", "true or false", "a whole number", "a number", "a string", "a list", "an object".
     std::string_view KindName() const;
 
-private:
+  private:
     Storage storage_;
 };
 

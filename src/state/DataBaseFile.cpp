@@ -82,12 +82,14 @@ struct EntryFault {
 };
 
 std::optional<EntryFault> ReadEntry(const DataValue& entry, int index, Datas& out) {
-    if (entry.As<DataValue::Object>() == nullptr) return EntryFault{"", "expected an object, " + Found(entry)};
+    if (entry.As<DataValue::Object>() == nullptr)
+        return EntryFault{"", "expected an object, " + Found(entry)};
     const Field fields[] = {
         {"index",
          [index](const DataValue& v) -> Problem {
              int written = 0;
-             if (Problem problem = ReadInt(v, std::numeric_limits<int>::min(), kIntMax, written)) return problem;
+             if (Problem problem = ReadInt(v, std::numeric_limits<int>::min(), kIntMax, written))
+                 return problem;
              if (written == index) return std::nullopt;
              return "expected " + std::to_string(index) + " (entries in index order), found " +
                     std::to_string(written);
@@ -95,8 +97,10 @@ std::optional<EntryFault> ReadEntry(const DataValue& entry, int index, Datas& ou
         {"title", [&out](const DataValue& v) { return ReadText(v, out.title); }},
         {"unlockLvl", [&out](const DataValue& v) { return ReadInt(v, 1, kHighestLevel, out.unlockLvl); }},
         {"priceTickets", [&out](const DataValue& v) { return ReadOneBasedInts(v, out.priceTickets); }},
-        {"coinRewardsPerStar", [&out](const DataValue& v) { return ReadOneBasedInts(v, out.coinRewardsPerStar); }},
-        {"gemRewardsPerStar", [&out](const DataValue& v) { return ReadOneBasedInts(v, out.gemRewardsPerStar); }},
+        {"coinRewardsPerStar",
+         [&out](const DataValue& v) { return ReadOneBasedInts(v, out.coinRewardsPerStar); }},
+        {"gemRewardsPerStar",
+         [&out](const DataValue& v) { return ReadOneBasedInts(v, out.gemRewardsPerStar); }},
         {"difficulty",
          [&out](const DataValue& v) {
              return ReadList(v, kDifficultySteps, [&out](const DataValue& item, std::size_t k) {
@@ -140,7 +144,8 @@ DataBaseResult LoadDataBase(const std::string& path) {
     const DataValue* locations = file.root.Find("locations");
     if (locations == nullptr) return Failed(path + ": field \"locations\": missing");
     const DataValue::Array* entries = locations->As<DataValue::Array>();
-    if (entries == nullptr) return Failed(path + ": field \"locations\": expected a list, " + Found(*locations));
+    if (entries == nullptr)
+        return Failed(path + ": field \"locations\": expected a list, " + Found(*locations));
     if (entries->empty() || entries->size() > static_cast<std::size_t>(kLocationSlots)) {
         return Failed(path + ": field \"locations\": expected 1 to " + std::to_string(kLocationSlots) +
                       " entries, found " + std::to_string(entries->size()));

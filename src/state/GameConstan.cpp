@@ -15,9 +15,9 @@
 namespace dab {
 namespace {
 
-constexpr std::string_view kBoosterKinds[] = {
-    "BoosterTreasure",   "BoosterDoubleXP",   "BoosterDoubleCoins", "BoosterSingleDaub",
-    "BoosterDoubleDaub", "BoosterTripleDaub", "BoosterInstantWin"};
+constexpr std::string_view kBoosterKinds[] = {"BoosterTreasure",   "BoosterDoubleXP",   "BoosterDoubleCoins",
+                                              "BoosterSingleDaub", "BoosterDoubleDaub", "BoosterTripleDaub",
+                                              "BoosterInstantWin"};
 
 constexpr std::string_view kNamePlaceholder = "Type Name Here...";
 
@@ -31,8 +31,8 @@ std::string Key(std::string_view prefix, int index) { return std::string(prefix)
 // to the other end of the range.
 int SaturatingAdd(int a, int b) {
     const long long sum = static_cast<long long>(a) + b;
-    return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(),
-                                                  std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 bool LoggedIn() {
@@ -42,7 +42,8 @@ bool LoggedIn() {
 
 void SendUserData(const UserData& entries) {
     if (!LoggedIn()) return;
-    Platform().backend->UpdateUserData(entries, [] {}, GameConstan::FailureCallback);
+    Platform().backend->UpdateUserData(
+        entries, [] {}, GameConstan::FailureCallback);
 }
 
 void SendStatistic(const std::string& name, int value) {
@@ -119,7 +120,8 @@ void LoadLocationRecords() {
     for (int i = 0; i < kLocationSlots; ++i) {
         if (ReadInt(Key("UnlockedLocation_", i)) == 1) GameConstan::unlockedLocation[i] = true;
     }
-    for (int i = 0; i < kLocationSlots; ++i) GameConstan::locationStars[i] = ReadInt(Key("LocationStars_", i));
+    for (int i = 0; i < kLocationSlots; ++i)
+        GameConstan::locationStars[i] = ReadInt(Key("LocationStars_", i));
     for (int i = 0; i < kLocationSlots; ++i) {
         GameConstan::locationDifficultyLvls[i] = ReadInt(Key("LocationNextLvlDifficulty_", i));
     }
@@ -275,11 +277,16 @@ namespace {
 
 std::string_view BuildTypeName(BuildType type) {
     switch (type) {
-        case BuildType::GooglePlay: return "GooglePlay";
-        case BuildType::Amazon: return "Amazon";
-        case BuildType::IOS: return "IOS";
-        case BuildType::Mac: return "Mac";
-        case BuildType::Windows: return "Windows";
+        case BuildType::GooglePlay:
+            return "GooglePlay";
+        case BuildType::Amazon:
+            return "Amazon";
+        case BuildType::IOS:
+            return "IOS";
+        case BuildType::Mac:
+            return "Mac";
+        case BuildType::Windows:
+            return "Windows";
     }
     return "GooglePlay";
 }
@@ -372,9 +379,15 @@ void GameConstan::AddBoosterInstantWin(int number) { AddFlooredCount("BoosterIns
 void GameConstan::AddBoostersCommon(int count) {
     for (int i = 0; i < count; ++i) {
         switch (Platform().random->Draw(1, 4)) {
-            case 1: AddBoosterDoubleXP(1); break;
-            case 2: AddBoosterSingleDaub(1); break;
-            default: AddBoosterTreasure(1); break;
+            case 1:
+                AddBoosterDoubleXP(1);
+                break;
+            case 2:
+                AddBoosterSingleDaub(1);
+                break;
+            default:
+                AddBoosterTreasure(1);
+                break;
         }
     }
 }
@@ -441,7 +454,9 @@ void GameConstan::UnlockDaub(int value) {
 void GameConstan::SetUsername(const std::string& value) {
     username = value;
     Store().SetString("Username", value);
-    if (LoggedIn()) Platform().backend->UpdateDisplayName(value, [] {}, FailureCallback);
+    if (LoggedIn())
+        Platform().backend->UpdateDisplayName(
+            value, [] {}, FailureCallback);
     PlayfabSendUserData("Username", value);
 }
 
@@ -511,7 +526,8 @@ void GameConstan::CheckIfTablet() {
     const int ratio = SideRatio();
     bool tablet = ratio > 0 && DeviceDiagonalSizeInInches() > 6.5f && ratio < 2;
     const std::string& model = Platform().device.model;
-    if (buildType == BuildType::IOS && !model.starts_with("iPhone") && model.starts_with("iPad")) tablet = true;
+    if (buildType == BuildType::IOS && !model.starts_with("iPhone") && model.starts_with("iPad"))
+        tablet = true;
     isTablet = tablet;
     Log(std::string("GameConstan.isTablet = ") + (tablet ? "True" : "False"));
 }

@@ -22,22 +22,22 @@ enum class DownloadType { Drive = 0, Dropbox = 1 };
 // "GooglePlay", "Amazon", "IOS", "Mac", "Windows": the text stored under "DeviceOS".
 std::string_view BuildTypeName(BuildType type);
 
-inline constexpr int kLocationSlots = 40;    // length of every per-location array
-inline constexpr int kXpEntries = 63;        // experience table, index 0 to 62
+inline constexpr int kLocationSlots = 40;  // length of every per-location array
+inline constexpr int kXpEntries = 63;      // experience table, index 0 to 62
 inline constexpr int kHighestLevel = 61;
 inline constexpr int kAvatarFlags = 60;
 inline constexpr int kBorderFlags = 40;
-inline constexpr int kDaubStyles = 22;       // entries of the cloud record's daub list
+inline constexpr int kDaubStyles = 22;  // entries of the cloud record's daub list
 inline constexpr int kLastDifficultyStep = kDifficultySteps - 1;
 
 // Where the player state reaches the screens above it, which it must not include. A screen sets
 // its hook when it is enabled and clears it when it is disabled; an empty hook means "not there".
 struct StateHooks {
     // Redraws run by RefreshStuff, in this order.
-    std::function<void()> mapScreenLoad;          // the map screen reruns LoadStuff
-    std::function<void()> topbarReload;           // the top bar reloads
-    std::function<void()> boosterInventory;       // the booster inventory panel rewrites its counts
-    std::function<void()> gameBoosterInventory;   // the running game's own booster panel
+    std::function<void()> mapScreenLoad;         // the map screen reruns LoadStuff
+    std::function<void()> topbarReload;          // the top bar reloads
+    std::function<void()> boosterInventory;      // the booster inventory panel rewrites its counts
+    std::function<void()> gameBoosterInventory;  // the running game's own booster panel
 
     // The achievements tracker of the running scene; updates are dropped while it is empty.
     std::function<void(const std::string& achievId, float value)> achievementsTracker;
@@ -62,15 +62,15 @@ using StateValue =
 // REQUIRES: Platform().prefs is set before any operation; Platform().random before the random
 // booster grants and the default player name. Platform().backend may be null (never logged in).
 class GameConstan {
-public:
+  public:
     GameConstan() = delete;
 
     // ---- Fields; their process-start values are set in one place, ResetToProcessStart ----
     static BuildType buildType;
     static DownloadType downloadType;
-    static bool isTablet;  // set by CheckIfTablet
-    static bool isFoldedPhone;  // set by IsFoldedPhone
-    static int version;  // this build, compared with the stored "version"
+    static bool isTablet;          // set by CheckIfTablet
+    static bool isFoldedPhone;     // set by IsFoldedPhone
+    static int version;            // this build, compared with the stored "version"
     static std::string updateLog;  // what's new in this build
     static std::string username;
     static int avatarId;
@@ -90,7 +90,7 @@ public:
         160000, 170000, 180000, 190000, 200000, 210000, 220000, 230000, 240000, 250000, 260000,
         270000, 280000, 290000, 300000, 310000, 320000, 330000, 5000000};
     static int instantNrTickets;  // cards of the game being set up or played, 1 to 4
-    static int openedLocation;  // the selected map location
+    static int openedLocation;    // the selected map location
     static std::array<bool, kLocationSlots> unlockedLocation;
     static std::array<int, kLocationSlots> locationStars;
     // Star progress needed for the third star, per location.
@@ -121,7 +121,7 @@ public:
     static bool fullscreenOn;
     static bool syncAvailable;  // the cloud record is ahead and waits for the player's choice
     static std::optional<UserData> tempReceivedResult;  // that cloud record
-    static int curWeeklyBingoStat;  // last known weekly-leaderboard position, -1 unknown
+    static int curWeeklyBingoStat;                      // last known weekly-leaderboard position, -1 unknown
     // Between a rewarded video and the popup that pays it.
     static bool watchAds;
     static bool Earn1GemVideo;

@@ -63,10 +63,11 @@ std::string Table(int count, const std::optional<Change>& change = std::nullopt)
 }
 
 class DataBaseFile : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
-               ("dab_state_test_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("dab_state_test_" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::create_directories(dir_);
     }
     void TearDown() override { fs::remove_all(dir_); }
@@ -77,7 +78,7 @@ protected:
         return path;
     }
 
-private:
+  private:
     fs::path dir_;
 };
 
@@ -103,25 +104,37 @@ TEST_F(DataBaseFile, BrokenEntriesNameTheFileTheEntryAndTheField) {
         std::string message;  // after "<file>: "
     } cases[] = {
         {"missing field", {2, "skinId", std::nullopt}, "location 2: field \"skinId\": missing"},
-        {"wrong type", {1, "unlockLvl", "\"3\""},
+        {"wrong type",
+         {1, "unlockLvl", "\"3\""},
          "location 1: field \"unlockLvl\": expected a whole number, found a string"},
-        {"fraction", {1, "skinId", "1.5"}, "location 1: field \"skinId\": expected a whole number, found a number"},
-        {"wrong price count", {0, "priceTickets", "[10, 20, 30]"},
+        {"fraction",
+         {1, "skinId", "1.5"},
+         "location 1: field \"skinId\": expected a whole number, found a number"},
+        {"wrong price count",
+         {0, "priceTickets", "[10, 20, 30]"},
          "location 0: field \"priceTickets\": expected 4 entries, found 3"},
-        {"wrong difficulty count", {2, "difficulty", R"(["Easy"])"},
+        {"wrong difficulty count",
+         {2, "difficulty", R"(["Easy"])"},
          "location 2: field \"difficulty\": expected 7 entries, found 1"},
-        {"unknown difficulty", {1, "difficulty", R"(["Easy", "Hardest", "Easy", "Easy", "Easy", "Easy", "Easy"])"},
+        {"unknown difficulty",
+         {1, "difficulty", R"(["Easy", "Hardest", "Easy", "Easy", "Easy", "Easy", "Easy"])"},
          "location 1: field \"difficulty\": entry 1: \"Hardest\" is not a difficulty (Easy, Medium, Hard, "
          "VeryHard, Random)"},
-        {"price of the wrong type", {0, "priceTickets", R"([10, "20", 30, 40])"},
+        {"price of the wrong type",
+         {0, "priceTickets", R"([10, "20", 30, 40])"},
          "location 0: field \"priceTickets\": entry 1: expected a whole number, found a string"},
-        {"negative reward", {2, "gemRewardsPerStar", "[5, -1, 20]"},
+        {"negative reward",
+         {2, "gemRewardsPerStar", "[5, -1, 20]"},
          "location 2: field \"gemRewardsPerStar\": entry 1: expected 0 to 2147483647, found -1"},
-        {"level past the table", {1, "unlockLvl", "62"}, "location 1: field \"unlockLvl\": expected 1 to 61, found 62"},
-        {"no collectibles", {0, "collectiblesImgs", "[]"},
+        {"level past the table",
+         {1, "unlockLvl", "62"},
+         "location 1: field \"unlockLvl\": expected 1 to 61, found 62"},
+        {"no collectibles",
+         {0, "collectiblesImgs", "[]"},
          "location 0: field \"collectiblesImgs\": expected at least one entry, found none"},
         {"empty title", {0, "title", "\"\""}, "location 0: field \"title\": expected a non-empty string"},
-        {"out of order", {1, "index", "2"},
+        {"out of order",
+         {1, "index", "2"},
          "location 1: field \"index\": expected 1 (entries in index order), found 2"},
     };
     for (const auto& c : cases) {
@@ -140,10 +153,12 @@ TEST_F(DataBaseFile, BrokenFilesNameTheFileAndWhereItBreaks) {
     } cases[] = {
         {"missing comma", "{\"locations\": [\n  {\"index\": 0\n   \"title\": \"x\"}]}",
          ":3:10: syntax error while parsing object - unexpected string literal; expected '}'"},
-        {"empty file", "", ":1:1: syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"},
+        {"empty file", "",
+         ":1:1: syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"},
         {"top is a list", "[]", ": expected an object at the top, found a list"},
         {"no locations", "{\"places\": []}", ": field \"locations\": missing"},
-        {"locations not a list", "{\"locations\": 3}", ": field \"locations\": expected a list, found a whole number"},
+        {"locations not a list", "{\"locations\": 3}",
+         ": field \"locations\": expected a list, found a whole number"},
         {"entry not an object", "{\"locations\": [[1]]}", ": location 0: expected an object, found a list"},
         {"no entries", "{\"locations\": []}", ": field \"locations\": expected 1 to 40 entries, found 0"},
         {"too many entries", Table(41), ": field \"locations\": expected 1 to 40 entries, found 41"},
@@ -179,7 +194,7 @@ TEST(DataFileTree, KeepsWholeNumbersApartFromFractionsAndMembersInOrder) {
 // ---- The shipped map table ----
 
 class ShippedLocations : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { loaded = LoadDataBase(std::string(DAB_DATA_ROOT) + "/locations.json"); }
     static inline DataBaseResult loaded;
     const std::vector<Datas>& datas() const { return loaded.table.datas; }
@@ -212,7 +227,8 @@ TEST_F(ShippedLocations, PricesRiseOrHoldAlongTheMapAndWithTheCards) {
     ASSERT_EQ(datas().size(), 35u);
     EXPECT_LE(datas()[0].priceTickets[4], 100) << "the first-run gems pay a four-card game";
     for (std::size_t i = 0; i < datas().size(); ++i) {
-        for (int n = 2; n <= kMaxCards; ++n) EXPECT_GT(datas()[i].priceTickets[n], datas()[i].priceTickets[n - 1]) << i;
+        for (int n = 2; n <= kMaxCards; ++n)
+            EXPECT_GT(datas()[i].priceTickets[n], datas()[i].priceTickets[n - 1]) << i;
         if (i > 0) {
             EXPECT_GE(datas()[i].priceTickets[1], datas()[i - 1].priceTickets[1]) << i;
         }

@@ -18,7 +18,7 @@ TEST_F(StateTestLevels, ExperienceGivesTheLevelOfTheTable) {
     const struct {
         int experience;
         int level;
-    } cases[] = {{-50, 1}, {0, 1},        {89, 1},       {90, 2},       {189, 2},       {190, 3},
+    } cases[] = {{-50, 1},     {0, 1},       {89, 1},       {90, 2},       {189, 2},        {190, 3},
                  {329999, 60}, {330000, 61}, {4999999, 61}, {5000000, 61}, {2000000000, 61}};
     for (const auto& c : cases) {
         GC::SetCurrent_XP(c.experience);
@@ -62,7 +62,7 @@ struct BoosterKind {
 };
 
 constexpr BoosterKind kKinds[] = {
-    {"PlayerBoostersNr", GC::AddBoosterNr},         {"BoosterTreasure", GC::AddBoosterTreasure},
+    {"PlayerBoostersNr", GC::AddBoosterNr},          {"BoosterTreasure", GC::AddBoosterTreasure},
     {"BoosterDoubleXP", GC::AddBoosterDoubleXP},     {"BoosterDoubleCoins", GC::AddBoosterDoubleCoins},
     {"BoosterSingleDaub", GC::AddBoosterSingleDaub}, {"BoosterDoubleDaub", GC::AddBoosterDoubleDaub},
     {"BoosterTripleDaub", GC::AddBoosterTripleDaub}, {"BoosterInstantWin", GC::AddBoosterInstantWin},
@@ -158,11 +158,12 @@ struct MutatorCase {
     const char* name;
     std::function<void()> act;
     std::vector<std::string> events;
-    const char* key;            // a key the first backend call must already see written
-    const char* storedAtCall;   // its value then
+    const char* key;           // a key the first backend call must already see written
+    const char* storedAtCall;  // its value then
 };
 
-const std::vector<std::string> kRefresh = {"refresh map", "refresh topbar", "refresh boosters", "refresh game"};
+const std::vector<std::string> kRefresh = {"refresh map", "refresh topbar", "refresh boosters",
+                                           "refresh game"};
 
 std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
     std::vector<std::string> all;
@@ -182,8 +183,10 @@ TEST_F(StateTest, MutatorsWriteTheStoreThenRedrawThenUpload) {
     const MutatorCase cases[] = {
         {"AddCoin(100)", [] { GC::AddCoin(100); }, Join({Feeds(8, 12, 100), kRefresh, {"data Coins=5100"}}),
          "PlayerCoins", "5100"},
-        {"AddCoin(-100)", [] { GC::AddCoin(-100); }, Join({kRefresh, {"data Coins=4900"}}), "PlayerCoins", "4900"},
-        {"AddGem(-130)", [] { GC::AddGem(-130); }, Join({kRefresh, {"data Credits=-30"}}), "PlayerGems1", "-30"},
+        {"AddCoin(-100)", [] { GC::AddCoin(-100); }, Join({kRefresh, {"data Coins=4900"}}), "PlayerCoins",
+         "4900"},
+        {"AddGem(-130)", [] { GC::AddGem(-130); }, Join({kRefresh, {"data Credits=-30"}}), "PlayerGems1",
+         "-30"},
         {"AddBoosterNr(5)", [] { GC::AddBoosterNr(5); }, Join({kRefresh, {"data PlayerBoostersNr=5"}}),
          "PlayerBoostersNr", "5"},
         {"AddBoosterDoubleDaub(2)", [] { GC::AddBoosterDoubleDaub(2); },
@@ -192,20 +195,37 @@ TEST_F(StateTest, MutatorsWriteTheStoreThenRedrawThenUpload) {
          "CurrentLvl", "4"},
         {"AddTotalBingos(2)", [] { GC::AddTotalBingos(2); },
          Join({Feeds(1, 7, 2),
-               {"platform score 12", "stat All Time Bingos=12", "data TotalBingos=12", "stat Daily Bingos=2"}}),
+               {"platform score 12", "stat All Time Bingos=12", "data TotalBingos=12",
+                "stat Daily Bingos=2"}}),
          "TotalBingos", "12"},
-        {"AddTotalBingos(0)", [] { GC::AddTotalBingos(0); },
+        {"AddTotalBingos(0)",
+         [] { GC::AddTotalBingos(0); },
          {"platform score 10", "stat All Time Bingos=10", "data TotalBingos=10", "stat Daily Bingos=0"},
-         "TotalBingos", "10"},
-        {"AddTotalTickets(0)", [] { GC::AddTotalTickets(0); }, Join({Feeds(13, 20, 0), {"data TotalTickets=0"}}),
-         "TotalTickets", "0"},
+         "TotalBingos",
+         "10"},
+        {"AddTotalTickets(0)", [] { GC::AddTotalTickets(0); },
+         Join({Feeds(13, 20, 0), {"data TotalTickets=0"}}), "TotalTickets", "0"},
         {"ChangeDaub(3)", [] { GC::ChangeDaub(3); }, {"data DaubId=3"}, "DaubId", "3"},
-        {"UnlockDaub(4)", [] { GC::UnlockDaub(4); }, {"data DaubId=4", "data DaubsUnlocked=[list]"},
-         "DaubUnlocked_4", "1"},
-        {"SetUsername(Ann)", [] { GC::SetUsername("Ann"); }, {"name Ann", "data Username=Ann"}, "Username", "Ann"},
+        {"UnlockDaub(4)",
+         [] { GC::UnlockDaub(4); },
+         {"data DaubId=4", "data DaubsUnlocked=[list]"},
+         "DaubUnlocked_4",
+         "1"},
+        {"SetUsername(Ann)",
+         [] { GC::SetUsername("Ann"); },
+         {"name Ann", "data Username=Ann"},
+         "Username",
+         "Ann"},
         {"SetAvatar(7)", [] { GC::SetAvatar(7); }, {"refresh topbar", "data AvatarId=7"}, "AvatarId", "7"},
-        {"SetAvatarBorder(2)", [] { GC::SetAvatarBorder(2); }, {"data AvatarBorderId=2"}, "AvatarBorderId", "2"},
-        {"NewAchievementsUnlocked", [] { GC::NewAchievementsUnlocked(); }, {"data AchieveNr=1"}, "AchieveNr",
+        {"SetAvatarBorder(2)",
+         [] { GC::SetAvatarBorder(2); },
+         {"data AvatarBorderId=2"},
+         "AvatarBorderId",
+         "2"},
+        {"NewAchievementsUnlocked",
+         [] { GC::NewAchievementsUnlocked(); },
+         {"data AchieveNr=1"},
+         "AchieveNr",
          "1"},
     };
     for (const MutatorCase& c : cases) {
@@ -235,7 +255,8 @@ TEST_F(StateTest, SingleEntryUploadsCarryTheSavedDateAndListUploadsDoNot) {
     const UserData& list = backend.calls[2].entries;
     ASSERT_EQ(list.size(), 1u);
     const std::string& daubs = list.at("DaubsUnlocked");
-    EXPECT_TRUE(daubs.starts_with(R"([{"index":0,"unlocked":0},{"index":1,"unlocked":0},{"index":2,"unlocked":1},)"))
+    EXPECT_TRUE(
+        daubs.starts_with(R"([{"index":0,"unlocked":0},{"index":1,"unlocked":0},{"index":2,"unlocked":1},)"))
         << daubs;
     EXPECT_TRUE(daubs.ends_with(R"({"index":21,"unlocked":0}])")) << daubs;
 }
@@ -262,7 +283,8 @@ TEST_F(StateTest, AchievementUpdatesWithoutATrackerAreDropped) {
     GC::AddCoin(100);
     GC::hooks.achievementsTracker = [this](const std::string& id, float) { events.push_back(id); };
     GC::AddCoin(100);
-    EXPECT_EQ(events, (std::vector<std::string>{"data Coins=100", "8", "9", "10", "11", "12", "data Coins=200"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"data Coins=100", "8", "9", "10", "11", "12", "data Coins=200"}));
 }
 
 TEST_F(StateTest, FailedCallsLogTheSharedWarningAndStatisticsLogTheirSuccess) {
@@ -301,17 +323,17 @@ TEST_F(StateTest, DeviceClassFollowsSizeRatioAndBuild) {
         bool tablet;
         bool folded;
     } cases[] = {
-        {2400, 1080, 400, "Pixel", BuildType::GooglePlay, false, false},      // 6.58 in, ratio 2.22
-        {1080, 2400, 400, "Pixel", BuildType::GooglePlay, false, false},      // the same upright
-        {2048, 1536, 264, "Tab", BuildType::GooglePlay, true, true},          // 9.7 in, ratio 1.33
-        {2208, 1768, 420, "Fold", BuildType::GooglePlay, true, true},         // 6.7 in, unfolded
+        {2400, 1080, 400, "Pixel", BuildType::GooglePlay, false, false},  // 6.58 in, ratio 2.22
+        {1080, 2400, 400, "Pixel", BuildType::GooglePlay, false, false},  // the same upright
+        {2048, 1536, 264, "Tab", BuildType::GooglePlay, true, true},      // 9.7 in, ratio 1.33
+        {2208, 1768, 420, "Fold", BuildType::GooglePlay, true, true},     // 6.7 in, unfolded
         {2208, 1768, 420, "Fold", BuildType::Amazon, true, false},
-        {1600, 1200, 320, "Small", BuildType::GooglePlay, false, true},       // 6.25 in
-        {1024, 768, 326, "iPad mini", BuildType::IOS, true, false},           // small, but an iPad
+        {1600, 1200, 320, "Small", BuildType::GooglePlay, false, true},  // 6.25 in
+        {1024, 768, 326, "iPad mini", BuildType::IOS, true, false},      // small, but an iPad
         {1024, 768, 326, "iPad mini", BuildType::GooglePlay, false, true},
         {2532, 1170, 460, "iPhone 13", BuildType::IOS, false, false},
-        {1280, 720, 0, "Desktop", BuildType::Windows, false, false},          // dpi unknown
-        {0, 0, 96, "Desktop", BuildType::GooglePlay, false, false},           // no screen size
+        {1280, 720, 0, "Desktop", BuildType::Windows, false, false},  // dpi unknown
+        {0, 0, 96, "Desktop", BuildType::GooglePlay, false, false},   // no screen size
     };
     for (const auto& c : cases) {
         Device& device = Platform().device;
@@ -355,7 +377,8 @@ TEST_F(StateTest, TabletCheckWritesItsResultToTheLog) {
     GC::CheckIfTablet();
     Platform().device = Screen(2400, 1080, 400);
     GC::CheckIfTablet();
-    EXPECT_EQ(logLines, (std::vector<std::string>{"GameConstan.isTablet = True", "GameConstan.isTablet = False"}));
+    EXPECT_EQ(logLines,
+              (std::vector<std::string>{"GameConstan.isTablet = True", "GameConstan.isTablet = False"}));
 }
 
 // ---- Process start and description ----
@@ -382,8 +405,8 @@ TEST_F(StateTest, GameTemporariesResetLeavesTheBingoCount) {
     GC::tempPlace = GC::tempNumbers = GC::tempBingos = 5;
     GC::tempDoubleXp = GC::tempDoubleCoins = true;
     GC::ResetGameTemporaries();
-    EXPECT_EQ(GC::tempCoins + GC::tempGems + GC::tempXp + GC::tempBoosters + GC::tempProgress + GC::tempPlace +
-                  GC::tempNumbers,
+    EXPECT_EQ(GC::tempCoins + GC::tempGems + GC::tempXp + GC::tempBoosters + GC::tempProgress +
+                  GC::tempPlace + GC::tempNumbers,
               0);
     EXPECT_FALSE(GC::tempDoubleXp || GC::tempDoubleCoins);
     EXPECT_EQ(GC::tempBingos, 5);
@@ -395,19 +418,68 @@ TEST_F(StateTest, DescriptionHoldsEveryFieldAndRead) {
     const auto description = GC::Describe();
     std::map<std::string, StateValue> byName(description.begin(), description.end());
     EXPECT_EQ(byName.size(), description.size()) << "a name appears twice";
-    const char* names[] = {
-        "buildType", "downloadType", "isTablet", "isFoldedPhone", "version", "updateLog", "username",
-        "avatarId", "avatarBorderId", "daubId", "achieveNr", "totalBingos", "totalStars", "totalTickets",
-        "currentLvl", "XP", "instantNrTickets", "openedLocation", "unlockedLocation", "locationStars",
-        "locationStarsProgressMax", "locationDifficultyLvls", "eventDifficultyLvls", "collectibleAvatars",
-        "collectibleBorders", "eventThanksgivingGoal", "eventHalloweenGoal", "eventSpringGoal",
-        "eventChristmasGoal", "tempCoins", "tempGems", "tempXp", "tempBoosters", "tempProgress", "tempPlace",
-        "tempNumbers", "tempBingos", "tempDoubleXp", "tempDoubleCoins", "boostersOn", "vibrationOn", "voiceOn",
-        "fullscreenOn", "syncAvailable", "tempReceivedResult", "curWeeklyBingoStat", "watchAds",
-        "Earn1GemVideo", "isGemReward", "isHeartReward", "GetCoin", "GetGem", "GetBoostersNr",
-        "GetBoosterTreasure", "GetBoosterDoubleXP", "GetBoosterDoubleCoins", "GetBoosterSingleDaub",
-        "GetBoosterDoubleDaub", "GetBoosterTripleDaub", "GetBoosterInstantWin", "GetCurrent_XP",
-        "GetCurrent_Lvl"};
+    const char* names[] = {"buildType",
+                           "downloadType",
+                           "isTablet",
+                           "isFoldedPhone",
+                           "version",
+                           "updateLog",
+                           "username",
+                           "avatarId",
+                           "avatarBorderId",
+                           "daubId",
+                           "achieveNr",
+                           "totalBingos",
+                           "totalStars",
+                           "totalTickets",
+                           "currentLvl",
+                           "XP",
+                           "instantNrTickets",
+                           "openedLocation",
+                           "unlockedLocation",
+                           "locationStars",
+                           "locationStarsProgressMax",
+                           "locationDifficultyLvls",
+                           "eventDifficultyLvls",
+                           "collectibleAvatars",
+                           "collectibleBorders",
+                           "eventThanksgivingGoal",
+                           "eventHalloweenGoal",
+                           "eventSpringGoal",
+                           "eventChristmasGoal",
+                           "tempCoins",
+                           "tempGems",
+                           "tempXp",
+                           "tempBoosters",
+                           "tempProgress",
+                           "tempPlace",
+                           "tempNumbers",
+                           "tempBingos",
+                           "tempDoubleXp",
+                           "tempDoubleCoins",
+                           "boostersOn",
+                           "vibrationOn",
+                           "voiceOn",
+                           "fullscreenOn",
+                           "syncAvailable",
+                           "tempReceivedResult",
+                           "curWeeklyBingoStat",
+                           "watchAds",
+                           "Earn1GemVideo",
+                           "isGemReward",
+                           "isHeartReward",
+                           "GetCoin",
+                           "GetGem",
+                           "GetBoostersNr",
+                           "GetBoosterTreasure",
+                           "GetBoosterDoubleXP",
+                           "GetBoosterDoubleCoins",
+                           "GetBoosterSingleDaub",
+                           "GetBoosterDoubleDaub",
+                           "GetBoosterTripleDaub",
+                           "GetBoosterInstantWin",
+                           "GetCurrent_XP",
+                           "GetCurrent_Lvl"};
     for (const char* name : names) EXPECT_TRUE(byName.count(name)) << name;
     EXPECT_EQ(std::get<std::string>(byName.at("buildType")), "GooglePlay");
     EXPECT_EQ(std::get<std::string>(byName.at("downloadType")), "Dropbox");

@@ -9,7 +9,7 @@ namespace {
 using GC = GameConstan;
 
 class PlayerStateLoad : public StateTest {
-protected:
+  protected:
     DataBase table = TestTable(35);
 };
 
@@ -18,11 +18,21 @@ TEST_F(PlayerStateLoad, FirstRunWritesTheStartingBalance) {
     const struct {
         const char* key;
         int value;
-    } firstRun[] = {{"InitialValues", 1},      {"PlayerBoostersNr", 75}, {"PlayerGems1", 100},
-                    {"PlayerCoins", 5000},     {"BoosterTreasure", 20},  {"BoosterDoubleXP", 20},
-                    {"BoosterDoubleCoins", 8}, {"BoosterSingleDaub", 20}, {"BoosterDoubleDaub", 10},
-                    {"BoosterTripleDaub", 5},  {"BoosterInstantWin", 5}, {"Vibration", 1},
-                    {"Voice", 1},              {"MusicType", 2},         {"voiceNr", 1},
+    } firstRun[] = {{"InitialValues", 1},
+                    {"PlayerBoostersNr", 75},
+                    {"PlayerGems1", 100},
+                    {"PlayerCoins", 5000},
+                    {"BoosterTreasure", 20},
+                    {"BoosterDoubleXP", 20},
+                    {"BoosterDoubleCoins", 8},
+                    {"BoosterSingleDaub", 20},
+                    {"BoosterDoubleDaub", 10},
+                    {"BoosterTripleDaub", 5},
+                    {"BoosterInstantWin", 5},
+                    {"Vibration", 1},
+                    {"Voice", 1},
+                    {"MusicType", 2},
+                    {"voiceNr", 1},
                     {"MultipleTicketDisplaySetting", 2}};
     for (const auto& entry : firstRun) EXPECT_EQ(prefs.GetInt(entry.key, -1), entry.value) << entry.key;
     EXPECT_EQ(prefs.GetString("StartDate"), kToday);

@@ -20,9 +20,9 @@ TEST_F(StateTest, StarsAreThirdsOfTheLocationsMaximum) {
         int location;
         int progress;
         int stars;
-    } cases[] = {{0, 0, 0},      {0, 99, 0},      {0, 100, 1},     {0, 199, 1},    {0, 200, 2},
-                 {0, 299, 2},    {0, 300, 3},     {0, 5000, 3},    {30, 1133, 0},  {30, 1134, 1},
-                 {30, 2266, 1},  {30, 2267, 2},   {30, 3400, 3},   {0, -10, 0}};
+    } cases[] = {{0, 0, 0},     {0, 99, 0},    {0, 100, 1},   {0, 199, 1},   {0, 200, 2},
+                 {0, 299, 2},   {0, 300, 3},   {0, 5000, 3},  {30, 1133, 0}, {30, 1134, 1},
+                 {30, 2266, 1}, {30, 2267, 2}, {30, 3400, 3}, {0, -10, 0}};
     for (const auto& c : cases) {
         EXPECT_EQ(GC::StarsForProgress(c.location, c.progress), c.stars)
             << "location " << c.location << " progress " << c.progress;
@@ -65,7 +65,8 @@ TEST_F(StateTest, StarProgressKeepsGrowingPastTheMaximum) {
     EXPECT_EQ(GC::locationStars[0], 0);
     ASSERT_EQ(backend.calls.size(), 1u);
     const std::string& list = backend.calls[0].entries.at("Location");
-    EXPECT_TRUE(list.starts_with(R"([{"index":0,"unlocked":1,"star":0,"progress":340},{"index":1,"unlocked":1,)"))
+    EXPECT_TRUE(
+        list.starts_with(R"([{"index":0,"unlocked":1,"star":0,"progress":340},{"index":1,"unlocked":1,)"))
         << list;
     EXPECT_TRUE(list.ends_with(R"({"index":39,"unlocked":0,"star":0,"progress":0}])")) << list;
 }
@@ -120,8 +121,9 @@ TEST_F(StateTest, LocationUnlocksWithTheLevelAndTwoStarsOnThePreviousOne) {
         bool alreadyUnlocked;
         bool unlocks;
     } cases[] = {
-        {5, 6, 2, false, true},   {5, 6, 3, false, true},  {5, 6, 1, false, false}, {5, 5, 3, false, false},
-        {5, 20, 3, true, false},  {35, 61, 3, false, false}, {40, 61, 3, false, false}, {0, 61, 3, false, false},
+        {5, 6, 2, false, true},    {5, 6, 3, false, true},   {5, 6, 1, false, false},
+        {5, 5, 3, false, false},   {5, 20, 3, true, false},  {35, 61, 3, false, false},
+        {40, 61, 3, false, false}, {0, 61, 3, false, false},
     };
     for (const auto& c : cases) {
         GC::ResetToProcessStart();
@@ -138,7 +140,7 @@ TEST_F(StateTest, LocationUnlocksWithTheLevelAndTwoStarsOnThePreviousOne) {
 
 TEST_F(StateTest, NextLocationCheckReadsTheOpenedLocationsStars) {
     const DataBase table = TestTable(35);
-    GC::openedLocation = 4;  // location 5 unlocks at level 6
+    GC::openedLocation = 4;              // location 5 unlocks at level 6
     prefs.SetInt("LocationStars_4", 3);  // the store alone does not count here
     EXPECT_FALSE(GC::CheckNextLocationUnlock(table, 6));
     GC::locationStars[4] = 2;

@@ -43,8 +43,8 @@ void RecordingBackend::UpdateDisplayName(const std::string& name, Done ok, Failu
 }
 
 void RecordingBackend::UpdateStatistic(const std::string& name, int value, Done ok, Failure fail) {
-    Record("stat", {{name, std::to_string(value)}}, "stat " + name + "=" + std::to_string(value), std::move(ok),
-           std::move(fail));
+    Record("stat", {{name, std::to_string(value)}}, "stat " + name + "=" + std::to_string(value),
+           std::move(ok), std::move(fail));
 }
 
 // The event names each entry with its value; lists show as "[list]", "SavedDate" is left out
@@ -84,7 +84,9 @@ void StateTest::RecordHooks() {
     hooks.achievementsTracker = [this](const std::string& id, float value) {
         events.push_back("achievement " + id + "=" + std::to_string(static_cast<int>(value)));
     };
-    hooks.platformLeaderboardScore = [this](int total) { events.push_back("platform score " + std::to_string(total)); };
+    hooks.platformLeaderboardScore = [this](int total) {
+        events.push_back("platform score " + std::to_string(total));
+    };
 }
 
 bool StateTest::Logged(const std::string& line) const {

@@ -19,7 +19,7 @@
 namespace dab::test {
 
 class MemoryPrefs final : public Prefs {
-public:
+  public:
     using Value = std::variant<int32_t, float, std::string>;
 
     int32_t GetInt(std::string_view key, int32_t fallback = 0) const override;
@@ -38,7 +38,7 @@ public:
     // The stored value as text, "absent" when there is none.
     std::string Text(const std::string& key) const;
 
-private:
+  private:
     std::map<std::string, Value, std::less<>> values_;
 };
 
@@ -52,8 +52,9 @@ struct BackendCall {
 };
 
 class RecordingBackend final : public Backend {
-public:
-    RecordingBackend(std::vector<std::string>& events, const MemoryPrefs& store) : events_(events), store_(store) {}
+  public:
+    RecordingBackend(std::vector<std::string>& events, const MemoryPrefs& store)
+        : events_(events), store_(store) {}
 
     bool loggedIn = true;
     std::vector<BackendCall> calls;
@@ -73,7 +74,7 @@ public:
     void DeleteAccount(Done, Failure) override {}
     void ForgetCredentials() override {}
 
-private:
+  private:
     void Record(std::string kind, UserData entries, std::string event, Done ok, Failure fail);
 
     std::vector<std::string>& events_;
@@ -85,7 +86,7 @@ inline constexpr const char* kToday = "6/1/2025";
 // Every case starts from the process-start state over an empty store, logged in, with a fixed
 // date. Events of the hooks and the backend land in one list, in the order they happened.
 class StateTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -99,7 +100,7 @@ protected:
     Random random{1234};
     RecordingBackend backend{events, prefs};
 
-private:
+  private:
     LogSink previousSink_;
 };
 

@@ -1,7 +1,10 @@
 // Reads data files with nlohmann/json and hands them on as the library-free DataValue tree.
 #include "platform/DataFile.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -12,15 +15,20 @@ using Json = nlohmann::ordered_json;
 
 DataValue Convert(const Json& json) {
     switch (json.type()) {
-        case Json::value_t::boolean: return DataValue(json.get<bool>());
-        case Json::value_t::number_integer: return DataValue(json.get<std::int64_t>());
+        case Json::value_t::boolean:
+            return DataValue(json.get<bool>());
+        case Json::value_t::number_integer:
+            return DataValue(json.get<std::int64_t>());
         case Json::value_t::number_unsigned: {
             const auto value = json.get<std::uint64_t>();
-            if (value <= static_cast<std::uint64_t>(INT64_MAX)) return DataValue(static_cast<std::int64_t>(value));
+            if (value <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+                return DataValue(static_cast<std::int64_t>(value));
             return DataValue(static_cast<double>(value));
         }
-        case Json::value_t::number_float: return DataValue(json.get<double>());
-        case Json::value_t::string: return DataValue(json.get<std::string>());
+        case Json::value_t::number_float:
+            return DataValue(json.get<double>());
+        case Json::value_t::string:
+            return DataValue(json.get<std::string>());
         case Json::value_t::array: {
             DataValue::Array array;
             array.reserve(json.size());
@@ -33,7 +41,8 @@ DataValue Convert(const Json& json) {
             for (const auto& [key, item] : json.items()) object.emplace_back(key, Convert(item));
             return DataValue(std::move(object));
         }
-        default: return DataValue(nullptr);
+        default:
+            return DataValue(nullptr);
     }
 }
 
@@ -72,13 +81,20 @@ const DataValue* DataValue::Find(std::string_view key) const {
 
 std::string_view DataValue::KindName() const {
     switch (storage_.index()) {
-        case 0: return "null";
-        case 1: return "true or false";
-        case 2: return "a whole number";
-        case 3: return "a number";
-        case 4: return "a string";
-        case 5: return "a list";
-        default: return "an object";
+        case 0:
+            return "null";
+        case 1:
+            return "true or false";
+        case 2:
+            return "a whole number";
+        case 3:
+            return "a number";
+        case 4:
+            return "a string";
+        case 5:
+            return "a list";
+        default:
+            return "an object";
     }
 }
 
@@ -87,8 +103,9 @@ DataFileResult ParseDataText(std::string_view text, std::string_view sourceName)
         return {Convert(Json::parse(text)), {}};
     } catch (const Json::parse_error& error) {
         const auto [line, column] = Position(text, error.byte);
-        return {{}, std::string(sourceName) + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
-                        Description(error.what())};
+        return {{},
+                std::string(sourceName) + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
+                    Description(error.what())};
     } catch (const Json::exception& error) {
         return {{}, std::string(sourceName) + ": " + error.what()};
     }
