@@ -1,0 +1,215 @@
+#include "bingo/BingoScene.h"
+
+#include <string>
+
+#include "bingo/BingoTexts.h"
+#include "bingo/Brain.h"
+#include "bingo/PreGameMenu.h"
+#include "bingo/Ticket.h"
+#include "bingo/Ui.h"
+#include "platform/FrameLoop.h"
+
+namespace dab {
+namespace {
+
+constexpr Color kBackground{30, 18, 66, 255};
+constexpr Color kBackdrop{10, 6, 26, 170};
+constexpr Color kBar{20, 12, 48, 200};
+constexpr Color kButtonPink{232, 72, 150, 255};
+constexpr Color kButtonBlue{80, 110, 240, 255};
+constexpr Color kRow{255, 255, 255, 28};
+
+Element& Hidden(Element& e) {
+    e.SetVisible(false);
+    return e;
+}
+
+}  // namespace
+
+BingoScene::BingoScene(FrameLoop& loop, int number, const BingoData& data, BingoSceneOptions options)
+    : Scene(loop, number, number == 5 ? "BingoEvent" : "Bingo"), data_(data), options_(options) {}
+
+std::unique_ptr<Scene> MakeBingoScene(FrameLoop& loop, const BingoData& data, BingoSceneOptions options, int number) {
+    return std::make_unique<BingoScene>(loop, number, data, options);
+}
+
+void BingoScene::Build() {
+    Element& root = Root();
+    Element& bg = ui::Panel(root, "bg", {0, 0, 1920, 1080}, kBackground, 0);
+    // Soft light spots behind everything, so the background is not one flat colour.
+    ui::Panel(bg, "glowA", {-200, -260, 900, 900}, Color{120, 60, 200, 60}, 450);
+    ui::Panel(bg, "glowB", {1300, 560, 900, 900}, Color{230, 70, 160, 45}, 450);
+    Element& board = Hidden(root.Add("actualBingo", {0, 0, 1920, 1080}));
+    brain = &Spawn<Brain>(board, data_.bots);
+    brain->dataBase = &data_.dataBase;
+    brain->canvas = &root;
+    brain->forcedDifficulty = options_.forcedDifficulty;
+    brain->eventThanksgiving = options_.eventThanksgiving;
+    brain->eventSpring = options_.eventSpring;
+    brain->eventHalloween = options_.eventHalloween;
+    brain->eventChristmas = options_.eventChristmas;
+    BuildBoard(board);
+    BuildTickets(root.Add("tickets"));
+    Element& screen = root.Add("preGameMenu", {0, 0, 1920, 1080});
+    preGameMenu = &Spawn<PreGameMenu>(screen, data_.dataBase, data_.titles);
+    preGameMenu->eventThanksgiving = options_.eventThanksgiving;
+    preGameMenu->eventSpring = options_.eventSpring;
+    preGameMenu->eventHalloween = options_.eventHalloween;
+    preGameMenu->eventChristmas = options_.eventChristmas;
+    preGameMenu->bg = &bg;
+    preGameMenu->actualBingo = &board;
+    preGameMenu->canvas = &root;
+    BuildSetup(screen);
+    BuildPopups();
+}
+
+void BingoScene::BuildSetup(Element& screen) {
+    PreGameMenu& menu = *preGameMenu;
+    Element& top = ui::Panel(screen, "topBar", {0, 0, 1920, 92}, kBar, 0);
+    menu.topBar = &top;
+    brain->topBar = &top;
+    ui::Button(top, "GoToMapScreen", {24, 14, 190, 64}, "‹ " + BingoText("UI.Tag.Map"), kButtonBlue,
+               [&menu] { menu.GoToMapScreen(); }, 30);
+    Element& gems = ui::Panel(top, "gems", {1650, 16, 240, 60}, Color{0, 0, 0, 90}, 30);
+    ui::Icon(gems, "icon", {10, 6, 48, 48}, "emoji:💎");
+    menu.gemsTxt = &ui::Label(gems, "gemsTxt", {66, 0, 160, 60}, "", 34, ui::kWhite, true, Align::Left);
+
+    Element& panel = ui::Panel(screen, "setupPanel", {560, 150, 800, 810}, ui::kPanel, 40);
+    panel.outline = ui::kPanelLine;
+    panel.outlineWidth = 3;
+    menu.hideWhenStart.push_back(&panel);
+    menu.title = &ui::Label(panel, "title", {0, 36, 800, 80}, "", 60, ui::kGold, true);
+    menu.starsImg = &ui::Label(panel, "starsImg", {0, 120, 800, 64}, PreGameMenu::stars[0], 56, ui::kGold);
+    Element& barBg = ui::Panel(panel, "mapProgressBarBg", {150, 200, 500, 36}, Color{0, 0, 0, 110}, 18);
+    menu.mapProgressBar = &ui::Panel(barBg, "mapProgressBar", {0, 0, 500, 36}, ui::kGold, 18);
+    menu.mapProgressText = &ui::Label(barBg, "mapProgressText", {0, 0, 500, 36}, "", 24, ui::kInk, true);
+
+    ui::Label(panel, "chooseLabel", {0, 280, 800, 50}, BingoText("UI.Tag.ChooseCards"), 34, ui::kMuted);
+    ui::Button(panel, "NewMinusCards", {150, 346, 100, 100}, "−", kButtonPink, [&menu] { menu.NewMinusCards(); }, 64);
+    menu.textNrCards = &ui::Label(panel, "textNrCards", {260, 346, 280, 100}, "", 50, ui::kWhite, true);
+    ui::Button(panel, "NewPlusCards", {550, 346, 100, 100}, "+", kButtonPink, [&menu] { menu.NewPlusCards(); }, 64);
+    Element& choices = panel.Add("cardsSelections", {0, 466, 800, 72});
+    for (int n = 1; n <= 4; ++n) {
+        // The highlight of n cards shows n little cards side by side.
+        Element& highlight = choices.Add(std::to_string(n), {0, 0, 800, 72});
+        const float width = n * 54.0f + (n - 1) * 14.0f;
+        for (int k = 0; k < n; ++k) {
+            Element& card = ui::Panel(highlight, std::to_string(k), {400 - width / 2 + k * 68.0f, 4, 54, 64},
+                                      Color{255, 255, 255, 235}, 10);
+            ui::Panel(card, "header", {0, 0, 54, 16}, kButtonPink, 8);
+        }
+        menu.cardsSelections[n] = &highlight;
+    }
+    ui::Icon(panel, "gemIcon", {318, 566, 52, 52}, "emoji:💎");
+    menu.priceNrCards = &ui::Label(panel, "priceNrCards", {380, 560, 200, 64}, "", 48, ui::kWhite, true, Align::Left);
+    menu.playBut = &ui::Button(panel, "NewPlayBut", {230, 648, 340, 100}, BingoText("UI.Tag.Play"), ui::kGreen,
+                               [&menu] { menu.NewPlayBut(); }, 56);
+    ui::Label(panel, "botsNotice", {0, 760, 800, 36}, BingoText("UI.Tag.ComputerOpponents"), 24, ui::kMuted);
+
+    Element& bottom = screen.Add("bottomBar", {0, 988, 1920, 92});
+    menu.bottomBar = &bottom;
+    menu.slotsBut = &Hidden(ui::Button(bottom, "slotsBut", {1660, 8, 230, 72}, "Slots", kButtonPink, {}, 34));
+    // Hooks of the card-layout setting, the account button and the leaderboard panel, whose
+    // screens come with their own features.
+    menu.butMultipleCardsDisplaySetting = &bottom.Add("butMultipleCardsDisplaySetting");
+    menu.loginEmailBut = &Hidden(screen.Add("loginEmailBut"));
+    menu.leaderboard = &Hidden(screen.Add("leaderboard"));
+    menu.leaderboardFake = &Hidden(screen.Add("leaderboardFake"));
+
+    Element& startsIn = Hidden(ui::Panel(screen, "startsIn", {710, 330, 500, 400}, Color{60, 34, 130, 250}, 48));
+    startsIn.outline = ui::kGold;
+    startsIn.outlineWidth = 4;
+    startsIn.blocksClicks = true;
+    ui::Label(startsIn, "Title", {0, 40, 500, 70}, BingoText("UI.Tag.StartsIn"), 48, ui::kMuted, true);
+    ui::Label(startsIn, "Number", {0, 120, 500, 240}, "3", 200, ui::kGold, true);
+    menu.startsIn = &startsIn;
+    menu.hideWhenStart.push_back(&startsIn);
+}
+
+void BingoScene::BuildBoard(Element& board) {
+    Brain& b = *brain;
+    Element& called = ui::Panel(board, "calledNrsGroup", {20, 24, 440, 350}, ui::kPanel, 32);
+    called.outline = ui::kPanelLine;
+    called.outlineWidth = 2;
+    b.calledNrsGroup = &called;
+    ui::Label(called, "title", {0, 10, 440, 44}, BingoText("UI.Tag.Called"), 30, ui::kMuted, true);
+    Element& slots = called.Add("winningNumbers");
+    for (int k = 1; k < Brain::kBoardSlots; ++k) {
+        Element& ball = Hidden(slots.Add(std::to_string(k)));
+        ball.outline = Color{255, 255, 255, 200};
+        ball.outlineWidth = 4;
+        b.winningNumbers[k] = {&ball, &ui::Label(ball, "letter", {}, "", 24, ui::kWhite, true),
+                               &ui::Label(ball, "number", {}, "", 48, ui::kWhite, true)};
+    }
+
+    Element& ranking = ui::Panel(board, "leaderboardHolder", {20, 394, 440, 500}, ui::kPanel, 32);
+    b.leadImg1A = &ranking;
+    b.leadImg2 = &ui::Panel(ranking, "banner", {90, 12, 260, 48}, Color{88, 58, 168, 255}, 24);
+    ui::Label(*b.leadImg2, "title", {0, 0, 260, 48}, BingoText("UI.Tag.Ranking"), 28, ui::kWhite, true);
+    Element& rows = ranking.Add("rows");
+    for (int k = 0; k < Brain::kRankingRows; ++k) {
+        Element& row = Hidden(ui::Panel(rows, std::to_string(k), {16, 72 + k * 84.0f, 408, 76}, kRow, 20));
+        ui::Label(row, "place", {6, 0, 46, 76}, std::to_string(k + 1), 34, ui::kGold, true);
+        Element& border = ui::Panel(row, "border", {56, 8, 60, 60}, Color{255, 255, 255, 230}, 30);
+        border.outlineWidth = 5;
+        Element& avatar = ui::Icon(border, "avatar", {6, 6, 48, 48}, "");
+        Element& name = ui::Label(row, "name", {128, 0, 272, 76}, "", 28, ui::kWhite, true, Align::Left);
+        b.leaderboardRows[k] = {&row, &name, &avatar, &border};
+    }
+
+    Element& remaining = ui::Panel(board, "bingosRemaining", {20, 914, 440, 146}, ui::kPanel, 32);
+    b.leadImg1B = &remaining;
+    ui::Label(remaining, "label", {0, 14, 220, 40}, BingoText("UI.Tag.BingosLeft"), 26, ui::kMuted, true);
+    b.bingosRemainingTxt = &ui::Label(remaining, "bingosRemainingTxt", {0, 52, 220, 84}, "0", 72, ui::kGold, true);
+
+    // The booster button's charging and firing come with the boosters; here it is placed and
+    // shown or hidden for the game.
+    Element& booster = ui::Panel(board, "boosterBut", {262, 930, 180, 114}, Color{255, 150, 40, 255}, 30);
+    booster.outline = Color{255, 230, 160, 200};
+    booster.outlineWidth = 3;
+    ui::Label(booster, "label", {0, 6, 180, 40}, "BOOST", 28, ui::kWhite, true);
+    Element& bar = ui::Panel(booster, "bar", {18, 74, 144, 22}, Color{255, 255, 255, 230}, 11);
+    bar.fillAmount = 0;
+    Hidden(bar.Add("ready"));
+    Hidden(ui::Icon(booster, "symbol", {66, 34, 48, 40}, ""));
+    b.boosterBut = &booster;
+
+    b.arrowUp = &Hidden(board.Add("arrowUp"));
+    b.arrowDown = &Hidden(board.Add("arrowDown"));
+}
+
+void BingoScene::BuildTickets(Element& tickets) {
+    for (int k = 0; k < 4; ++k) {
+        Element& card = Hidden(tickets.Add(std::to_string(k)));
+        brain->tickets[k] = &Spawn<Ticket>(card, *brain, k + 1);
+    }
+}
+
+void BingoScene::BuildPopups() {
+    Element& root = Root();
+    Element& endsIn = Hidden(ui::Panel(root, "timerEndPopup", {890, 420, 600, 220}, Color{60, 34, 130, 235}, 40));
+    endsIn.outline = ui::kGold;
+    endsIn.outlineWidth = 4;
+    ui::Label(endsIn, "Title", {0, 24, 600, 60}, BingoText("UI.Tag.EndsIn"), 44, ui::kMuted, true);
+    ui::Label(endsIn, "Count", {0, 84, 600, 120}, "7", 110, ui::kGold, true);
+    brain->timerEndPopup = &endsIn;
+
+    // Until the result screen exists, the finish popup shows the game's results as plain text.
+    Element& finish = Hidden(ui::Panel(root, "finishPopup", {0, 0, 1920, 1080}, kBackdrop, 0));
+    finish.blocksClicks = true;
+    Element& panel = ui::Panel(finish, "panel", {610, 170, 700, 740}, Color{60, 34, 130, 250}, 48);
+    panel.outline = ui::kGold;
+    panel.outlineWidth = 4;
+    ui::Label(panel, "title", {0, 40, 700, 90}, BingoText("UI.Tag.GameOver"), 68, ui::kGold, true);
+    Element& lines = panel.Add("results", {0, 160, 700, 380});
+    for (int k = 0; k < 4; ++k)
+        ui::Label(lines, std::to_string(k), {0, k * 90.0f, 700, 80}, "", k == 0 ? 60 : 40, ui::kWhite, k == 0);
+    ui::Button(panel, "butClaim", {200, 590, 300, 100}, BingoText("UI.Tag.Claim"), ui::kGreen,
+               [b = brain] { b->OneOfTheClaimedButsClicked(); }, 52);
+    brain->finishPopup = &finish;
+    brain->finishText = &lines;
+    brain->levelupPopup = &Hidden(root.Add("levelupPopup"));
+    brain->nextLocationPopup = &Hidden(root.Add("nextLocationPopup"));
+}
+
+}  // namespace dab

@@ -1,0 +1,46 @@
+// The bingo scene of map locations (3) and of seasonal events (5): the setup screen, the board
+// with its cards, ranking and called numbers, and the popups of the game's end.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "bingo/BingoData.h"
+#include "platform/Scene.h"
+
+namespace dab {
+
+class Brain;
+class FrameLoop;
+class PreGameMenu;
+
+struct BingoSceneOptions {
+    // Plays every game at this difficulty instead of the location's (simulation and tests).
+    std::optional<int> forcedDifficulty;
+    // Scene 5: the seasonal event the scene is made for; none for map locations.
+    bool eventThanksgiving = false, eventSpring = false, eventHalloween = false, eventChristmas = false;
+};
+
+class BingoScene : public Scene {
+public:
+    BingoScene(FrameLoop& loop, int number, const BingoData& data, BingoSceneOptions options);
+    void Build() override;
+
+    Brain* brain = nullptr;
+    PreGameMenu* preGameMenu = nullptr;
+
+private:
+    void BuildSetup(Element& screen);
+    void BuildBoard(Element& board);
+    void BuildTickets(Element& tickets);
+    void BuildPopups();
+
+    const BingoData& data_;
+    BingoSceneOptions options_;
+};
+
+// Scene 3 (or 5 with an event set in options). data must outlive the scene.
+std::unique_ptr<Scene> MakeBingoScene(FrameLoop& loop, const BingoData& data, BingoSceneOptions options = {},
+                                      int number = 3);
+
+}  // namespace dab

@@ -1,0 +1,145 @@
+// The game controller of the board: picks the difficulty, starts the cards and the opponents,
+// calls the numbers, keeps the ranking and ends the game.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bingo/MyAi.h"
+#include "platform/Behaviour.h"
+#include "platform/Element.h"
+#include "platform/Timers.h"
+#include "shell/Teleport.h"
+#include "state/Datas.h"
+
+namespace dab {
+
+class Random;
+class Ticket;
+
+// The caller's choice of the next number: a position in pool. A uniform position, then by
+// difficulty a bias towards the uncalled numbers of the cards (Easy 3 in 4, Medium 2 in 4, 5 always)
+// or away from them (Hard 2 in 4, VeryHard 3 in 4); Random and other values keep the uniform one.
+// A biased pick that is no longer in the pool keeps the uniform position too. REQUIRES: pool not empty.
+int PickNumberPosition(int difficulty, const std::vector<int>& pool, const std::vector<int>& ticketNumbers,
+                       const std::vector<int>& notOnTickets, Random& random);
+
+// One slot of the called-number board.
+struct BoardSlot {
+    Element* ball = nullptr;    // the slot itself: its fill is the ball
+    Element* letter = nullptr;
+    Element* number = nullptr;
+};
+
+// One row of the game's ranking.
+struct RankingRow {
+    Element* row = nullptr;
+    Element* name = nullptr;
+    Element* avatar = nullptr;
+    Element* border = nullptr;
+};
+
+class Brain : public Behaviour {
+public:
+    static constexpr int kRankingRows = 5;
+    static constexpr int kBoardSlots = 76;  // slot k shows the k-th call; slot 0 never shows
+    static constexpr int kPlayer = 999;     // the player wherever an opponent index is expected
+
+    Brain(Scene& scene, Element& board, const BotsData& botsData);
+    ~Brain() override;
+
+    void OnEnable() override { instance = this; }
+    void Start() override;  // the game start
+
+    void DrawNumber();
+    int DifficultyGenerateNumber();
+    void GetCorrectLetter(int value);
+    void ChangeAppearanceOfOldDrawnNumbers();
+    void BotBingoChecker();
+    void DelayBotBingoes(double time, int botID);
+    void BotBingoes(int botID);
+    void BingoNrChange();
+    void LeaderboardAdd(int botID);
+    void BingoTicketNr(int nr);
+    void FinishGame();
+    void DelayFinishPopup(double time);
+    void EndsInNumberChange();
+    void OneOfTheClaimedButsClicked();
+    void CheckIfEverythingClosed();
+    int GetCollectiblesCompleteBonus() const;
+    void ChangeGameSpeed(int x);
+    // The scroll-arrow hints of the card layouts; every card is on screen at once here.
+    void BlinkArrowUp(bool value);
+    void BlinkArrowDown(bool value);
+
+    bool EventGame() const { return eventThanksgiving || eventSpring || eventHalloween || eventChristmas; }
+    bool Finishing() const { return finishing_; }
+    int OpponentCount() const { return myAi.Count(); }
+
+    static Brain* instance;
+
+    std::array<Ticket*, 4> tickets{};
+    int difficulty = 0;
+    std::vector<int> possibleNumbers;
+    std::vector<int> calledNumbers;
+    std::vector<int> currentTicketsNumbers;
+    std::vector<int> currentNumbersNotOnTickets;
+    std::array<BoardSlot, kBoardSlots> winningNumbers{};
+    int drawnTotal = 0;
+    bool paused = false;
+    float timerDrawNumbers = 5;
+    float timer2 = 7;
+    int totalNrBingos = 0;
+    MyAi myAi;
+    std::vector<int> leaderboard;
+    std::array<RankingRow, kRankingRows> leaderboardRows{};
+    Element* bingosRemainingTxt = nullptr;
+    Element* boosterBut = nullptr;
+    Element* localBoostersetails = nullptr;
+    const DataBase* dataBase = nullptr;
+    Element* finishPopup = nullptr;
+    Element* finishText = nullptr;
+    Element* levelupPopup = nullptr;
+    Element* nextLocationPopup = nullptr;
+    Element* timerEndPopup = nullptr;
+    Element* topBar = nullptr;
+    Element* canvas = nullptr;  // where the scene change puts its overlay
+    bool eventThanksgiving = false, eventSpring = false, eventHalloween = false, eventChristmas = false;
+    int skinId = 0;
+    Element* leadImg1A = nullptr;
+    Element* leadImg1B = nullptr;
+    Element* leadImg2 = nullptr;
+    Element* calledNrsGroup = nullptr;
+    Element* arrowUp = nullptr;
+    Element* arrowDown = nullptr;
+    bool finishPopupFinished = true;  // the result screen's sequence has played
+
+    // Seams for the balance simulation and the tests: a difficulty that replaces the drawn one,
+    // and a listener told of every called number once all cards have it.
+    std::optional<int> forcedDifficulty;
+    std::function<void(int number)> numberCalled;
+
+private:
+    void EstablishDifficulty();
+    void EstablishDifficultyEvent();
+    void DelayEstablishNonTicketNumbers();
+    void ShowCards();
+    void PlaceCards(int shown);
+    void ApplySkin();
+    void ShowRemaining();
+    void FillRankingRow(int row, int botID);
+    void ShowResults();
+    void ArrangeBalls();
+    void BlinkArrow(Element* arrow, bool value);
+    const Datas* OpenedLocationRecord() const;
+    int ShownCards() const;
+
+    std::optional<Teleport> teleport_;  // made by the first scene change
+    bool finishing_ = false;
+    Timers::Id caller_ = 0, endsIn_ = 0;
+};
+
+}  // namespace dab

@@ -1,0 +1,166 @@
+#include "bingo/PreGameMenu.h"
+
+#include <algorithm>
+
+#include "bingo/BingoTexts.h"
+#include "platform/Prefs.h"
+#include "platform/Random.h"
+#include "platform/Scene.h"
+#include "platform/Services.h"
+#include "settings/SoundManager.h"
+#include "state/GameConstan.h"
+
+namespace dab {
+namespace {
+
+constexpr double kTinyAnimationDelay = 0.1;
+constexpr double kStartGameDelay = 3.5;
+constexpr int kSlotsCoins = 10001;
+constexpr int kSlotsTickets = 4;
+constexpr int kMapScene = 2;
+
+}  // namespace
+
+PreGameMenu* PreGameMenu::instance = nullptr;
+
+PreGameMenu::PreGameMenu(Scene& scene, Element& screen, const DataBase& table, const Titles& titles)
+    : Behaviour(scene, screen), dataBase(table), titles_(titles) {}
+
+PreGameMenu::~PreGameMenu() {
+    if (instance == this) instance = nullptr;
+}
+
+const Datas* PreGameMenu::Record() const {
+    if (dataBase.datas.empty()) return nullptr;
+    if (EventGame()) return &dataBase.datas.front();
+    const int location = GameConstan::openedLocation;
+    if (location < 0 || location >= static_cast<int>(dataBase.datas.size())) return nullptr;
+    return &dataBase.datas[location];
+}
+
+int PreGameMenu::Price(int nr) const {
+    const Datas* record = Record();
+    if (!record || nr < 1 || nr > kMaxCards) return 0;
+    return record->priceTickets[nr];
+}
+
+void PreGameMenu::Start() {
+    GameConstan::CheckIfTablet();
+    if (!EventGame() && bg) bg->image = "Backgrounds/bg" + std::to_string(GameConstan::openedLocation);
+    GameConstan::ResetGameTemporaries();
+    CheckShowSlots();
+    PrintTitles();
+    CheckShowMultipleCardsSetting();
+    if (leaderboard) leaderboard->SetVisible(GameConstan::totalBingos > 0);
+    VisualPreparation();
+    if (loginEmailBut) loginEmailBut->SetVisible(!Platform().prefs->HasKey("userEmail"));
+}
+
+void PreGameMenu::CheckShowSlots() {
+    const int draw = Platform().random->Draw(0, 3);
+    if (slotsBut)
+        slotsBut->SetVisible(GameConstan::totalTickets > kSlotsTickets && draw == 0 && GameConstan::GetCoin() >= kSlotsCoins);
+}
+
+void PreGameMenu::PrintTitles() {
+    if (title) title->text = GetRealName();
+    if (EventGame()) return;
+    const int location = GameConstan::openedLocation;
+    if (location < 0 || location >= kLocationSlots) return;
+    if (starsImg) starsImg->text = stars[std::clamp(GameConstan::locationStars[location], 0, kMaxStars)];
+    const int progress = Platform().prefs->GetInt("LocationStarsProgress_" + std::to_string(location), 1);
+    const int most = GameConstan::locationStarsProgressMax[location];
+    if (mapProgressBar) mapProgressBar->fillAmount = std::clamp(static_cast<float>(progress) / static_cast<float>(most), 0.0f, 1.0f);
+    if (mapProgressText) mapProgressText->text = std::to_string(progress) + "/" + std::to_string(most);
+}
+
+std::string PreGameMenu::GetRealName() const {
+    const Datas* record = Record();
+    if (!record) return "";
+    auto it = titles_.find(record->title);
+    return it != titles_.end() ? it->second : record->title;
+}
+
+void PreGameMenu::CheckShowMultipleCardsSetting() {
+    if (!butMultipleCardsDisplaySetting) return;
+    const BuildType build = GameConstan::buildType;
+    bool shown = !GameConstan::isTablet || build == BuildType::GooglePlay || build == BuildType::Amazon;
+    if (build == BuildType::Mac || (build == BuildType::IOS && GameConstan::isTablet)) shown = false;
+    butMultipleCardsDisplaySetting->SetVisible(shown);
+}
+
+void PreGameMenu::VisualPreparation() {
+    if (textNrCards) textNrCards->text = std::to_string(tempCardNr) + " " + BingoText("UI.Tag.Cards2");
+    if (priceNrCards) priceNrCards->text = std::to_string(Price(tempCardNr));
+    if (gemsTxt) gemsTxt->text = std::to_string(GameConstan::GetGem());
+    for (Element* highlight : cardsSelections)
+        if (highlight) highlight->SetVisible(false);
+    if (Element* chosen = cardsSelections[tempCardNr]) chosen->SetVisible(true);
+}
+
+void PreGameMenu::NewPlusCards() {
+    tempCardNr = std::min(tempCardNr + 1, kMaxCards);
+    VisualPreparation();
+}
+
+void PreGameMenu::NewMinusCards() {
+    tempCardNr = std::max(tempCardNr - 1, 1);
+    VisualPreparation();
+}
+
+void PreGameMenu::NewPlayBut() { SelectNrTickets(tempCardNr); }
+
+void PreGameMenu::SelectNrTickets(int nr) {
+    // One purchase per setup: a second press while the countdown runs must not charge again.
+    if (bought_ || nr < 1 || nr > kMaxCards) return;
+    Prefs& prefs = *Platform().prefs;
+    prefs.SetInt("numarPartida", prefs.GetInt("numarPartida") + 1);
+    GameConstan::instantNrTickets = nr;
+    const int price = Price(nr);
+    if (GameConstan::GetGem() < price) return;
+    bought_ = true;
+    GameConstan::AddGem(-price);
+    if (gemsTxt) gemsTxt->text = std::to_string(GameConstan::GetGem());
+    if (playBut) playBut->interactable = false;
+    if (butMultipleCardsDisplaySetting) butMultipleCardsDisplaySetting->SetVisible(false);
+    if (slotsBut) slotsBut->SetVisible(false);
+    TinyAnimationelay(kTinyAnimationDelay);
+}
+
+void PreGameMenu::TinyAnimationelay(double time) {
+    scene().timers.After(time, [this] {
+        if (startsIn) {
+            startsIn->Child(1)->text = std::to_string(static_cast<int>(timer));
+            startsIn->SetVisible(true);
+        }
+        countdown_ = scene().timers.Every(1, 1, [this] { StartsInNumberChange(); });
+        DelayStartGame(kStartGameDelay);
+        SoundManager::Instance().SoundButtonClick();
+    });
+}
+
+void PreGameMenu::StartsInNumberChange() {
+    if (!startsIn || !startsIn->Shown()) return;
+    timer = std::max(0.0f, timer - 1);
+    startsIn->Child(1)->text = std::to_string(static_cast<int>(timer));
+    SoundManager::Instance().Sound_Timer();
+}
+
+void PreGameMenu::DelayStartGame(double time) {
+    scene().timers.After(time, [this] {
+        scene().timers.Cancel(countdown_);  // its popup goes with the rest of this screen
+        for (Element* e : hideWhenStart) e->SetVisible(false);
+        for (Element* e : {leaderboard, leaderboardFake, loginEmailBut, bottomBar, topBar})
+            if (e) e->SetVisible(false);
+        if (actualBingo) actualBingo->SetVisible(true);
+    });
+}
+
+void PreGameMenu::GoToMapScreen() {
+    if (teleport_ && teleport_->Loading()) return;
+    SoundManager::Instance().SoundButtonClick();
+    teleport_.emplace(scene(), canvas);
+    teleport_->LoadScene(kMapScene);
+}
+
+}  // namespace dab

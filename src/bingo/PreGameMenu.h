@@ -1,0 +1,85 @@
+// The screen before each game: the location's title and stars, the choice of one to four cards
+// and their gem price, the purchase and the three-second countdown to the board.
+#pragma once
+
+#include <array>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Behaviour.h"
+#include "platform/Element.h"
+#include "platform/Timers.h"
+#include "shell/Teleport.h"
+#include "state/Datas.h"
+
+namespace dab {
+
+class PreGameMenu : public Behaviour {
+public:
+    using Titles = std::map<std::string, std::string, std::less<>>;
+
+    PreGameMenu(Scene& scene, Element& screen, const DataBase& table, const Titles& titles);
+    ~PreGameMenu() override;
+
+    void OnEnable() override { instance = this; }
+    void Start() override;  // the screen setup
+
+    void NewPlusCards();
+    void NewMinusCards();
+    void NewPlayBut();
+    void SelectNrTickets(int nr);
+    void GoToMapScreen();
+    void StartsInNumberChange();
+    void TinyAnimationelay(double time);
+    void DelayStartGame(double time);
+    void VisualPreparation();
+    std::string GetRealName() const;
+    bool EventGame() const { return eventThanksgiving || eventSpring || eventHalloween || eventChristmas; }
+    // The price of a game of nr cards (1 to 4) on this screen's location.
+    int Price(int nr) const;
+
+    static PreGameMenu* instance;
+
+    int tempCardNr = 2;
+    float timer = 3;
+    const DataBase& dataBase;
+    bool eventThanksgiving = false, eventSpring = false, eventHalloween = false, eventChristmas = false;
+    Element* textNrCards = nullptr;
+    Element* priceNrCards = nullptr;
+    Element* gemsTxt = nullptr;
+    std::array<Element*, 5> cardsSelections{};  // by card count 1 to 4
+    Element* startsIn = nullptr;
+    Element* actualBingo = nullptr;
+    std::vector<Element*> hideWhenStart;
+    Element* leaderboard = nullptr;
+    Element* leaderboardFake = nullptr;
+    Element* loginEmailBut = nullptr;
+    Element* bottomBar = nullptr;
+    Element* topBar = nullptr;
+    Element* bg = nullptr;
+    Element* slotsBut = nullptr;
+    Element* butMultipleCardsDisplaySetting = nullptr;
+    Element* playBut = nullptr;
+    Element* starsImg = nullptr;
+    Element* mapProgressBar = nullptr;
+    Element* mapProgressText = nullptr;
+    Element* title = nullptr;
+    Element* canvas = nullptr;  // where the scene change puts its overlay
+
+    static constexpr std::array<const char*, 4> stars{"☆☆☆", "★☆☆", "★★☆", "★★★"};
+
+private:
+    void CheckShowSlots();
+    void PrintTitles();
+    void CheckShowMultipleCardsSetting();
+    const Datas* Record() const;
+
+    const Titles& titles_;
+    bool bought_ = false;
+    std::optional<Teleport> teleport_;
+    Timers::Id countdown_ = 0;
+};
+
+}  // namespace dab

@@ -1,0 +1,272 @@
+#include "bingo/Ticket.h"
+
+#include <algorithm>
+#include <string>
+
+#include "bingo/Brain.h"
+#include "bingo/ExtraSkins.h"
+#include "bingo/Ui.h"
+#include "platform/Random.h"
+#include "platform/Scene.h"
+#include "platform/Services.h"
+#include "settings/SoundManager.h"
+#include "state/GameConstan.h"
+
+namespace dab {
+namespace {
+
+constexpr double kWrongDaubSeconds = 1.1;
+constexpr double kHintSeconds = 5;
+constexpr double kCollectibleBehindCellsSeconds = 1.4;
+constexpr const char* kLetters[5] = {"B", "I", "N", "G", "O"};
+
+// Proportions of a card, in cell sizes.
+constexpr float kPad = 0.18f, kGap = 0.08f, kHeader = 0.8f, kButton = 0.7f;
+
+constexpr Color kDaub{236, 64, 150, 205};
+constexpr Color kNumberInk{46, 32, 84, 255};
+constexpr Color kHintInk{255, 120, 0, 255};
+constexpr Color kCentre{255, 236, 170, 255};
+
+bool Contains(const std::vector<int>& list, int value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+}  // namespace
+
+Vec2 Ticket::CardSize(float c) {
+    return {c * (2 * kPad + 5 + 4 * kGap), c * (2 * kPad + kHeader + 2 * kGap + 5 + 4 * kGap + kButton)};
+}
+
+Ticket::Ticket(Scene& scene, Element& card, Brain& owner, int nr) : Behaviour(scene, card), brain(owner), ticketNr(nr) {
+    ticketBg = &card;
+    card.fill = BoardSkins().bigBgs[0];
+    card.outline = Color{255, 255, 255, 70};
+    card.outlineWidth = 3;
+    Element& header = card.Add("Header");
+    for (int col = 0; col < 5; ++col) {
+        headerSquares[col] = &ui::Label(header, std::to_string(col), {}, kLetters[col], 32, ui::kWhite, true);
+        headerSquares[col]->fill = BoardSkins().Square(col, 0);
+    }
+    Element& cells = card.Add("Cells");
+    for (int i = 1; i <= kCells; ++i) {
+        Element& cell = cells.Add(std::to_string(i));
+        cell.fill = i == kCentreCell ? kCentre : BoardSkins().cells[0];
+        cell.onClick = [this, i] { TappedOnCell(i); };
+        Element& daub = cell.Add("Daub");
+        daub.fill = kDaub;
+        daub.SetVisible(false);
+        Element& number = cell.Add("Number");
+        number.textColor = kNumberInk;
+        number.bold = true;
+        Cells[i] = &cell;
+    }
+    Element& idle = ui::Panel(card, "bingoButIdle", {}, Color{255, 255, 255, 40});
+    idle.text = "BINGO";
+    idle.textColor = Color{255, 255, 255, 110};
+    idle.bold = true;
+    bingoBut = &ui::Button(card, "bingoBut", {}, "BINGO!", ui::kGold, [this] { BingoButPressed(); });
+    bingoBut->textColor = ui::kInk;
+    bingoBut->animation = "BingoIdle";
+    bingoButGlow = &bingoBut->Add("Glow");
+    bingoButGlow->outline = Color{255, 240, 150, 200};
+    bingoButGlow->outlineWidth = 6;
+    bingoButGlow->SetVisible(false);
+    bingoBut->SetVisible(false);
+
+    collectibleObj = &card.Add("collectibleObj");
+    collectibleObj->SetVisible(false);
+    finishedPref = &ui::Panel(card, "finishedPref", {}, BoardSkins().finishBgColors[0]);
+    ui::Label(*finishedPref, "Banner", {}, "BINGO!", 48, ui::kGold, true);
+    finishedPref->Add("Shine").image = "confetti";
+    bingoNrPref = &ui::Label(*finishedPref, "bingoNrPref", {}, "", 40, ui::kWhite, true);
+    miniCollectible = &finishedPref->Add("miniCollectible");
+    miniCollectible->SetVisible(false);
+    finishedPref->SetVisible(false);
+    Layout(80);
+}
+
+void Ticket::Layout(float c) {
+    Element& card = element();
+    const Vec2 size = CardSize(c);
+    card.rect.w = size.x;
+    card.rect.h = size.y;
+    card.cornerRadius = c * 0.3f;
+    const float pad = c * kPad, gap = c * kGap, step = c + gap;
+    Element& header = *card.Find("Header");
+    header.rect = {pad, pad, 5 * c + 4 * gap, c * kHeader};
+    for (int col = 0; col < 5; ++col) {
+        headerSquares[col]->rect = {col * step, 0, c, c * kHeader};
+        headerSquares[col]->cornerRadius = c * 0.2f;
+        headerSquares[col]->fontSize = c * 0.5f;
+    }
+    const float top = pad + c * kHeader + gap;
+    card.Find("Cells")->rect = {pad, top, 5 * c + 4 * gap, 5 * c + 4 * gap};
+    for (int i = 1; i <= kCells; ++i) {
+        Element& cell = *Cells[i];
+        cell.rect = {static_cast<float>((i - 1) % 5) * step, static_cast<float>((i - 1) / 5) * step, c, c};
+        cell.cornerRadius = c * 0.18f;
+        const float inset = c * 0.1f;
+        Element& daub = DaubMark(i);
+        daub.rect = {inset, inset, c - 2 * inset, c - 2 * inset};
+        daub.cornerRadius = (c - 2 * inset) / 2;
+        Element& number = NumberText(i);
+        number.rect = {0, 0, c, c};
+        number.fontSize = c * 0.44f;
+    }
+    const Rect button{pad, top + 5 * c + 5 * gap, 5 * c + 4 * gap, c * kButton};
+    Element& idle = *card.Find("bingoButIdle");
+    idle.rect = button;
+    idle.cornerRadius = button.h / 2;
+    idle.fontSize = c * 0.4f;
+    bingoBut->rect = button;
+    bingoBut->cornerRadius = button.h / 2;
+    bingoBut->fontSize = c * 0.44f;
+    bingoButGlow->rect = {-4, -4, button.w + 8, button.h + 8};
+    bingoButGlow->cornerRadius = button.h / 2 + 4;
+    collectibleObj->rect = {size.x - c * 0.75f, -c * 0.25f, c * 0.7f, c * 0.7f};
+    finishedPref->rect = {0, 0, size.x, size.y};
+    finishedPref->cornerRadius = card.cornerRadius;
+    Element& banner = *finishedPref->Find("Banner");
+    banner.rect = {0, size.y * 0.3f, size.x, c};
+    banner.fontSize = c * 0.8f;
+    finishedPref->Find("Shine")->rect = {0, 0, size.x, size.y};
+    bingoNrPref->rect = {0, size.y * 0.3f + c, size.x, c * 0.8f};
+    bingoNrPref->fontSize = c * 0.6f;
+    miniCollectible->rect = {size.x / 2 - c * 0.4f, size.y * 0.3f + 1.9f * c, c * 0.8f, c * 0.8f};
+}
+
+Element& Ticket::NumberText(int cell) const { return *Cells[cell]->Find("Number"); }
+Element& Ticket::DaubMark(int cell) const { return *Cells[cell]->Find("Daub"); }
+bool Ticket::IsCalled(int number) const { return Contains(brain.calledNumbers, number); }
+
+std::array<int, kColumnSize>& Ticket::ColumnAvailableNrs(int column) {
+    std::array<std::array<int, kColumnSize>*, 5> columns{&column1AvailableNrs, &column2AvailableNrs, &column3AvailableNrs,
+                                                         &column4AvailableNrs, &column5AvailableNrs};
+    return *columns.at(column);
+}
+
+void Ticket::Start() {
+    tState = TState::Started;
+    for (int col = 0; col < 5; ++col) ColumnAvailableNrs(col) = ColumnRange(col);
+    availableBoosterSlots.clear();
+    for (int i = 1; i <= kCells; ++i) availableBoosterSlots.push_back(i);
+    GenerateNumbers();
+    for (int i = 1; i <= kCells; ++i)
+        if (!Contains(brain.currentTicketsNumbers, currentNrs[i])) brain.currentTicketsNumbers.push_back(currentNrs[i]);
+    std::erase(availableBoosterSlots, kCentreCell);
+    if (!brain.EventGame()) CollectibleCheck();
+}
+
+void Ticket::GenerateNumbers() {
+    Random& random = *Platform().random;
+    for (int i = 1; i <= kCells; ++i) {
+        std::array<int, kColumnSize>& column = ColumnAvailableNrs(ColumnOfCell(i));
+        int slot = random.Draw(0, kColumnSize);
+        while (column[slot] == 0) slot = random.Draw(0, kColumnSize);
+        currentNrs[i] = column[slot];
+        column[slot] = 0;
+        NumberText(i).text = std::to_string(currentNrs[i]);
+    }
+}
+
+void Ticket::CollectibleCheck() {
+    Random& random = *Platform().random;
+    if (random.Draw(0, 3) != 0) return;
+    const int location = GameConstan::openedLocation;
+    if (!brain.dataBase || location < 0 || location >= static_cast<int>(brain.dataBase->datas.size())) return;
+    const std::vector<std::string>& images = brain.dataBase->datas[location].collectiblesImgs;
+    if (images.empty()) return;
+    collectibleId = random.Draw(0, static_cast<int>(images.size()));
+    collectibleObj->image = images[collectibleId];
+    collectibleObj->SetVisible(true);
+    // The collectible then sits behind the cells, as if printed on the card.
+    scene().timers.After(kCollectibleBehindCellsSeconds, [this] { collectibleObj->animation = "BehindCells"; });
+}
+
+void Ticket::TappedOnCell(int index) {
+    if (index < 1 || index > kCells) return;
+    SoundManager::Instance().SoundButtonClick();
+    DaubMark(index).SetVisible(true);
+    const int number = currentNrs[index];
+    if (IsCalled(number)) {
+        CorrectCellTapped(index);
+    } else {
+        scene().timers.After(kWrongDaubSeconds, [this, index, number] {
+            if (!IsCalled(number) && doneCells[index] == 0) DaubMark(index).SetVisible(false);
+        });
+    }
+    CheckBingoCondition();
+}
+
+void Ticket::CorrectCellTapped(int index) {
+    if (index < 1 || index > kCells || doneCells[index] == 1) return;
+    Cells[index]->interactable = false;
+    std::erase(availableBoosterSlots, index);
+    doneCells[index] = 1;
+    NumberText(index).textColor = kNumberInk;  // a hint that flickered has done its job
+    GameConstan::tempNumbers += 1;
+}
+
+void Ticket::CheckBingoCondition() {
+    if (tState != TState::Started || !BingoCondition()) return;
+    bingoBut->SetVisible(true);
+    bingoBut->animation = "BingoReady";
+    bingoButGlow->SetVisible(true);
+}
+
+void Ticket::BingoButPressed() {
+    if (tState == TState::Started && BingoCondition()) ActualBingo();
+}
+
+void Ticket::ActualBingo() {
+    if (tState != TState::Started) return;
+    brain.BingoTicketNr(ticketNr);
+    tState = TState::Finished;
+    finishedPref->SetVisible(true);
+    SoundManager::Instance().SoundButtonBingo();
+    bingoBut->SetVisible(false);
+    bingoBut->animation = "BingoIdle";
+    bingoButGlow->SetVisible(false);
+    bingoBut->interactable = false;
+    if (collectibleId != -1) {
+        collectibleObj->SetVisible(false);
+        miniCollectible->image = collectibleObj->image;
+        miniCollectible->SetVisible(true);
+    }
+}
+
+void Ticket::NewNumber(int value) {
+    // The cells never change, so a card without the number needs no timer at all.
+    const auto* at = std::find(currentNrs.begin() + 1, currentNrs.end(), value);
+    if (at == currentNrs.end()) return;
+    const int cell = static_cast<int>(at - currentNrs.begin());
+    scene().timers.After(kHintSeconds, [this, cell] { ShowNumberHint(cell); });
+}
+
+void Ticket::ShowNumberHint(int cell) {
+    Element& number = NumberText(cell);
+    if (doneCells[cell] == 1 || tState != TState::Started) {
+        number.animation = "IdleText";
+        number.textColor = kNumberInk;
+        return;
+    }
+    number.animation = "FlickerText";
+    number.textColor = kHintInk;
+    if (ticketNr >= 3)
+        brain.BlinkArrowDown(true);
+    else
+        brain.BlinkArrowUp(true);
+}
+
+void Ticket::VisualSkins(int skinId) {
+    const ExtraSkins& skins = BoardSkins();
+    const int skin = skins.Clamp(skinId);
+    ticketBg->fill = skins.bigBgs[skin];
+    for (int col = 0; col < 5; ++col) headerSquares[col]->fill = skins.Square(col, skin);
+    finishedPref->fill = skins.finishBgColors[skin];
+    for (int i = 1; i <= kCells; ++i)
+        if (i != kCentreCell) Cells[i]->fill = skins.cells[skin];
+}
+
+}  // namespace dab

@@ -1,0 +1,74 @@
+// One bingo card of the board: its numbers, daubs, the bingo button and the hints for numbers
+// that were called but not daubed.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "bingo/CardRules.h"
+#include "platform/Behaviour.h"
+#include "platform/Element.h"
+
+namespace dab {
+
+class Brain;
+
+enum class TState { Closed = 0, Started = 1, Finished = 2 };
+
+class Ticket : public Behaviour {
+public:
+    // Builds the card's elements under card (its slot of "tickets").
+    Ticket(Scene& scene, Element& card, Brain& brain, int ticketNr);
+
+    // The card start, on its first frame: numbers, the pool lists of the controller, collectible.
+    void Start() override;
+
+    void TappedOnCell(int index);
+    void CorrectCellTapped(int index);
+    bool BingoCondition() const { return HasBingoPattern(doneCells); }
+    void CheckBingoCondition();
+    void BingoButPressed();
+    void ActualBingo();
+    // Every called number while the card is on screen.
+    void NewNumber(int value);
+    void VisualSkins(int skinId);
+
+    // Places the card's elements for a cell size in design units; the card keeps its top-left.
+    void Layout(float cellSize);
+    // Width and height of a card laid out with this cell size.
+    static Vec2 CardSize(float cellSize);
+
+    Brain& brain;
+    int ticketNr;    // 1 to 4: the slot plus one
+    int bingoNr = 0; // the place of this card's bingo in the game
+    TState tState = TState::Closed;
+
+    std::array<Element*, kCells + 1> Cells{};  // [0] unused
+    CellArray currentNrs{};
+    CellArray doneCells{};
+    CellArray boosterIdCells{};
+    std::vector<int> availableBoosterSlots;
+    std::array<int, kColumnSize> column1AvailableNrs{}, column2AvailableNrs{}, column3AvailableNrs{},
+        column4AvailableNrs{}, column5AvailableNrs{};
+
+    Element* bingoBut = nullptr;
+    Element* bingoButGlow = nullptr;
+    Element* finishedPref = nullptr;
+    Element* bingoNrPref = nullptr;
+    Element* ticketBg = nullptr;
+    std::array<Element*, 5> headerSquares{};  // ticketRedBg, ticketYellowBg, ticketGreenBg, ticketBlueBg, ticketPinkBg by column
+    Element* collectibleObj = nullptr;
+    Element* miniCollectible = nullptr;
+    int collectibleId = -1;
+
+private:
+    std::array<int, kColumnSize>& ColumnAvailableNrs(int column);
+    void GenerateNumbers();
+    void CollectibleCheck();
+    void ShowNumberHint(int cell);
+    Element& NumberText(int cell) const;
+    Element& DaubMark(int cell) const;
+    bool IsCalled(int number) const;
+};
+
+}  // namespace dab

@@ -1,0 +1,41 @@
+#include "bingo/Ui.h"
+
+namespace dab::ui {
+
+Element& Panel(Element& parent, std::string name, Rect rect, Color fill, float radius) {
+    Element& e = parent.Add(std::move(name), rect);
+    e.fill = fill;
+    e.cornerRadius = radius;
+    return e;
+}
+
+Element& Label(Element& parent, std::string name, Rect rect, std::string text, float size, Color color,
+               bool bold, Align align) {
+    Element& e = parent.Add(std::move(name), rect);
+    e.text = std::move(text);
+    e.fontSize = size;
+    e.textColor = color;
+    e.bold = bold;
+    e.align = align;
+    return e;
+}
+
+Element& Button(Element& parent, std::string name, Rect rect, std::string text, Color fill,
+                std::function<void()> onClick, float fontSize) {
+    Element& e = Panel(parent, std::move(name), rect, fill, rect.h / 2);
+    e.outline = Color{255, 255, 255, 90};
+    e.outlineWidth = 3;
+    e.text = std::move(text);
+    e.fontSize = fontSize;
+    e.bold = true;
+    e.onClick = std::move(onClick);
+    return e;
+}
+
+Element& Icon(Element& parent, std::string name, Rect rect, std::string image) {
+    Element& e = parent.Add(std::move(name), rect);
+    e.image = std::move(image);
+    return e;
+}
+
+}  // namespace dab::ui
