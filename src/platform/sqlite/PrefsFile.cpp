@@ -211,7 +211,8 @@ Verdict CheckIntegrity(sqlite3* db) {
 Opened OpenChecked(const fs::path& file) {
     Opened opened;
     if (opened.verdict = CheckPath(file); !opened.verdict.Good()) return opened;
-    const bool existed = fs::exists(file);
+    std::error_code error;
+    const bool existed = fs::exists(file, error);
     opened.verdict = VerdictOf(sqlite::OpenDb(file, opened.db));
     // A file that exists and still cannot be opened is unreadable; one that does not exist is out of reach.
     if (!opened.verdict.Good() && existed) opened.verdict.health = Health::Damaged;
