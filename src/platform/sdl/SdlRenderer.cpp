@@ -1,0 +1,276 @@
+// Element drawing: box, then image, then text, then the children over them; opacity and scale
+// multiply down the tree, and the scale of an element works around its rectangle's centre.
+#include "platform/sdl/SdlRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Log.h"
+
+namespace dab {
+namespace {
+
+constexpr int kMaxTextureSide = 4096;
+constexpr int kEmojiStrike = 109;
+constexpr SDL_Color kWhite{255, 255, 255, 255};
+constexpr std::string_view kEmojiPrefix = "emoji:";
+
+SDL_Color Faded(Color c, float opacity) {
+    return {c.r, c.g, c.b, static_cast<uint8_t>(std::clamp(c.a * opacity + 0.5f, 0.0f, 255.0f))};
+}
+
+int ClampSide(float pixels) { return std::clamp(static_cast<int>(std::lround(pixels)), 0, kMaxTextureSide); }
+
+FontPtr OpenFont(const std::string& path, int size) {
+    FontPtr font(TTF_OpenFont(path.c_str(), size));
+    if (!font) LogError("Font did not open: " + path + ": " + TTF_GetError());
+    return font;
+}
+
+void SetFontSize(TTF_Font* font, int& current, int size) {
+    if (current == size) return;
+    TTF_SetFontSize(font, size);
+    current = size;
+}
+
+int WrappedAlign(Align align) {
+    switch (align) {
+        case Align::Left: return TTF_WRAPPED_ALIGN_LEFT;
+        case Align::Right: return TTF_WRAPPED_ALIGN_RIGHT;
+        case Align::Center: break;
+    }
+    return TTF_WRAPPED_ALIGN_CENTER;
+}
+
+Pixels ToPixels(SDL_Surface* surface) {
+    SurfacePtr rgba(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0));
+    if (!rgba) return {};
+    Pixels out(rgba->w, rgba->h);
+    for (int y = 0; y < rgba->h; ++y)
+        std::copy_n(static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch, rgba->w * 4, out.At(0, y));
+    return out;
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, FontPaths fonts) : renderer_(renderer) {
+    ttfStarted_ = TTF_Init() == 0;
+    if (!ttfStarted_) {
+        LogError(std::string("SDL_ttf did not start: ") + TTF_GetError());
+        return;
+    }
+    regular_ = OpenFont(fonts.regular, 32);
+    bold_ = OpenFont(fonts.bold, 32);
+    emoji_ = OpenFont(fonts.emoji, kEmojiStrike);
+    regularSize_ = boldSize_ = 32;
+}
+
+SdlRenderer::~SdlRenderer() {
+    textCache_.Clear();
+    imageCache_.Clear();
+    regular_.reset();
+    bold_.reset();
+    emoji_.reset();
+    if (ttfStarted_) TTF_Quit();
+}
+
+DesignView SdlRenderer::View() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return DesignView::Fit(w, h);
+}
+
+void SdlRenderer::Draw(const Element& root) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, kBarColor.r, kBarColor.g, kBarColor.b, kBarColor.a);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    const DesignView view = View();
+    designClip_ = {static_cast<int>(std::lround(view.offsetX)), static_cast<int>(std::lround(view.offsetY)),
+                   static_cast<int>(std::lround(kDesignWidth * view.scale)),
+                   static_cast<int>(std::lround(kDesignHeight * view.scale))};
+    RestoreClip();
+    DrawElement(root, Transform{view.offsetX, view.offsetY, view.scale, 1});
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void SdlRenderer::DrawElement(const Element& e, const Transform& parent) {
+    if (!e.Visible()) return;
+    Transform own;
+    own.opacity = parent.opacity * e.opacity;
+    own.scale = parent.scale * e.scale;
+    // Nothing below a transparent or collapsed element can show, as both multiply down.
+    if (own.opacity <= 0 || own.scale <= 0) return;
+    own.x = parent.x + parent.scale * (e.rect.x + e.rect.w / 2 * (1 - e.scale));
+    own.y = parent.y + parent.scale * (e.rect.y + e.rect.h / 2 * (1 - e.scale));
+    const SDL_FRect box{own.x, own.y, e.rect.w * own.scale, e.rect.h * own.scale};
+
+    const bool hasBox = e.fill.a > 0 || (e.outline.a > 0 && e.outlineWidth > 0);
+    if ((hasBox || !e.image.empty()) && ClipToFill(e, box)) {
+        if (hasBox) DrawBox(e, box, own.scale, own.opacity);
+        if (!e.image.empty()) DrawImage(e, box, own.opacity);
+        if (e.fillAmount < 1) RestoreClip();
+    }
+    if (!e.text.empty()) DrawText(e, box, own.scale, own.opacity);
+    for (const auto& child : e.Children()) DrawElement(*child, own);
+}
+
+bool SdlRenderer::ClipToFill(const Element& e, const SDL_FRect& box) {
+    if (e.fillAmount >= 1) return true;
+    if (e.fillAmount <= 0) return false;
+    // Only the right edge moves: the rest of the clip leaves the box's soft edges whole.
+    const int right = static_cast<int>(std::lround(box.x + box.w * e.fillAmount));
+    const SDL_Rect fill{static_cast<int>(std::floor(box.x)) - 1, static_cast<int>(std::floor(box.y)) - 1,
+                        right - static_cast<int>(std::floor(box.x)) + 1, static_cast<int>(std::ceil(box.h)) + 3};
+    SDL_Rect clip;
+    if (!SDL_IntersectRect(&fill, &designClip_, &clip)) return false;
+    SDL_RenderSetClipRect(renderer_, &clip);
+    return true;
+}
+
+void SdlRenderer::RestoreClip() { SDL_RenderSetClipRect(renderer_, &designClip_); }
+
+void SdlRenderer::DrawBox(const Element& e, const SDL_FRect& box, float scale, float opacity) {
+    geometry_.Clear();
+    AppendRoundedBox(geometry_, box, e.cornerRadius * scale, Faded(e.fill, opacity), e.outlineWidth * scale,
+                     Faded(e.outline, opacity));
+    if (geometry_.indices.empty()) return;
+    SDL_RenderGeometry(renderer_, nullptr, geometry_.vertices.data(), static_cast<int>(geometry_.vertices.size()),
+                       geometry_.indices.data(), static_cast<int>(geometry_.indices.size()));
+}
+
+void SdlRenderer::DrawImage(const Element& e, const SDL_FRect& box, float opacity) {
+    SDL_FRect target = box;
+    std::string id = e.image;
+    if (e.image.starts_with(kEmojiPrefix)) {
+        const Pixels* bitmap = EmojiBitmap(e.image.substr(kEmojiPrefix.size()));
+        if (!bitmap || bitmap->width == 0) return;
+        // Emoji keep their proportions, centred in the element.
+        const float fit = std::min(box.w / bitmap->width, box.h / bitmap->height);
+        target.w = bitmap->width * fit;
+        target.h = bitmap->height * fit;
+        target.x = box.x + (box.w - target.w) / 2;
+        target.y = box.y + (box.h - target.h) / 2;
+    }
+    const int width = ClampSide(target.w), height = ClampSide(target.h);
+    if (width == 0 || height == 0) return;
+    const Sized* image = ImageTexture(id, width, height);
+    if (!image) return;
+    SDL_SetTextureColorMod(image->texture.get(), e.tint.r, e.tint.g, e.tint.b);
+    SDL_SetTextureAlphaMod(image->texture.get(), Faded(e.tint, opacity).a);
+    SDL_RenderCopyF(renderer_, image->texture.get(), nullptr, &target);
+}
+
+void SdlRenderer::DrawText(const Element& e, const SDL_FRect& box, float scale, float opacity) {
+    const int pixelSize = std::min(static_cast<int>(std::lround(e.fontSize * scale)), 512);
+    if (pixelSize < 2) return;
+    const int wrapWidth = box.w >= 1 ? static_cast<int>(box.w) : 0;
+    const Sized* text = TextTexture(e, pixelSize, wrapWidth);
+    if (!text) return;
+    float x = box.x + (box.w - text->width) / 2;
+    if (e.align == Align::Left) x = box.x;
+    if (e.align == Align::Right) x = box.x + box.w - text->width;
+    // Whole pixels: glyphs drawn one to one stay as sharp as SDL_ttf made them.
+    const SDL_Rect target{static_cast<int>(std::lround(x)),
+                          static_cast<int>(std::lround(box.y + (box.h - text->height) / 2)), text->width,
+                          text->height};
+    SDL_SetTextureColorMod(text->texture.get(), e.textColor.r, e.textColor.g, e.textColor.b);
+    SDL_SetTextureAlphaMod(text->texture.get(), Faded(e.textColor, opacity).a);
+    SDL_RenderCopy(renderer_, text->texture.get(), nullptr, &target);
+}
+
+const SdlRenderer::Sized* SdlRenderer::TextTexture(const Element& e, int pixelSize, int wrapWidth) {
+    // White glyphs, coloured at draw time: a colour change or a fade never renders again.
+    const std::string key = e.text + '\x1f' + std::to_string(pixelSize) + (e.bold ? "b" : "r") +
+                            std::to_string(static_cast<int>(e.align)) + ':' + std::to_string(wrapWidth);
+    if (const Sized* cached = textCache_.Get(key)) return cached;
+    TTF_Font* font = e.bold ? bold_.get() : regular_.get();
+    if (!font) {
+        WarnOnce("No font for text");
+        return nullptr;
+    }
+    SetFontSize(font, e.bold ? boldSize_ : regularSize_, pixelSize);
+    int width = 0, height = 0;
+    TTF_SizeUTF8(font, e.text.c_str(), &width, &height);
+    const bool oneLine = e.text.find('\n') == std::string::npos && (wrapWidth == 0 || width <= wrapWidth);
+    SurfacePtr surface;
+    if (oneLine) {
+        surface.reset(TTF_RenderUTF8_Blended(font, e.text.c_str(), kWhite));
+    } else {
+        TTF_SetFontWrappedAlign(font, WrappedAlign(e.align));
+        surface.reset(TTF_RenderUTF8_Blended_Wrapped(font, e.text.c_str(), kWhite, static_cast<Uint32>(wrapWidth)));
+    }
+    if (!surface) {
+        WarnOnce("Text did not render: " + e.text + ": " + TTF_GetError());
+        return nullptr;
+    }
+    TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, surface.get()));
+    if (!texture) return nullptr;
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    return &textCache_.Put(key, Sized{std::move(texture), surface->w, surface->h});
+}
+
+const SdlRenderer::Sized* SdlRenderer::ImageTexture(const std::string& id, int width, int height) {
+    const std::string key = id + '\x1f' + std::to_string(width) + 'x' + std::to_string(height);
+    if (const Sized* cached = imageCache_.Get(key)) return cached;
+    Pixels pixels;
+    if (id.starts_with(kEmojiPrefix)) {
+        const Pixels* bitmap = EmojiBitmap(id.substr(kEmojiPrefix.size()));
+        if (!bitmap) return nullptr;
+        pixels = ShrinkTo(*bitmap, width, height);
+    } else if (const ImageGenerator* generate = images_.Find(id)) {
+        pixels = (*generate)(width, height);
+    } else {
+        WarnOnce("Unknown image: " + id);
+        return nullptr;
+    }
+    TexturePtr texture = Upload(pixels);
+    if (!texture) return nullptr;
+    return &imageCache_.Put(key, Sized{std::move(texture), pixels.width, pixels.height});
+}
+
+const Pixels* SdlRenderer::EmojiBitmap(const std::string& emoji) {
+    if (const Pixels* cached = emojiBitmaps_.Get(emoji)) return cached;
+    if (!emoji_) {
+        WarnOnce("No emoji font");
+        return nullptr;
+    }
+    SurfacePtr glyph(TTF_RenderUTF8_Blended(emoji_.get(), emoji.c_str(), kWhite));
+    if (!glyph) {
+        WarnOnce("Emoji did not render: " + emoji + ": " + TTF_GetError());
+        return nullptr;
+    }
+    return &emojiBitmaps_.Put(emoji, ToPixels(glyph.get()));
+}
+
+TexturePtr SdlRenderer::Upload(const Pixels& pixels) {
+    if (pixels.width == 0 || pixels.height == 0) return nullptr;
+    TexturePtr texture(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pixels.width,
+                                         pixels.height));
+    if (!texture) {
+        WarnOnce(std::string("Texture not made: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_UpdateTexture(texture.get(), nullptr, pixels.rgba.data(), pixels.width * 4);
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+    return texture;
+}
+
+SurfacePtr SdlRenderer::Capture() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
+    if (!surface || SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels,
+                                         surface->pitch) != 0) {
+        LogError(std::string("Frame could not be read back: ") + SDL_GetError());
+        return nullptr;
+    }
+    return surface;
+}
+
+void SdlRenderer::WarnOnce(const std::string& what) {
+    if (warned_.insert(what).second) LogWarning(what);
+}
+
+}  // namespace dab

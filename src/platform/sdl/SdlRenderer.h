@@ -1,0 +1,99 @@
+// Draws an element tree into an SDL_Renderer: the design space letterboxed into the output,
+// rounded boxes, images (emoji from Noto Color Emoji, procedural shapes) and DejaVu Sans text.
+// Knows nothing of windows or events, so it draws just as well into an offscreen surface.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <memory>
+#include <set>
+#include <string>
+
+#include "platform/Element.h"
+#include "platform/sdl/DesignView.h"
+#include "platform/sdl/Images.h"
+#include "platform/sdl/LruCache.h"
+#include "platform/sdl/RoundedBox.h"
+
+namespace dab {
+
+struct FontPaths {
+    std::string regular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    std::string bold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    // A colour bitmap font: its only strike is 109 pixels, which rendered glyphs are scaled from.
+    std::string emoji = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
+};
+
+struct SdlDeleter {
+    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+    void operator()(TTF_Font* f) const { TTF_CloseFont(f); }
+};
+using TexturePtr = std::unique_ptr<SDL_Texture, SdlDeleter>;
+using SurfacePtr = std::unique_ptr<SDL_Surface, SdlDeleter>;
+using FontPtr = std::unique_ptr<TTF_Font, SdlDeleter>;
+
+class SdlRenderer {
+public:
+    // The renderer stays the caller's and must outlive this. A font that does not open is logged
+    // and its text or emoji are not drawn; nothing else fails.
+    explicit SdlRenderer(SDL_Renderer* renderer, FontPaths fonts = {});
+    ~SdlRenderer();
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    // Clears the output to the bar colour and draws the shown part of the tree. Does not present.
+    void Draw(const Element& root);
+
+    // The design space as it fits the renderer's current output size.
+    DesignView View() const;
+    Vec2 WindowToDesign(Vec2 pixels) const { return View().ToDesign(pixels); }
+    Vec2 DesignToWindow(Vec2 design) const { return View().ToPixels(design); }
+
+    // The output as last drawn, RGBA32; nullptr (logged) when the renderer cannot read it back.
+    SurfacePtr Capture() const;
+
+    ImageRegistry& Images() { return images_; }
+    size_t CachedTextTextures() const { return textCache_.Size(); }
+
+    static constexpr SDL_Color kBarColor{10, 10, 16, 255};
+
+private:
+    struct Sized {
+        TexturePtr texture;
+        int width = 0, height = 0;
+    };
+    // Where an element lands: window pixels = offset + scale * design units of its own space.
+    struct Transform {
+        float x = 0, y = 0, scale = 1, opacity = 1;
+    };
+
+    void DrawElement(const Element& e, const Transform& parent);
+    void DrawBox(const Element& e, const SDL_FRect& box, float scale, float opacity);
+    void DrawImage(const Element& e, const SDL_FRect& box, float opacity);
+    void DrawText(const Element& e, const SDL_FRect& box, float scale, float opacity);
+    // Restricts drawing to the left fillAmount of box; false when nothing of it is left.
+    bool ClipToFill(const Element& e, const SDL_FRect& box);
+    void RestoreClip();
+
+    const Sized* TextTexture(const Element& e, int pixelSize, int wrapWidth);
+    const Sized* ImageTexture(const std::string& id, int width, int height);
+    const Pixels* EmojiBitmap(const std::string& emoji);
+    TexturePtr Upload(const Pixels& pixels);
+    void WarnOnce(const std::string& what);
+
+    SDL_Renderer* renderer_;
+    FontPtr regular_, bold_, emoji_;
+    int regularSize_ = 0, boldSize_ = 0;
+    ImageRegistry images_;
+    LruCache<Sized> textCache_{1024};
+    LruCache<Sized> imageCache_{512};
+    LruCache<Pixels> emojiBitmaps_{256};
+    Geometry geometry_;
+    SDL_Rect designClip_{};
+    std::set<std::string> warned_;
+    bool ttfStarted_ = false;
+};
+
+}  // namespace dab

@@ -1,0 +1,232 @@
+// The window loop. Time comes from the performance counter once per frame and is handed to the
+// frame loop; nothing below reads a clock.
+#include "platform/sdl/SdlWindow.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "platform/Log.h"
+
+namespace dab {
+namespace {
+
+constexpr double kMaxFrameSeconds = 0.1;  // a stall (drag, breakpoint) must not leap the game ahead
+constexpr double kPacedFrameSeconds = 1.0 / 60.0;
+
+// The video subsystem for one scope; leaves audio and the rest of SDL alone.
+class VideoSession {
+public:
+    VideoSession() : ok_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
+    ~VideoSession() {
+        if (ok_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    VideoSession(const VideoSession&) = delete;
+    VideoSession& operator=(const VideoSession&) = delete;
+    bool Ok() const { return ok_; }
+
+private:
+    bool ok_;
+};
+
+struct WindowDeleter {
+    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+};
+using WindowPtr = std::unique_ptr<SDL_Window, WindowDeleter>;
+using RendererPtr = std::unique_ptr<SDL_Renderer, WindowDeleter>;
+
+RendererPtr MakeRenderer(SDL_Window* window, bool softwareOnly) {
+    RendererPtr renderer;
+    if (!softwareOnly) {
+        renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+        if (!renderer) LogWarning(std::string("No hardware renderer, using software: ") + SDL_GetError());
+    }
+    if (!renderer) renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
+    if (!renderer) return nullptr;
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer.get(), &info);
+    const bool hardware = info.flags & SDL_RENDERER_ACCELERATED;
+    const bool vsync = info.flags & SDL_RENDERER_PRESENTVSYNC;
+    Log(std::string("Renderer: ") + info.name + (hardware ? " (hardware" : " (software") +
+        (vsync ? ", vsync)" : ")"));
+    return renderer;
+}
+
+bool HasVsync(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    return info.flags & SDL_RENDERER_PRESENTVSYNC;
+}
+
+void ToggleFullscreen(SDL_Window* window) {
+    const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+// Mouse positions come in screen points; on a high-dpi display the output has more pixels.
+Vec2 PointToPixels(SDL_Window* window, SDL_Renderer* renderer, int x, int y) {
+    int pointsW = 0, pointsH = 0, pixelsW = 0, pixelsH = 0;
+    SDL_GetWindowSize(window, &pointsW, &pointsH);
+    SDL_GetRendererOutputSize(renderer, &pixelsW, &pixelsH);
+    if (pointsW <= 0 || pointsH <= 0) return {float(x), float(y)};
+    return {x * float(pixelsW) / pointsW, y * float(pixelsH) / pointsH};
+}
+
+// Hands the window's pending events to the loop; false once the window is asked to close.
+bool PumpEvents(SDL_Window* window, SDL_Renderer* renderer, const SdlRenderer& draw, FrameLoop& loop) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_QUIT: return false;
+            case SDL_MOUSEBUTTONDOWN:
+                if (event.button.button == SDL_BUTTON_LEFT)
+                    loop.Push(ClickEvent{draw.WindowToDesign(PointToPixels(window, renderer, event.button.x,
+                                                                           event.button.y))});
+                break;
+            case SDL_KEYDOWN: {
+                if (event.key.repeat) break;
+                if (event.key.keysym.sym == SDLK_F11) {
+                    ToggleFullscreen(window);
+                    break;
+                }
+                std::string name = KeyName(event.key.keysym.sym);
+                if (!name.empty()) loop.Push(KeyEvent{std::move(name)});
+                break;
+            }
+            default: break;
+        }
+    }
+    return true;
+}
+
+bool SaveScreenshot(const SdlRenderer& draw, const std::string& path) {
+    SurfacePtr frame = draw.Capture();
+    if (!frame) return false;
+    if (IMG_SavePNG(frame.get(), path.c_str()) != 0) {
+        LogError("Screenshot not saved: " + path + ": " + IMG_GetError());
+        return false;
+    }
+    Log("Screenshot saved: " + path);
+    return true;
+}
+
+class FrameClock {
+public:
+    explicit FrameClock(double fixedDt) : fixedDt_(fixedDt), last_(SDL_GetPerformanceCounter()) {}
+
+    // Seconds since the previous call, clamped; the fixed step when one was asked for.
+    double Next() {
+        const uint64_t now = SDL_GetPerformanceCounter();
+        const double real = double(now - last_) / double(SDL_GetPerformanceFrequency());
+        last_ = now;
+        return fixedDt_ > 0 ? fixedDt_ : std::clamp(real, 0.0, kMaxFrameSeconds);
+    }
+
+    // Without vsync (or while minimised, when vsync stops waiting) frames would spin the CPU.
+    void Pace(bool vsync, SDL_Window* window) const {
+        const bool minimised = SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED;
+        if (vsync && !minimised) return;
+        const double spent = double(SDL_GetPerformanceCounter() - last_) / double(SDL_GetPerformanceFrequency());
+        if (spent < kPacedFrameSeconds) SDL_Delay(static_cast<Uint32>((kPacedFrameSeconds - spent) * 1000));
+    }
+
+private:
+    double fixedDt_;
+    uint64_t last_;
+};
+
+int RunFrames(FrameLoop& loop, const WindowOptions& options, SDL_Window* window, SDL_Renderer* renderer) {
+    SdlRenderer draw(renderer, options.fonts);
+    const bool vsync = HasVsync(renderer);
+    const Element empty("empty");
+    FrameClock clock(options.fixedDt);
+    for (int frame = 1;; ++frame) {
+        if (!PumpEvents(window, renderer, draw, loop)) return 0;
+        loop.Frame(clock.Next());
+        draw.Draw(loop.Current() ? loop.Current()->Root() : empty);
+        const bool last = options.frames > 0 && frame >= options.frames;
+        if (last && !options.screenshotPath.empty() && !SaveScreenshot(draw, options.screenshotPath)) return 1;
+        SDL_RenderPresent(renderer);
+        if (last) return 0;
+        clock.Pace(vsync, window);
+    }
+}
+
+int OpenAndRun(FrameLoop& loop, const WindowOptions& options) {
+    VideoSession video;
+    if (!video.Ok()) {
+        LogError(std::string("No display: ") + SDL_GetError());
+        return 1;
+    }
+    // A click that focuses the window also reaches the button under it.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                         (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    WindowPtr window(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      options.width, options.height, flags));
+    if (!window) {
+        LogError(std::string("Window not made: ") + SDL_GetError());
+        return 1;
+    }
+    SDL_SetWindowMinimumSize(window.get(), 480, 270);
+    RendererPtr renderer = MakeRenderer(window.get(), options.softwareRenderer);
+    if (!renderer) {
+        LogError(std::string("No renderer: ") + SDL_GetError());
+        return 1;
+    }
+    return RunFrames(loop, options, window.get(), renderer.get());
+}
+
+}  // namespace
+
+int RunWindow(FrameLoop& loop, const WindowOptions& options) {
+    const int status = OpenAndRun(loop, options);
+    if (options.onQuit) options.onQuit();
+    return status;
+}
+
+Device ReadDisplayDevice(Device base) {
+    base.memoryMb = SDL_GetSystemRAM();
+    VideoSession video;
+    SDL_DisplayMode mode{};
+    if (!video.Ok() || SDL_GetDesktopDisplayMode(0, &mode) != 0) {
+        LogWarning(std::string("Display not readable, keeping the default size: ") + SDL_GetError());
+        return base;
+    }
+    base.screenWidth = mode.w;
+    base.screenHeight = mode.h;
+    float diagonal = 0;
+    if (SDL_GetDisplayDPI(0, &diagonal, nullptr, nullptr) == 0 && diagonal > 0) base.dpi = diagonal;
+    return base;
+}
+
+std::string KeyName(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) return std::string(1, static_cast<char>('A' + (key - SDLK_a)));
+    if (key >= SDLK_0 && key <= SDLK_9) return std::string(1, static_cast<char>('0' + (key - SDLK_0)));
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return std::string(1, static_cast<char>('1' + (key - SDLK_KP_1)));
+    switch (key) {
+        case SDLK_KP_0: return "0";
+        case SDLK_SPACE: return "Space";
+        case SDLK_ESCAPE: return "Escape";
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return "Return";
+        case SDLK_BACKSPACE: return "Backspace";
+        case SDLK_TAB: return "Tab";
+        case SDLK_F11: return "F11";
+        case SDLK_UP: return "Up";
+        case SDLK_DOWN: return "Down";
+        case SDLK_LEFT: return "Left";
+        case SDLK_RIGHT: return "Right";
+        // "=" shares its key with "+" on most layouts, so zooming in needs no shift.
+        case SDLK_PLUS:
+        case SDLK_EQUALS:
+        case SDLK_KP_PLUS: return "Plus";
+        case SDLK_MINUS:
+        case SDLK_KP_MINUS: return "Minus";
+        default: return {};
+    }
+}
+
+}  // namespace dab

@@ -1,0 +1,41 @@
+// The game window: opens it, runs the frame loop at the display's pace, turns mouse and keys into
+// the loop's input events and draws the current scene each frame.
+#pragma once
+
+#include <SDL.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/Device.h"
+#include "platform/FrameLoop.h"
+#include "platform/sdl/SdlRenderer.h"
+
+namespace dab {
+
+struct WindowOptions {
+    std::string title = "Dabbleton";
+    int width = 1280, height = 720;  // window size in screen points
+    bool fullscreen = false;         // desktop full screen from the start; F11 toggles it
+    bool softwareRenderer = false;   // skip the hardware renderer
+    int frames = 0;                  // > 0: quit after this many frames
+    std::string screenshotPath;      // with frames: the last frame is saved here as PNG
+    double fixedDt = 0;              // > 0: each frame advances this many seconds (repeatable screenshots)
+    FontPaths fonts;
+    // Called once before RunWindow returns, however the loop ended: the place to save prefs.
+    std::function<void()> onQuit;
+};
+
+// Runs until the window closes (or for options.frames frames). 0 on a clean quit; 1 when no
+// window or renderer could be made or the screenshot could not be saved, with the reason logged.
+int RunWindow(FrameLoop& loop, const WindowOptions& options);
+
+// base with the size and dpi of the main display and the memory size filled in; base unchanged
+// in those fields (and logged) when there is no display.
+Device ReadDisplayDevice(Device base = {});
+
+// The loop's stable name for a key ("Space", "Escape", "Return", "F11", "Up", "Plus", "A", "7");
+// empty for keys the game does not use.
+std::string KeyName(SDL_Keycode key);
+
+}  // namespace dab
