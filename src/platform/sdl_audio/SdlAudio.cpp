@@ -5,6 +5,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <future>
 #include <map>
 #include <span>
 #include <string>
@@ -38,10 +39,14 @@ class SdlAudio final : public Audio {
 public:
     explicit SdlAudio(const std::filesystem::path& cacheDir) : voices_(cacheDir) {
         for (const char* name : {"audio", "audio2", "audio3", "music"}) AddPlayer(name);
-        for (const EffectClip& effect : kEffectClips) {
-            std::vector<uint8_t> wav = EncodeWav(std::span<const float>(SynthesizeEffect(effect.name)), kSynthRate);
-            if (Mix_Chunk* chunk = ChunkFromWav(wav)) chunks_.emplace(std::string(effect.name), chunk);
-        }
+        // Each effect on a thread of its own: together they take a fraction of the time.
+        std::vector<std::future<std::vector<uint8_t>>> made;
+        for (const EffectClip& effect : kEffectClips)
+            made.push_back(std::async(std::launch::async, [name = effect.name] {
+                return EncodeWav(std::span<const float>(SynthesizeEffect(name)), kSynthRate);
+            }));
+        for (size_t i = 0; i < made.size(); ++i)
+            if (Mix_Chunk* chunk = ChunkFromWav(made[i].get())) chunks_.emplace(std::string(kEffectClips[i].name), chunk);
     }
 
     ~SdlAudio() override {
@@ -167,7 +172,7 @@ private:
             chunk = ChunkFromWav(*wav);
         } else if (clip.starts_with(kMusicPrefix)) {
             std::vector<float> music = SynthesizeMusic(clip.substr(kMusicPrefix.size()));
-            chunk = ChunkFromWav(EncodeWav(std::span<const float>(music), kSynthRate));
+            chunk = ChunkFromWav(EncodeWav(std::span<const float>(music), kMusicRate));
         } else {
             LogWarning("Audio: no clip named " + std::string(clip));
         }

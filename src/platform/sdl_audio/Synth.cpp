@@ -36,6 +36,19 @@ private:
     uint64_t state_;
 };
 
+// sin(2 pi cycles) from a table: the synthesis spends most of its time here.
+double SineOfCycles(double cycles) {
+    constexpr int kSize = 4096;
+    static const std::vector<double> table = [] {
+        std::vector<double> t(kSize + 1);
+        for (int i = 0; i <= kSize; ++i) t[i] = std::sin(kTau * i / kSize);
+        return t;
+    }();
+    double at = (cycles - std::floor(cycles)) * kSize;
+    int i = static_cast<int>(at);
+    return table[i] + (table[i + 1] - table[i]) * (at - i);
+}
+
 double MidiHz(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
 
 // Where tones are drawn. A looping canvas wraps what runs past its end to its start.
@@ -44,8 +57,8 @@ struct Canvas {
         : samples(static_cast<size_t>(std::lround(seconds * rate)), 0.0f), rate(rate), wrap(wrap) {}
 
     void Add(long index, double value) {
-        long size = static_cast<long>(samples.size());
-        if (wrap) index = ((index % size) + size) % size;
+        const long size = static_cast<long>(samples.size());
+        if (wrap && (index < 0 || index >= size)) index = ((index % size) + size) % size;
         if (index >= 0 && index < size) samples[index] += static_cast<float>(value);
     }
     long At(double seconds) const { return std::lround(seconds * rate); }
@@ -93,20 +106,27 @@ void Draw(Canvas& canvas, const Tone& tone) {
     const double rate = canvas.rate;
     const long first = canvas.At(tone.start);
     const long count = std::lround(tone.length * rate);
+    if (count <= 0) return;
     const double release = std::min(0.02, tone.length / 4);
+    // The pitch curve, shared by all partials: cycles per sample of the fundamental.
+    std::vector<double> step(static_cast<size_t>(count));
+    const double glide = tone.toHz > 0 ? std::pow(tone.toHz / tone.hz, 1.0 / count) : 1.0;
+    double hz = tone.hz;
+    for (long i = 0; i < count; ++i, hz *= glide) {
+        double bent = tone.vibrato > 0 ? hz * std::exp2(tone.vibrato * std::sin(kTau * 5.5 * i / rate) / 12.0) : hz;
+        step[i] = bent / rate;
+    }
     for (const Partial& partial : PartialsOf(tone.timbre)) {
         if (partial.ratio * std::max(tone.hz, tone.toHz) > 0.45 * rate) continue;
-        double phase = 0;
-        for (long i = 0; i < count; ++i) {
-            double t = i / rate;
-            double hz = tone.toHz > 0 ? tone.hz * std::pow(tone.toHz / tone.hz, t / tone.length) : tone.hz;
-            if (tone.vibrato > 0) hz *= std::pow(2.0, tone.vibrato * std::sin(kTau * 5.5 * t) / 12.0);
-            phase += kTau * hz * partial.ratio / rate;
-            double attack = tone.attack * partial.attackScale;
-            double envelope = (attack > 0 ? std::min(1.0, t / attack) : 1.0) *
-                              std::exp(-tone.decay * partial.decayScale * t) *
-                              std::min(1.0, (tone.length - t) / release);
-            canvas.Add(first + i, tone.gain * partial.gain * envelope * std::sin(phase));
+        const double attack = tone.attack * partial.attackScale * rate;  // in samples
+        const double fall = std::exp(-tone.decay * partial.decayScale / rate);
+        double phase = 0, decay = tone.gain * partial.gain;
+        for (long i = 0; i < count; ++i, decay *= fall) {
+            phase += step[i] * partial.ratio;
+            if (phase >= 1) phase -= 1;
+            double envelope = decay * (attack > 0 ? std::min(1.0, i / attack) : 1.0) *
+                              std::min(1.0, (tone.length - i / rate) / release);
+            canvas.Add(first + i, envelope * SineOfCycles(phase));
         }
     }
 }
@@ -127,13 +147,20 @@ void Draw(Canvas& canvas, const NoiseBurst& burst) {
     const double rate = canvas.rate;
     const long first = canvas.At(burst.start);
     const long count = std::lround(burst.length * rate);
+    if (count <= 0) return;
     const double release = std::min(0.03, burst.length / 4);
+    const double glide = burst.toHz > 0 ? std::pow(burst.toHz / burst.fromHz, 1.0 / count) : 1.0;
+    const double fall = std::exp(-burst.decay / rate);
+    const double attack = std::max(burst.attack, 1e-4) * rate;  // in samples
+    double hz = burst.fromHz, decay = burst.gain;
+    double f = 2 * std::sin(std::numbers::pi * std::min(hz, rate / 6) / rate);
     double low = 0, band = 0;
     double flutterFrom = noise.Uniform(), flutterTo = noise.Uniform(), flutterAt = 0;
-    for (long i = 0; i < count; ++i) {
-        double t = i / rate;
-        double hz = burst.toHz > 0 ? burst.fromHz * std::pow(burst.toHz / burst.fromHz, t / burst.length) : burst.fromHz;
-        double f = 2 * std::sin(std::numbers::pi * std::min(hz, rate / 6) / rate);
+    for (long i = 0; i < count; ++i, decay *= fall) {
+        if (glide != 1.0) {
+            hz *= glide;
+            f = 2 * std::sin(std::numbers::pi * std::min(hz, rate / 6) / rate);
+        }
         double high = noise.Signed() - low - band / burst.q;
         band += f * high;
         low += f * band;
@@ -147,9 +174,8 @@ void Draw(Canvas& canvas, const NoiseBurst& burst) {
             }
             flutter = 0.5 + 0.5 * (flutterFrom + (flutterTo - flutterFrom) * flutterAt);
         }
-        double envelope = std::min(1.0, t / std::max(burst.attack, 1e-4)) * std::exp(-burst.decay * t) *
-                          std::min(1.0, (burst.length - t) / release);
-        canvas.Add(first + i, burst.gain * flutter * envelope * band);
+        double envelope = decay * std::min(1.0, i / attack) * std::min(1.0, (burst.length - i / rate) / release);
+        canvas.Add(first + i, flutter * envelope * band);
     }
 }
 
