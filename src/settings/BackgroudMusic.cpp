@@ -42,15 +42,15 @@ std::optional<std::string> BackgroudMusic::ChooseTrack() const {
 
 void BackgroudMusic::Start() {
     Audio* out = Platform().audio;
-    if (!out) return;
-    if (std::optional<std::string> track = ChooseTrack()) {
+    std::optional<std::string> track = ChooseTrack();
+    if (out && track) {
         out->SetClip(kMusicPlayer, *track);
         out->SetLoop(kMusicPlayer, true);
     }
     intance = this;
     // The volume is set before the play, so the play already sounds at it.
     SettingSoundMusic::volumeMusic = ReadVolume(kMusicVolumeKey, kBackgroundMusicVolumeDefault);
-    out->SetVolume(kMusicPlayer, SettingSoundMusic::volumeMusic);
+    if (out) out->SetVolume(kMusicPlayer, SettingSoundMusic::volumeMusic);
     isEnableSound = Platform().prefs->GetInt(kEnableSoundKey, 1) != 0;
     if (isEnableSound)
         PlayMusic();

@@ -10,6 +10,8 @@
 
 namespace dab {
 
+// REQUIRES: Platform().prefs is set before the first Instance(). With no Platform().audio every
+// cue is skipped.
 class SoundManager {
 public:
     // The one instance of the process, made on first use; it outlives every scene.

@@ -464,7 +464,7 @@ void DrawChords(Canvas& c, const Song& song) {
     for (int b = 0; b < 4; ++b) {
         int chord = song.chords[b];
         for (int voice = 0; voice < 3; ++voice)
-            Draw(c, Tone{.start = b * bar, .length = bar + 0.3, .hz = MidiHz(Degree(song, chord + 2 * voice) + 12),
+            Draw(c, Tone{.start = b * bar, .length = bar + 0.3, .hz = MidiHz(Degree(song, chord + 2 * voice)),
                          .gain = 0.07, .timbre = Timbre::Pad, .attack = 0.4, .decay = 0.25});
         for (int beat : {0, 2}) {
             Draw(c, Tone{.start = b * bar + beat * song.beat, .length = 0.9 * song.beat,
@@ -498,7 +498,7 @@ void DrawMelody(Canvas& c, const Song& song, Noise& noise) {
         std::optional<int> note = motif[i % 16];
         if (i >= 24 && note) *note += song.chords[3] - song.chords[1];
         if (!note) continue;
-        Draw(c, Tone{.start = i * eighth, .length = 2.5 * eighth, .hz = MidiHz(Degree(song, *note) + 12),
+        Draw(c, Tone{.start = i * eighth, .length = 2.5 * eighth, .hz = MidiHz(Degree(song, *note)),
                      .gain = 0.12, .timbre = song.lead, .attack = 0.004, .decay = 5});
     }
 }
