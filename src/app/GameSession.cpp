@@ -8,6 +8,7 @@
 #include "platform/OfflineBackend.h"
 #include "platform/Services.h"
 #include "platform/sqlite/SqlitePrefs.h"
+#include "settings/SoundManager.h"
 #include "state/GameConstan.h"
 
 namespace dab {
@@ -57,6 +58,8 @@ std::unique_ptr<GameSession> GameSession::Open(SessionConfig config, std::string
     services.device.uniqueId = LoadOrCreateDeviceId(config.dataDir);
 
     RegisterScenes(session->loop_, session->data_);
+    // The effects volume answers its keys on every screen.
+    session->loop_.globalKeys = [](std::string_view key) { return SoundManager::Instance().OnVolumeKey(key); };
     return session;
 }
 
@@ -66,6 +69,7 @@ GameSession::~GameSession() {
     loop_.Shutdown();
     if (!prefs_) return;  // never opened: nothing was wired
     prefs_->Save();
+    SoundManager::DestroyInstance();
     Platform() = Services{};
     GameConstan::ResetToProcessStart();
 }

@@ -5,12 +5,14 @@
 #include <string>
 
 #include "platform/FrameLoop.h"
+#include "settings/MusicSets.h"
 #include "state/Datas.h"
 
 namespace dab {
 
 struct GameData {
     DataBase map;  // the map's location table
+    MusicSets music;  // background track names per location, both music sets
 };
 
 // Reads and checks every data file under root; returns the first error ("file: entry: field"),

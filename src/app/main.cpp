@@ -8,6 +8,7 @@
 #include "app/HeadlessScript.h"
 #include "app/Options.h"
 #include "platform/sdl/SdlWindow.h"
+#include "platform/sdl_audio/SdlAudio.h"
 #include "platform/sqlite/SqlitePrefs.h"
 
 namespace dab {
@@ -35,6 +36,7 @@ int RunGame(const Options& options) {
     config.dataRoot = options.dataRoot;
     config.seed = options.seed.value_or(ClockSeed());
     config.device = options.headless ? options.device : ReadDisplayDevice(options.device);
+    if (!options.headless) config.audio = OpenSdlAudio(options.dataDir / "cache");
 
     std::string error;
     auto session = GameSession::Open(std::move(config), error);

@@ -45,8 +45,8 @@ void FrameLoop::DispatchInput() {
         input_.pop_front();
         if (auto* click = std::get_if<ClickEvent>(&event))
             ClickAt(click->at);
-        else
-            current_->DispatchKey(std::get<KeyEvent>(event).key);
+        else if (const std::string& key = std::get<KeyEvent>(event).key; !globalKeys || !globalKeys(key))
+            current_->DispatchKey(key);
     }
 }
 

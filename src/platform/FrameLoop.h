@@ -68,6 +68,9 @@ public:
 
     static constexpr double kFrame = 1.0 / 60.0;
 
+    // Sees every key before the scene does; returning true keeps it from the scene.
+    std::function<bool(std::string_view key)> globalKeys;
+
     // Called after every scene load, once the new scene is built.
     std::function<void(Scene&)> onSceneLoaded;
 

@@ -3,6 +3,7 @@
 #include "progression/MapScreen.h"
 #include "progression/Theme.h"
 #include "progression/Topbar.h"
+#include "settings/BackgroudMusic.h"
 
 namespace dab {
 
@@ -21,6 +22,8 @@ void MapScene::Build() {
     // The load must run before the top bar reconciles the boosters: objects start in spawn order.
     Spawn<MapScreen>(mapScreen, dataBase_);
     Spawn<Topbar>(root.Add("topBar", Rect{0, 0, 1920, 140}));
+    auto& music = Spawn<BackgroudMusic>(root.Add("music"), music_);
+    music.map = true;
 }
 
 }  // namespace dab

@@ -87,6 +87,23 @@ TEST(HeadlessScript, PrefsCommandsRoundTripEveryType) {
     EXPECT_EQ(game.Run("prefs get A")["has"], false);
 }
 
+TEST(HeadlessScript, SoundsReportsTheMapMusicAndTheVolumeKeys) {
+    HeadlessGame game(FreshDir("data"));
+    game.Run("scene 2");
+    game.Run("wait 0.1");
+    const auto music = game.Run("sounds");
+    ASSERT_EQ(music.size(), 1u) << music;
+    EXPECT_EQ(music[0]["player"], "music");
+    EXPECT_TRUE(music[0]["cue"].get<std::string>().starts_with("Music/"));
+    EXPECT_EQ(music[0]["volume"], 0.5);  // no stored music volume yet
+    game.Run("key Up");
+    const auto click = game.Run("sounds");
+    ASSERT_EQ(click.size(), 1u) << click;
+    EXPECT_EQ(click[0]["cue"], "sound_button_click");
+    EXPECT_NEAR(game.Run("prefs get SoundVolume")["float"].get<double>(), 0.6, 1e-6);
+    EXPECT_EQ(game.Run("sounds").size(), 0u);  // each call reports what is new
+}
+
 TEST(HeadlessScript, WaitMovesTheVirtualClock) {
     HeadlessGame game(FreshDir("data"));
     game.Run("scene 2");
