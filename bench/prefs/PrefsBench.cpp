@@ -36,7 +36,7 @@ const std::vector<std::string>& Keys() {
 size_t NextKey(size_t i) { return (i + 1) & (kKeys - 1); }
 
 class BenchDir {
-public:
+  public:
     BenchDir() {
         std::string pattern = (fs::temp_directory_path() / "dab-prefs-bench-XXXXXX").string();
         if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary directory");
@@ -48,12 +48,13 @@ public:
     }
     const fs::path& Path() const { return path_; }
 
-private:
+  private:
     fs::path path_;
 };
 
 void Check(sqlite3* db, int code, benchmark::State& state) {
-    if (code != SQLITE_OK && code != SQLITE_DONE && code != SQLITE_ROW) state.SkipWithError(sqlite3_errmsg(db));
+    if (code != SQLITE_OK && code != SQLITE_DONE && code != SQLITE_ROW)
+        state.SkipWithError(sqlite3_errmsg(db));
 }
 
 void BM_PrefsSetInt(benchmark::State& state) {
@@ -130,7 +131,7 @@ BENCHMARK(BM_BareMapLookup);
 // Prints as usual and keeps each benchmark's time per iteration: the median aggregate when the run
 // has repetitions, else the median of the plain runs.
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     // Colours only on a terminal, as the library's own reporter does.
     RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
 
@@ -154,12 +155,13 @@ public:
         return times[times.size() / 2];
     }
 
-private:
+  private:
     std::map<std::string, double> medians_;
     std::map<std::string, std::vector<double>> times_;
 };
 
-void PrintRatio(RatioReporter& reporter, const char* what, const char* store, const char* floor, double goal) {
+void PrintRatio(RatioReporter& reporter, const char* what, const char* store, const char* floor,
+                double goal) {
     const double storeTime = reporter.TimeOf(store);
     const double floorTime = reporter.TimeOf(floor);
     if (storeTime <= 0.0 || floorTime <= 0.0) return;

@@ -20,7 +20,7 @@ constexpr float kNoFloat = -7.5f;
 constexpr std::string_view kNoString = "(none)";
 
 class PrefsTest : public ::testing::Test {
-protected:
+  protected:
     void Reopen() {
         prefs.reset();
         prefs = SqlitePrefs::Open(dir.Path());
@@ -104,7 +104,8 @@ TEST_F(PrefsTest, EveryKindOfValueReadsBackOnlyUnderItsTypeAndSurvivesReopen) {
 }
 
 TEST_F(PrefsTest, SetReplacesWhateverTypeTheKeyHad) {
-    const std::vector<PrefValue> sequence = {int32_t{5}, 2.5f, std::string("five"), int32_t{6}, std::string("")};
+    const std::vector<PrefValue> sequence = {int32_t{5}, 2.5f, std::string("five"), int32_t{6},
+                                             std::string("")};
     for (const PrefValue& value : sequence) {
         SCOPED_TRACE(testing::Message() << "value #" << value.index());
         Set(*prefs, "Mixed", value);

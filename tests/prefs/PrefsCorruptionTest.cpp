@@ -40,21 +40,20 @@ const std::vector<Damage>& Damages() {
         {"another program's database",
          [](const fs::path& file) {
              fs::remove(file);
-             RunSql(file, "CREATE TABLE scores (player TEXT, points INTEGER); INSERT INTO scores VALUES ('a', 1)");
+             RunSql(file,
+                    "CREATE TABLE scores (player TEXT, points INTEGER); INSERT INTO scores VALUES ('a', 1)");
          }},
         {"an extra table beside ours", [](const fs::path& file) { RunSql(file, "CREATE TABLE extra (x)"); }},
-        {"a value stored as a blob", [](const fs::path& file) {
-             RunSql(file, "UPDATE prefs SET value = x'00ff' WHERE key = 'Coins'");
-         }},
-        {"an int beyond 32 bits", [](const fs::path& file) {
+        {"a value stored as a blob",
+         [](const fs::path& file) { RunSql(file, "UPDATE prefs SET value = x'00ff' WHERE key = 'Coins'"); }},
+        {"an int beyond 32 bits",
+         [](const fs::path& file) {
              RunSql(file, "UPDATE prefs SET value = 4294967296 WHERE key = 'Coins'");
          }},
-        {"a float beyond float range", [](const fs::path& file) {
-             RunSql(file, "UPDATE prefs SET value = 1e300 WHERE key = 'Coins'");
-         }},
-        {"a key that is not text", [](const fs::path& file) {
-             RunSql(file, "INSERT INTO prefs VALUES (x'01', 1)");
-         }},
+        {"a float beyond float range",
+         [](const fs::path& file) { RunSql(file, "UPDATE prefs SET value = 1e300 WHERE key = 'Coins'"); }},
+        {"a key that is not text",
+         [](const fs::path& file) { RunSql(file, "INSERT INTO prefs VALUES (x'01', 1)"); }},
         {"a directory in its place",
          [](const fs::path& file) {
              fs::remove(file);
@@ -65,7 +64,7 @@ const std::vector<Damage>& Damages() {
 }
 
 class PrefsCorruptionTest : public ::testing::Test {
-protected:
+  protected:
     // Writes a file of several pages, saves it (the backup holds this state), then changes one
     // more key after the save.
     void WriteGoodState() {
@@ -110,7 +109,9 @@ protected:
         EXPECT_EQ(SqlitePrefs::Open(dir.Path())->GetInt("Later"), 3);
     }
 
-    static std::string BytesOf(const fs::path& file) { return fs::is_regular_file(file) ? test::ReadBytes(file) : ""; }
+    static std::string BytesOf(const fs::path& file) {
+        return fs::is_regular_file(file) ? test::ReadBytes(file) : "";
+    }
 
     TempDir dir;
     LogCapture log;

@@ -29,9 +29,12 @@ std::string KeyName(int32_t key) { return "Key" + std::to_string(key); }
 void WriteNumbered(Prefs& prefs, int32_t n) {
     const std::string key = KeyName(n % kKeys);
     switch (n % 3) {
-        case 0: return prefs.SetInt(key, n);
-        case 1: return prefs.SetFloat(key, static_cast<float>(n));  // exact below 2^24
-        default: return prefs.SetString(key, std::string(kStringPrefix) + std::to_string(n));
+        case 0:
+            return prefs.SetInt(key, n);
+        case 1:
+            return prefs.SetFloat(key, static_cast<float>(n));  // exact below 2^24
+        default:
+            return prefs.SetString(key, std::string(kStringPrefix) + std::to_string(n));
     }
 }
 

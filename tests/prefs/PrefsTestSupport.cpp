@@ -35,7 +35,9 @@ std::vector<fs::path> TempDir::SetAside() const {
 }
 
 LogCapture::LogCapture() {
-    previous_ = SetLogSink([this](LogLevel level, std::string_view text) { lines_.push_back({level, std::string(text)}); });
+    previous_ = SetLogSink([this](LogLevel level, std::string_view text) {
+        lines_.push_back({level, std::string(text)});
+    });
 }
 
 LogCapture::~LogCapture() { SetLogSink(std::move(previous_)); }

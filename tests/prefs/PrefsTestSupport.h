@@ -15,7 +15,7 @@ namespace dab::test {
 
 // A fresh directory under the system's temporary folder, removed with everything in it.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -27,13 +27,13 @@ public:
     // The files the store set aside as damaged, oldest name first.
     std::vector<std::filesystem::path> SetAside() const;
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 // Collects log lines while it lives and puts the previous sink back afterwards.
 class LogCapture {
-public:
+  public:
     struct Line {
         LogLevel level;
         std::string text;
@@ -48,7 +48,7 @@ public:
     void Clear() { lines_.clear(); }
     std::vector<std::string> TextsAt(LogLevel level) const;
 
-private:
+  private:
     LogSink previous_;
     std::vector<Line> lines_;
 };

@@ -16,10 +16,11 @@ using test::TempDir;
 
 // Makes the disk look full: files of this process cannot grow past the limit while it lives.
 class FileSizeLimit {
-public:
+  public:
     explicit FileSizeLimit(rlim_t bytes) {
         getrlimit(RLIMIT_FSIZE, &saved_);
-        // Past the limit the kernel sends SIGXFSZ, which would end the test; ignored, the write fails with EFBIG.
+        // Past the limit the kernel sends SIGXFSZ, which would end the test; ignored, the write fails with
+        // EFBIG.
         previousHandler_ = signal(SIGXFSZ, SIG_IGN);
         rlimit lowered = saved_;
         lowered.rlim_cur = bytes;
@@ -34,7 +35,7 @@ public:
         signal(SIGXFSZ, previousHandler_);
     }
 
-private:
+  private:
     rlimit saved_{};
     sighandler_t previousHandler_;
 };

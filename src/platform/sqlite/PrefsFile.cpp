@@ -20,7 +20,8 @@ namespace {
 
 // The one table of the file. The value column has no declared type, so each value keeps the
 // storage class it was written with: INTEGER for ints, REAL for floats, TEXT for strings.
-constexpr const char* kTableSql = "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID";
+constexpr const char* kTableSql =
+    "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID";
 
 constexpr int kBusyTimeoutMs = 1000;
 
@@ -48,14 +49,16 @@ enum class Schema { Empty, Ours, Foreign };
 
 sqlite::Status ReadSchema(sqlite3* db, Schema& schema) {
     sqlite::Statement statement;
-    if (auto status = sqlite::Prepare(db, "SELECT type, name, sql FROM sqlite_schema", statement); !status.Ok())
+    if (auto status = sqlite::Prepare(db, "SELECT type, name, sql FROM sqlite_schema", statement);
+        !status.Ok())
         return status;
     int objects = 0;
     bool ours = false;
     int code;
     while ((code = sqlite3_step(statement.get())) == SQLITE_ROW) {
         ++objects;
-        ours = sqlite::ColumnText(statement.get(), 0) == "table" && sqlite::ColumnText(statement.get(), 1) == "prefs" &&
+        ours = sqlite::ColumnText(statement.get(), 0) == "table" &&
+               sqlite::ColumnText(statement.get(), 1) == "prefs" &&
                sqlite::ColumnText(statement.get(), 2) == kTableSql;
     }
     schema = objects == 0 ? Schema::Empty : objects == 1 && ours ? Schema::Ours : Schema::Foreign;
@@ -112,7 +115,8 @@ Verdict CheckFile(sqlite3* db) {
     std::string mode;
     if (Verdict verdict = VerdictOf(sqlite::QueryText(db, "PRAGMA journal_mode=WAL", mode)); !verdict.Good())
         return verdict;
-    if (Verdict verdict = VerdictOf(sqlite::Exec(db, "PRAGMA synchronous=NORMAL")); !verdict.Good()) return verdict;
+    if (Verdict verdict = VerdictOf(sqlite::Exec(db, "PRAGMA synchronous=NORMAL")); !verdict.Good())
+        return verdict;
     if (schema == Schema::Empty) return VerdictOf(sqlite::Exec(db, kTableSql));
     return {};
 }
@@ -124,7 +128,8 @@ Verdict CheckPath(const fs::path& file) {
     if (!fs::is_regular_file(status)) return Damaged("it is not a regular file");
     // The store never leaves an empty file once it has written; with a backup at hand an empty
     // file is a truncated one.
-    if (fs::file_size(file, error) == 0 && fs::exists(BackupPath(file), error)) return Damaged("the file is empty");
+    if (fs::file_size(file, error) == 0 && fs::exists(BackupPath(file), error))
+        return Damaged("the file is empty");
     return {};
 }
 
@@ -188,7 +193,8 @@ sqlite::Status CopyDatabase(sqlite3* source, const fs::path& target) {
     sqlite::Db copy;
     if (auto status = sqlite::OpenDb(target, copy); !status.Ok()) return status;
     // The copy is renamed into place only once complete and synced, so it needs no journal of its own.
-    if (auto status = sqlite::Exec(copy.get(), "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF"); !status.Ok())
+    if (auto status = sqlite::Exec(copy.get(), "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF");
+        !status.Ok())
         return status;
     sqlite3_backup* backup = sqlite3_backup_init(copy.get(), "main", source, "main");
     if (!backup) return sqlite::StatusOf(copy.get(), sqlite3_errcode(copy.get()));

@@ -27,13 +27,15 @@ Status OpenDb(const std::filesystem::path& file, Db& db) {
 
 Status Prepare(sqlite3* db, std::string_view sql, Statement& statement) {
     sqlite3_stmt* raw = nullptr;
-    const int code = sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
-                                        &raw, nullptr);
+    const int code = sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()),
+                                        SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
     statement.reset(raw);
     return StatusOf(db, code);
 }
 
-Status Exec(sqlite3* db, const char* sql) { return StatusOf(db, sqlite3_exec(db, sql, nullptr, nullptr, nullptr)); }
+Status Exec(sqlite3* db, const char* sql) {
+    return StatusOf(db, sqlite3_exec(db, sql, nullptr, nullptr, nullptr));
+}
 
 Status QueryText(sqlite3* db, const char* sql, std::string& text) {
     Statement statement;

@@ -27,7 +27,8 @@ int BindValue(sqlite3_stmt* statement, int index, const PrefValue& value) {
 prefs_file::Opened OpenAnyStore(const fs::path& dataDir, const fs::path& file) {
     std::error_code error;
     fs::create_directories(dataDir, error);
-    if (error) return {{prefs_file::Health::Unavailable, "cannot create its folder: " + error.message()}, {}, {}};
+    if (error)
+        return {{prefs_file::Health::Unavailable, "cannot create its folder: " + error.message()}, {}, {}};
     return prefs_file::OpenOrRecover(file);
 }
 
@@ -48,7 +49,8 @@ std::unique_ptr<SqlitePrefs> SqlitePrefs::Open(const fs::path& dataDir) {
 
 SqlitePrefs::SqlitePrefs(fs::path file, sqlite::Db db, PrefValues values, bool keepsToDisk)
     : file_(std::move(file)), db_(std::move(db)), values_(std::move(values)), keepsToDisk_(keepsToDisk) {
-    for (auto [sql, statement] : {std::pair{kUpsertSql, &upsert_}, {kDeleteSql, &delete_}, {kDeleteAllSql, &deleteAll_}}) {
+    for (auto [sql, statement] :
+         {std::pair{kUpsertSql, &upsert_}, {kDeleteSql, &delete_}, {kDeleteAllSql, &deleteAll_}}) {
         // Without a statement every write fails and is logged as such; reads still work.
         if (auto status = sqlite::Prepare(db_.get(), sql, *statement); !status.Ok())
             LogError("prefs: cannot prepare a statement on " + file_.string() + " (" + status.message + ")");
@@ -134,8 +136,9 @@ int SqlitePrefs::WriteValue(std::string_view key, const PrefValue& value) {
 void SqlitePrefs::FallBehind(std::string_view key, int code) {
     // One line when the trouble starts, not one per change while the disk stays full.
     if (!behind_) {
-        LogError("prefs: could not write the change of \"" + std::string(key) + "\" to " + file_.string() + " (" +
-                 sqlite3_errstr(code) + "); the value is kept in memory and written with the next change or save");
+        LogError("prefs: could not write the change of \"" + std::string(key) + "\" to " + file_.string() +
+                 " (" + sqlite3_errstr(code) +
+                 "); the value is kept in memory and written with the next change or save");
     }
     behind_ = true;
 }
@@ -156,7 +159,8 @@ bool SqlitePrefs::CatchUp() {
 
 void SqlitePrefs::Save() {
     if (behind_ && !CatchUp()) {
-        LogError("prefs: " + file_.string() + " still lacks changes that could not be written; the backup is left as it was");
+        LogError("prefs: " + file_.string() +
+                 " still lacks changes that could not be written; the backup is left as it was");
         return;
     }
     if (!keepsToDisk_) return;
@@ -165,7 +169,8 @@ void SqlitePrefs::Save() {
     if (auto status = sqlite::Exec(db_.get(), "PRAGMA wal_checkpoint(TRUNCATE)"); !status.Ok())
         LogWarning("prefs: checkpoint of " + file_.string() + " failed (" + status.message + ")");
     if (prefs_file::Verdict verdict = prefs_file::CheckIntegrity(db_.get()); !verdict.Good()) {
-        LogError("prefs: " + file_.string() + " is damaged (" + verdict.problem + "); the backup is left as it was");
+        LogError("prefs: " + file_.string() + " is damaged (" + verdict.problem +
+                 "); the backup is left as it was");
         return;
     }
     if (auto status = prefs_file::WriteBackup(db_.get(), file_); !status.Ok())

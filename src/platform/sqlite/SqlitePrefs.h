@@ -13,7 +13,7 @@
 namespace dab {
 
 class SqlitePrefs final : public Prefs {
-public:
+  public:
     // Opens or creates the file, creating dataDir when missing. Never fails: a damaged file is set
     // aside and replaced by its backup, or by an empty store when there is no usable backup; when no
     // file can be used at all the values live in memory only. Each of these is logged.
@@ -42,7 +42,7 @@ public:
     bool KeepsToDisk() const { return keepsToDisk_; }
     const std::filesystem::path& File() const { return file_; }
 
-private:
+  private:
     SqlitePrefs(std::filesystem::path file, sqlite::Db db, PrefValues values, bool keepsToDisk);
 
     template <class T>
