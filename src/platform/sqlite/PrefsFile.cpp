@@ -108,7 +108,8 @@ Verdict CheckFile(sqlite3* db) {
     if (Verdict verdict = CheckIntegrity(db); !verdict.Good()) return verdict;
     Schema schema = Schema::Foreign;
     if (Verdict verdict = VerdictOf(ReadSchema(db, schema)); !verdict.Good()) return verdict;
-    if (schema == Schema::Foreign) return Damaged("it holds tables other than the preferences table");
+    if (schema == Schema::Foreign)
+        return Damaged("its tables are not the one preferences table in its known form");
     // NORMAL in WAL mode: a commit is in the log before the set returns, so a crash of the game
     // loses nothing; only a power cut can lose the writes since the last save's checkpoint. FULL
     // would add a disk flush to every set, on the thread that draws the frames.
