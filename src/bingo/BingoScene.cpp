@@ -88,16 +88,21 @@ void BingoScene::BuildSetup(Element& screen) {
     ui::Button(panel, "NewMinusCards", {150, 346, 100, 100}, "−", kButtonPink, [&menu] { menu.NewMinusCards(); }, 64);
     menu.textNrCards = &ui::Label(panel, "textNrCards", {260, 346, 280, 100}, "", 50, ui::kWhite, true);
     ui::Button(panel, "NewPlusCards", {550, 346, 100, 100}, "+", kButtonPink, [&menu] { menu.NewPlusCards(); }, 64);
-    Element& choices = panel.Add("cardsSelections", {0, 466, 800, 72});
+    // Four little cards; the highlight of n cards lights the n-th.
+    Element& choices = panel.Add("cardsSelections", {254, 470, 292, 68});
     for (int n = 1; n <= 4; ++n) {
-        // The highlight of n cards shows n little cards side by side.
-        Element& highlight = choices.Add(std::to_string(n), {0, 0, 800, 72});
-        const float width = n * 54.0f + (n - 1) * 14.0f;
-        for (int k = 0; k < n; ++k) {
-            Element& card = ui::Panel(highlight, std::to_string(k), {400 - width / 2 + k * 68.0f, 4, 54, 64},
-                                      Color{255, 255, 255, 235}, 10);
-            ui::Panel(card, "header", {0, 0, 54, 16}, kButtonPink, 8);
-        }
+        Element& card = ui::Panel(choices, "card" + std::to_string(n), {(n - 1) * 76.0f, 0, 64, 68},
+                                  Color{255, 255, 255, 70}, 12);
+        card.text = std::to_string(n);
+        card.fontSize = 30;
+        card.bold = true;
+        Element& highlight = ui::Panel(card, std::to_string(n), {-4, -4, 72, 76}, Color{255, 255, 255, 235}, 14);
+        highlight.outline = ui::kGold;
+        highlight.outlineWidth = 4;
+        highlight.text = card.text;
+        highlight.textColor = kButtonPink;
+        highlight.fontSize = 34;
+        highlight.bold = true;
         menu.cardsSelections[n] = &highlight;
     }
     ui::Icon(panel, "gemIcon", {318, 566, 52, 52}, "emoji:💎");
@@ -133,14 +138,7 @@ void BingoScene::BuildBoard(Element& board) {
     called.outlineWidth = 2;
     b.calledNrsGroup = &called;
     ui::Label(called, "title", {0, 10, 440, 44}, BingoText("UI.Tag.Called"), 30, ui::kMuted, true);
-    Element& slots = called.Add("winningNumbers");
-    for (int k = 1; k < Brain::kBoardSlots; ++k) {
-        Element& ball = Hidden(slots.Add(std::to_string(k)));
-        ball.outline = Color{255, 255, 255, 200};
-        ball.outlineWidth = 4;
-        b.winningNumbers[k] = {&ball, &ui::Label(ball, "letter", {}, "", 24, ui::kWhite, true),
-                               &ui::Label(ball, "number", {}, "", 48, ui::kWhite, true)};
-    }
+    b.winningNumbersGroup = &called.Add("winningNumbers");
 
     Element& ranking = ui::Panel(board, "leaderboardHolder", {20, 394, 440, 500}, ui::kPanel, 32);
     b.leadImg1A = &ranking;
@@ -150,11 +148,11 @@ void BingoScene::BuildBoard(Element& board) {
     for (int k = 0; k < Brain::kRankingRows; ++k) {
         Element& row = Hidden(ui::Panel(rows, std::to_string(k), {16, 72 + k * 84.0f, 408, 76}, kRow, 20));
         ui::Label(row, "place", {6, 0, 46, 76}, std::to_string(k + 1), 34, ui::kGold, true);
-        Element& border = ui::Panel(row, "border", {56, 8, 60, 60}, Color{255, 255, 255, 230}, 30);
-        border.outlineWidth = 5;
-        Element& avatar = ui::Icon(border, "avatar", {6, 6, 48, 48}, "");
+        // One element is both: the avatar is its image, the border its coloured ring.
+        Element& avatar = ui::Panel(row, "avatar", {56, 8, 60, 60}, Color{255, 255, 255, 230}, 30);
+        avatar.outlineWidth = 5;
         Element& name = ui::Label(row, "name", {128, 0, 272, 76}, "", 28, ui::kWhite, true, Align::Left);
-        b.leaderboardRows[k] = {&row, &name, &avatar, &border};
+        b.leaderboardRows[k] = {&row, &name, &avatar, &avatar};
     }
 
     Element& remaining = ui::Panel(board, "bingosRemaining", {20, 914, 440, 146}, ui::kPanel, 32);

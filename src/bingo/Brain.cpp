@@ -40,10 +40,6 @@ void EraseValue(std::vector<int>& list, int value) {
     if (it != list.end()) list.erase(it);
 }
 
-bool Contains(const std::vector<int>& list, int value) {
-    return std::find(list.begin(), list.end(), value) != list.end();
-}
-
 }  // namespace
 
 Brain* Brain::instance = nullptr;
@@ -129,8 +125,11 @@ void Brain::EstablishDifficultyEvent() {
 }
 
 void Brain::DelayEstablishNonTicketNumbers() {
+    std::array<bool, kHighestNumber + 1> onTickets{};
+    for (int n : currentTicketsNumbers)
+        if (n >= 1 && n <= kHighestNumber) onTickets[n] = true;
     for (int n : possibleNumbers)
-        if (!Contains(currentTicketsNumbers, n)) currentNumbersNotOnTickets.push_back(n);
+        if (n < 1 || n > kHighestNumber || !onTickets[n]) currentNumbersNotOnTickets.push_back(n);
 }
 
 int Brain::ShownCards() const { return std::clamp(GameConstan::instantNrTickets, 1, static_cast<int>(tickets.size())); }
@@ -185,7 +184,7 @@ void Brain::DrawNumber() {
     if (possibleNumbers.empty()) return;
     const int n = possibleNumbers[DifficultyGenerateNumber()];
     calledNumbers.push_back(n);
-    winningNumbers[drawnTotal].number->text = std::to_string(n);
+    MakeSlot(drawnTotal).number->text = std::to_string(n);
     SoundManager::Instance().PlayVoiceSound(n);
     GetCorrectLetter(n);
     EraseValue(currentTicketsNumbers, n);
@@ -220,6 +219,20 @@ void Brain::ChangeAppearanceOfOldDrawnNumbers() {
     for (int k = 1; k <= t - 5; ++k) winningNumbers[k].ball->SetVisible(false);
 }
 
+BoardSlot& Brain::MakeSlot(int k) {
+    BoardSlot& slot = winningNumbers[k];
+    if (slot.ball) return slot;
+    Element& ball = winningNumbersGroup->Add(std::to_string(k));
+    ball.SetVisible(false);
+    ball.outline = Color{255, 255, 255, 200};
+    ball.outlineWidth = 4;
+    ball.bold = true;
+    Element& letter = ball.Add("letter");
+    letter.bold = true;
+    slot = {&ball, &letter, &ball};
+    return slot;
+}
+
 // Lays the five visible balls out as a layout group would: newest first, the older ones after.
 void Brain::ArrangeBalls() {
     for (int i = 0; i < 5 && drawnTotal - i >= 1; ++i) {
@@ -228,10 +241,9 @@ void Brain::ArrangeBalls() {
                               : Rect{31 + (i - 1) * (kOlderBall + kOlderBallGap), kOlderBallsY, kOlderBall, kOlderBall};
         slot.ball->rect = r;
         slot.ball->cornerRadius = r.w / 2;
-        slot.letter->rect = {0, r.h * 0.08f, r.w, r.h * 0.3f};
-        slot.letter->fontSize = r.h * 0.22f;
-        slot.number->rect = {0, r.h * 0.3f, r.w, r.h * 0.55f};
-        slot.number->fontSize = r.h * 0.42f;
+        slot.letter->rect = {0, r.h * 0.04f, r.w, r.h * 0.26f};
+        slot.letter->fontSize = r.h * 0.19f;
+        slot.number->fontSize = r.h * 0.4f;
     }
 }
 
@@ -346,7 +358,7 @@ void Brain::ShowResults() {
     if (finishPopup) finishPopup->SetVisible(true);
     if (topBar) topBar->SetVisible(true);
     for (Ticket* ticket : tickets)
-        if (Element* second = ticket->finishedPref->Child(1)) second->SetVisible(false);
+        if (ticket->finishedPref) ticket->finishedPref->Child(1)->SetVisible(false);
 }
 
 void Brain::OneOfTheClaimedButsClicked() {

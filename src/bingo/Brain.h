@@ -27,11 +27,11 @@ class Ticket;
 int PickNumberPosition(int difficulty, const std::vector<int>& pool, const std::vector<int>& ticketNumbers,
                        const std::vector<int>& notOnTickets, Random& random);
 
-// One slot of the called-number board.
+// One slot of the called-number board: the ball, whose own text is the number, and its letter.
 struct BoardSlot {
-    Element* ball = nullptr;    // the slot itself: its fill is the ball
+    Element* ball = nullptr;
     Element* letter = nullptr;
-    Element* number = nullptr;
+    Element* number = nullptr;  // the ball itself
 };
 
 // One row of the game's ranking.
@@ -87,7 +87,9 @@ public:
     std::vector<int> calledNumbers;
     std::vector<int> currentTicketsNumbers;
     std::vector<int> currentNumbersNotOnTickets;
+    // Slots are made when their call comes, so a game builds only the balls it calls.
     std::array<BoardSlot, kBoardSlots> winningNumbers{};
+    Element* winningNumbersGroup = nullptr;
     int drawnTotal = 0;
     bool paused = false;
     float timerDrawNumbers = 5;
@@ -133,6 +135,7 @@ private:
     void FillRankingRow(int row, int botID);
     void ShowResults();
     void ArrangeBalls();
+    BoardSlot& MakeSlot(int k);
     void BlinkArrow(Element* arrow, bool value);
     const Datas* OpenedLocationRecord() const;
     int ShownCards() const;

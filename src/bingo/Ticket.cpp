@@ -11,6 +11,7 @@
 #include "platform/Services.h"
 #include "settings/SoundManager.h"
 #include "state/GameConstan.h"
+#include "state/ListOfAvatars.h"
 
 namespace dab {
 namespace {
@@ -23,7 +24,7 @@ constexpr const char* kLetters[5] = {"B", "I", "N", "G", "O"};
 // Proportions of a card, in cell sizes.
 constexpr float kPad = 0.18f, kGap = 0.08f, kHeader = 0.8f, kButton = 0.7f;
 
-constexpr Color kDaub{236, 64, 150, 205};
+constexpr Color kDaubedInk{255, 255, 255, 255};
 constexpr Color kNumberInk{46, 32, 84, 255};
 constexpr Color kHintInk{255, 120, 0, 255};
 constexpr Color kCentre{255, 236, 170, 255};
@@ -50,15 +51,12 @@ Ticket::Ticket(Scene& scene, Element& card, Brain& owner, int nr) : Behaviour(sc
     }
     Element& cells = card.Add("Cells");
     for (int i = 1; i <= kCells; ++i) {
+        // The cell carries its number text itself; the daub mark is a ring over it.
         Element& cell = cells.Add(std::to_string(i));
         cell.fill = i == kCentreCell ? kCentre : BoardSkins().cells[0];
         cell.onClick = [this, i] { TappedOnCell(i); };
-        Element& daub = cell.Add("Daub");
-        daub.fill = kDaub;
-        daub.SetVisible(false);
-        Element& number = cell.Add("Number");
-        number.textColor = kNumberInk;
-        number.bold = true;
+        cell.textColor = kNumberInk;
+        cell.bold = true;
         Cells[i] = &cell;
     }
     Element& idle = ui::Panel(card, "bingoButIdle", {}, Color{255, 255, 255, 40});
@@ -74,19 +72,69 @@ Ticket::Ticket(Scene& scene, Element& card, Brain& owner, int nr) : Behaviour(sc
     bingoButGlow->SetVisible(false);
     bingoBut->SetVisible(false);
 
-    collectibleObj = &card.Add("collectibleObj");
-    collectibleObj->SetVisible(false);
-    finishedPref = &ui::Panel(card, "finishedPref", {}, BoardSkins().finishBgColors[0]);
-    ui::Label(*finishedPref, "Banner", {}, "BINGO!", 48, ui::kGold, true);
-    finishedPref->Add("Shine").image = "confetti";
-    bingoNrPref = &ui::Label(*finishedPref, "bingoNrPref", {}, "", 40, ui::kWhite, true);
-    miniCollectible = &finishedPref->Add("miniCollectible");
-    miniCollectible->SetVisible(false);
-    finishedPref->SetVisible(false);
     Layout(80);
 }
 
+// The daub mark is the cell's image: the player's daub style drawn under the number.
+void Ticket::ShowDaubMark(int cell, bool shown) {
+    Element& e = *Cells[cell];
+    if (shown) {
+        const int style = GameConstan::daubId;
+        const bool known = style >= 0 && style < static_cast<int>(ListOfAvatars::possibleDaubs.size());
+        e.image = ListOfAvatars::possibleDaubs[known ? style : 0];
+        e.textColor = kDaubedInk;
+    } else {
+        e.image.clear();
+        e.textColor = kNumberInk;
+    }
+}
+
+bool Ticket::DaubMarkShown(int cell) const { return !Cells[cell]->image.empty(); }
+
+// The collectible and the finished overlay are made when first needed: most cards carry no
+// collectible and most never finish, and the simulation builds thousands of boards.
+
+Element& Ticket::CollectibleObj() {
+    if (!collectibleObj) {
+        collectibleObj = &element().Add("collectibleObj");
+        collectibleObj->SetVisible(false);
+        LayoutExtras();
+    }
+    return *collectibleObj;
+}
+
+Element& Ticket::FinishedPref() {
+    if (!finishedPref) {
+        finishedPref = &ui::Panel(element(), "finishedPref", {}, BoardSkins().finishBgColors[skin_]);
+        ui::Label(*finishedPref, "Banner", {}, "BINGO!", 48, ui::kGold, true);
+        finishedPref->Add("Shine").image = "confetti";
+        bingoNrPref = &ui::Label(*finishedPref, "bingoNrPref", {}, "", 40, ui::kWhite, true);
+        miniCollectible = &finishedPref->Add("miniCollectible");
+        miniCollectible->SetVisible(false);
+        finishedPref->SetVisible(false);
+        LayoutExtras();
+    }
+    return *finishedPref;
+}
+
+void Ticket::LayoutExtras() {
+    const float c = cellSize_;
+    const Vec2 size = CardSize(c);
+    if (collectibleObj) collectibleObj->rect = {size.x - c * 0.75f, -c * 0.25f, c * 0.7f, c * 0.7f};
+    if (!finishedPref) return;
+    finishedPref->rect = {0, 0, size.x, size.y};
+    finishedPref->cornerRadius = element().cornerRadius;
+    Element& banner = *finishedPref->Find("Banner");
+    banner.rect = {0, size.y * 0.3f, size.x, c};
+    banner.fontSize = c * 0.8f;
+    finishedPref->Find("Shine")->rect = {0, 0, size.x, size.y};
+    bingoNrPref->rect = {0, size.y * 0.3f + c, size.x, c * 0.8f};
+    bingoNrPref->fontSize = c * 0.6f;
+    miniCollectible->rect = {size.x / 2 - c * 0.4f, size.y * 0.3f + 1.9f * c, c * 0.8f, c * 0.8f};
+}
+
 void Ticket::Layout(float c) {
+    cellSize_ = c;
     Element& card = element();
     const Vec2 size = CardSize(c);
     card.rect.w = size.x;
@@ -106,13 +154,7 @@ void Ticket::Layout(float c) {
         Element& cell = *Cells[i];
         cell.rect = {static_cast<float>((i - 1) % 5) * step, static_cast<float>((i - 1) / 5) * step, c, c};
         cell.cornerRadius = c * 0.18f;
-        const float inset = c * 0.1f;
-        Element& daub = DaubMark(i);
-        daub.rect = {inset, inset, c - 2 * inset, c - 2 * inset};
-        daub.cornerRadius = (c - 2 * inset) / 2;
-        Element& number = NumberText(i);
-        number.rect = {0, 0, c, c};
-        number.fontSize = c * 0.44f;
+        cell.fontSize = c * 0.44f;
     }
     const Rect button{pad, top + 5 * c + 5 * gap, 5 * c + 4 * gap, c * kButton};
     Element& idle = *card.Find("bingoButIdle");
@@ -124,20 +166,10 @@ void Ticket::Layout(float c) {
     bingoBut->fontSize = c * 0.44f;
     bingoButGlow->rect = {-4, -4, button.w + 8, button.h + 8};
     bingoButGlow->cornerRadius = button.h / 2 + 4;
-    collectibleObj->rect = {size.x - c * 0.75f, -c * 0.25f, c * 0.7f, c * 0.7f};
-    finishedPref->rect = {0, 0, size.x, size.y};
-    finishedPref->cornerRadius = card.cornerRadius;
-    Element& banner = *finishedPref->Find("Banner");
-    banner.rect = {0, size.y * 0.3f, size.x, c};
-    banner.fontSize = c * 0.8f;
-    finishedPref->Find("Shine")->rect = {0, 0, size.x, size.y};
-    bingoNrPref->rect = {0, size.y * 0.3f + c, size.x, c * 0.8f};
-    bingoNrPref->fontSize = c * 0.6f;
-    miniCollectible->rect = {size.x / 2 - c * 0.4f, size.y * 0.3f + 1.9f * c, c * 0.8f, c * 0.8f};
+    LayoutExtras();
 }
 
-Element& Ticket::NumberText(int cell) const { return *Cells[cell]->Find("Number"); }
-Element& Ticket::DaubMark(int cell) const { return *Cells[cell]->Find("Daub"); }
+Element& Ticket::NumberText(int cell) const { return *Cells[cell]; }
 bool Ticket::IsCalled(int number) const { return Contains(brain.calledNumbers, number); }
 
 std::array<int, kColumnSize>& Ticket::ColumnAvailableNrs(int column) {
@@ -178,7 +210,7 @@ void Ticket::CollectibleCheck() {
     const std::vector<std::string>& images = brain.dataBase->datas[location].collectiblesImgs;
     if (images.empty()) return;
     collectibleId = random.Draw(0, static_cast<int>(images.size()));
-    collectibleObj->image = images[collectibleId];
+    CollectibleObj().image = images[collectibleId];
     collectibleObj->SetVisible(true);
     // The collectible then sits behind the cells, as if printed on the card.
     scene().timers.After(kCollectibleBehindCellsSeconds, [this] { collectibleObj->animation = "BehindCells"; });
@@ -187,13 +219,13 @@ void Ticket::CollectibleCheck() {
 void Ticket::TappedOnCell(int index) {
     if (index < 1 || index > kCells) return;
     SoundManager::Instance().SoundButtonClick();
-    DaubMark(index).SetVisible(true);
+    ShowDaubMark(index, true);
     const int number = currentNrs[index];
     if (IsCalled(number)) {
         CorrectCellTapped(index);
     } else {
         scene().timers.After(kWrongDaubSeconds, [this, index, number] {
-            if (!IsCalled(number) && doneCells[index] == 0) DaubMark(index).SetVisible(false);
+            if (!IsCalled(number) && doneCells[index] == 0) ShowDaubMark(index, false);
         });
     }
     CheckBingoCondition();
@@ -204,7 +236,7 @@ void Ticket::CorrectCellTapped(int index) {
     Cells[index]->interactable = false;
     std::erase(availableBoosterSlots, index);
     doneCells[index] = 1;
-    NumberText(index).textColor = kNumberInk;  // a hint that flickered has done its job
+    NumberText(index).textColor = kDaubedInk;  // also ends a hint's flicker colour
     GameConstan::tempNumbers += 1;
 }
 
@@ -221,6 +253,7 @@ void Ticket::BingoButPressed() {
 
 void Ticket::ActualBingo() {
     if (tState != TState::Started) return;
+    FinishedPref();
     brain.BingoTicketNr(ticketNr);
     tState = TState::Finished;
     finishedPref->SetVisible(true);
@@ -248,7 +281,7 @@ void Ticket::ShowNumberHint(int cell) {
     Element& number = NumberText(cell);
     if (doneCells[cell] == 1 || tState != TState::Started) {
         number.animation = "IdleText";
-        number.textColor = kNumberInk;
+        number.textColor = DaubMarkShown(cell) ? kDaubedInk : kNumberInk;
         return;
     }
     number.animation = "FlickerText";
@@ -264,7 +297,8 @@ void Ticket::VisualSkins(int skinId) {
     const int skin = skins.Clamp(skinId);
     ticketBg->fill = skins.bigBgs[skin];
     for (int col = 0; col < 5; ++col) headerSquares[col]->fill = skins.Square(col, skin);
-    finishedPref->fill = skins.finishBgColors[skin];
+    skin_ = skin;
+    if (finishedPref) finishedPref->fill = skins.finishBgColors[skin];
     for (int i = 1; i <= kCells; ++i)
         if (i != kCentreCell) Cells[i]->fill = skins.cells[skin];
 }

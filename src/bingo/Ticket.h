@@ -32,6 +32,8 @@ public:
     // Every called number while the card is on screen.
     void NewNumber(int value);
     void VisualSkins(int skinId);
+    void ShowDaubMark(int cell, bool shown);
+    bool DaubMarkShown(int cell) const;
 
     // Places the card's elements for a cell size in design units; the card keeps its top-left.
     void Layout(float cellSize);
@@ -43,7 +45,7 @@ public:
     int bingoNr = 0; // the place of this card's bingo in the game
     TState tState = TState::Closed;
 
-    std::array<Element*, kCells + 1> Cells{};  // [0] unused
+    std::array<Element*, kCells + 1> Cells{};  // [0] unused; each shows its number, its image is the daub mark
     CellArray currentNrs{};
     CellArray doneCells{};
     CellArray boosterIdCells{};
@@ -53,11 +55,11 @@ public:
 
     Element* bingoBut = nullptr;
     Element* bingoButGlow = nullptr;
-    Element* finishedPref = nullptr;
+    Element* finishedPref = nullptr;  // made by the card's bingo, like bingoNrPref and miniCollectible
     Element* bingoNrPref = nullptr;
     Element* ticketBg = nullptr;
     std::array<Element*, 5> headerSquares{};  // ticketRedBg, ticketYellowBg, ticketGreenBg, ticketBlueBg, ticketPinkBg by column
-    Element* collectibleObj = nullptr;
+    Element* collectibleObj = nullptr;  // made when the card carries a collectible
     Element* miniCollectible = nullptr;
     int collectibleId = -1;
 
@@ -67,8 +69,13 @@ private:
     void CollectibleCheck();
     void ShowNumberHint(int cell);
     Element& NumberText(int cell) const;
-    Element& DaubMark(int cell) const;
+    Element& CollectibleObj();
+    Element& FinishedPref();
+    void LayoutExtras();
     bool IsCalled(int number) const;
+
+    float cellSize_ = 0;
+    int skin_ = 0;
 };
 
 }  // namespace dab
