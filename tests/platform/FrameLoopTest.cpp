@@ -33,9 +33,9 @@ struct FrameLoopTest : ::testing::Test {
             loop.Register(n, n == 1 ? "Menu" : "Bingo",
                           [this, n](FrameLoop& l) { return std::make_unique<TestScene>(l, n, log); });
     }
+    std::string log;  // first: the scenes write to it as the loop ends them
     TaskQueue queue;
     FrameLoop loop{queue};
-    std::string log;
 };
 
 TEST_F(FrameLoopTest, LoadIsDeferredToTheNextFrameAndEndsTheOldScene) {
