@@ -82,28 +82,37 @@ void FrameLoop::Advance(double seconds) {
 
 namespace {
 
-bool Contains(const Element& e, Vec2 origin, Vec2 at) {
-    // Scale grows or shrinks the box around its centre.
-    const float w = e.rect.w * e.scale, h = e.rect.h * e.scale;
-    const float x = origin.x + e.rect.x + (e.rect.w - w) / 2, y = origin.y + e.rect.y + (e.rect.h - h) / 2;
-    return at.x >= x && at.x < x + w && at.y >= y && at.y < y + h;
+// Where an element lands in design units, scaled around its centre as the renderer draws it.
+struct Placement {
+    float x = 0, y = 0, scale = 1;
+};
+
+Placement Place(const Element& e, const Placement& parent) {
+    return {parent.x + parent.scale * (e.rect.x + e.rect.w / 2 * (1 - e.scale)),
+            parent.y + parent.scale * (e.rect.y + e.rect.h / 2 * (1 - e.scale)), parent.scale * e.scale};
+}
+
+bool Contains(const Element& e, const Placement& own, Vec2 at) {
+    return at.x >= own.x && at.x < own.x + e.rect.w * own.scale && at.y >= own.y &&
+           at.y < own.y + e.rect.h * own.scale;
 }
 
 // Children are drawn after their parent and later siblings over earlier ones: search in reverse.
-Element* HitTest(Element& e, Vec2 origin, Vec2 at, bool& blocked) {
+Element* HitTest(Element& e, const Placement& parent, Vec2 at, bool& blocked) {
     if (!e.Visible()) return nullptr;
+    const Placement own = Place(e, parent);
+    if (own.scale <= 0) return nullptr;
     if (!e.interactable) {
         // A disabled element disables its subtree, but still covers what lies under it.
-        if (e.blocksClicks && Contains(e, origin, at)) blocked = true;
+        if (e.blocksClicks && Contains(e, own, at)) blocked = true;
         return nullptr;
     }
-    const Vec2 mine{origin.x + e.rect.x, origin.y + e.rect.y};
     const auto& kids = e.Children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
-        if (Element* hit = HitTest(**it, mine, at, blocked)) return hit;
+        if (Element* hit = HitTest(**it, own, at, blocked)) return hit;
         if (blocked) return nullptr;
     }
-    if (!Contains(e, origin, at)) return nullptr;
+    if (!Contains(e, own, at)) return nullptr;
     if (e.onClick) return &e;
     if (e.blocksClicks) blocked = true;
     return nullptr;
@@ -114,7 +123,7 @@ Element* HitTest(Element& e, Vec2 origin, Vec2 at, bool& blocked) {
 Element* FrameLoop::ClickAt(Vec2 at) {
     if (!current_) return nullptr;
     bool blocked = false;
-    Element* hit = HitTest(current_->Root(), Vec2{}, at, blocked);
+    Element* hit = HitTest(current_->Root(), Placement{}, at, blocked);
     if (hit) hit->onClick();
     return hit;
 }

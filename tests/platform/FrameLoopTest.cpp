@@ -9,14 +9,14 @@ struct Lifecycle : Behaviour {
     Lifecycle(Scene& s, Element& e, std::string& log) : Behaviour(s, e), log(log) {}
     void Start() override { log += "S"; }
     void Update(double) override { log += "U"; }
-    void OnKey(std::string_view key) override { log += "[" + std::string(key) + "]"; }
+    void OnKey(std::string_view key) override { log.append("[").append(key).append("]"); }
     std::string& log;
 };
 
 struct TestScene : Scene {
-    TestScene(FrameLoop& loop, int number, std::string& log) : Scene(loop, number, "T" + std::to_string(number)), log(log) {}
+    TestScene(FrameLoop& loop, int number, std::string& log) : Scene(loop, number, std::to_string(number)), log(log) {}
     void Build() override {
-        log += "B" + std::to_string(Number());
+        log.append("B").append(std::to_string(Number()));
         Element& button = Root().Add("button", Rect{100, 100, 200, 100});
         button.onClick = [this] { log += "click"; };
         auto& obj = Spawn<Lifecycle>(Root().Add("obj"), log);
@@ -76,6 +76,20 @@ TEST_F(FrameLoopTest, ClicksHitTheTopmostButtonAndBlockersStopThem) {
     log.clear();
     EXPECT_EQ(loop.ClickAt({150, 150}), nullptr);
     EXPECT_EQ(log, "");
+}
+
+TEST_F(FrameLoopTest, ClicksFollowTheScaleOfEveryParent) {
+    loop.LoadScene(1);
+    loop.Frame(0);
+    Element& popup = loop.Current()->Root().Add("popup", Rect{0, 0, 1000, 1000});
+    int clicks = 0;
+    popup.Add("ok", Rect{800, 800, 200, 200}).onClick = [&] { ++clicks; };
+    popup.scale = 0.5f;  // halfway through an opening tween: the button sits at 650..750
+    EXPECT_EQ(loop.ClickAt({900, 900}), nullptr);
+    loop.ClickAt({700, 700});
+    EXPECT_EQ(clicks, 1);
+    popup.scale = 0;
+    EXPECT_EQ(loop.ClickAt({700, 700}), nullptr);
 }
 
 TEST_F(FrameLoopTest, TimeScaleStretchesScaledTimers) {
