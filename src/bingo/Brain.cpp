@@ -209,14 +209,17 @@ void Brain::GetCorrectLetter(int value) {
 }
 
 void Brain::ChangeAppearanceOfOldDrawnNumbers() {
+    // A tick on an empty pool made no ball, so a slot may be missing.
+    const auto ball = [this](int k) { return winningNumbers[k].ball; };
     const int t = drawnTotal;
     if (t < 2) return;
-    winningNumbers[t - 1].ball->scale *= 0.9f;
+    if (Element* previous = ball(t - 1)) previous->scale *= 0.9f;
     if (t < 3) return;
     for (int k = 1; k <= t - 2; ++k)
-        if (winningNumbers[k].ball->Visible()) winningNumbers[k].ball->opacity /= 2;
+        if (Element* older = ball(k); older && older->Visible()) older->opacity /= 2;
     if (t < 6) return;
-    for (int k = 1; k <= t - 5; ++k) winningNumbers[k].ball->SetVisible(false);
+    for (int k = 1; k <= t - 5; ++k)
+        if (Element* oldest = ball(k)) oldest->SetVisible(false);
 }
 
 BoardSlot& Brain::MakeSlot(int k) {
@@ -237,6 +240,7 @@ BoardSlot& Brain::MakeSlot(int k) {
 void Brain::ArrangeBalls() {
     for (int i = 0; i < 5 && drawnTotal - i >= 1; ++i) {
         BoardSlot& slot = winningNumbers[drawnTotal - i];
+        if (!slot.ball) continue;
         const Rect r = i == 0 ? kNewestBall
                               : Rect{31 + (i - 1) * (kOlderBall + kOlderBallGap), kOlderBallsY, kOlderBall, kOlderBall};
         slot.ball->rect = r;

@@ -1,5 +1,6 @@
 #include "bingo/MyAi.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/Random.h"
@@ -45,9 +46,12 @@ void MyAi::GenerateBotsDifficulties(int gameDifficulty) {
     const TierRow& row = kTierRows[gameDifficulty];
     std::vector<int> bounds;
     for (const DrawRange& r : row.bounds) bounds.push_back(Rng().Draw(r.from, r.to));
-    // Each bound fills the list up to its own size; one at or below the size reached adds nothing.
-    for (size_t k = 0; k < bounds.size(); ++k)
-        while (static_cast<int>(generatedBotsDifs.size()) < bounds[k]) generatedBotsDifs.push_back(row.tiers[k]);
+    // The bounds are cumulative: tier k brings the opponents from the previous bound up to its
+    // own; a bound at or below the previous one brings none.
+    for (size_t k = 0; k < bounds.size(); ++k) {
+        const int count = k == 0 ? bounds[0] : std::max(0, bounds[k] - bounds[k - 1]);
+        generatedBotsDifs.insert(generatedBotsDifs.end(), count, row.tiers[k]);
+    }
 }
 
 void MyAi::GenerateBingoNumbers() {

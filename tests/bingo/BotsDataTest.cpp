@@ -5,7 +5,6 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 #include "bingo/BingoData.h"
 
@@ -33,15 +32,16 @@ TEST(BotsData, TheShippedListsHaveTheirSizesAndMix) {
     EXPECT_EQ(mixed, 6);
     int digits = 0, years = 0, ordinals = 0, families = 0, countries = 0;
     for (const std::string& s : data.value.possibleNamesAdditions) {
-        if (std::regex_match(s, std::regex("19(3[5-9]|[4-9][0-9])")))
+        const bool number = AllOf(s, isdigit);
+        if (number && s.size() == 4 && std::stoi(s) >= 1935 && std::stoi(s) <= 1999)
             ++years;
-        else if (std::regex_match(s, std::regex("[0-9]{2,6}")))
+        else if (number && s.size() >= 2 && s.size() <= 6)
             ++digits;
         else if (s == "1st" || s == "2nd" || s == "3rd" || s == "4th")
             ++ordinals;
-        else if (std::regex_match(s, std::regex("[A-Z]{2}")))
+        else if (s.size() == 2 && AllOf(s, isupper))
             ++countries;
-        else if (std::regex_match(s, std::regex("[A-Z][a-z]+")))
+        else if (isupper(static_cast<unsigned char>(s[0])) && AllOf(s.substr(1), islower))
             ++families;
     }
     EXPECT_EQ(digits, 28);

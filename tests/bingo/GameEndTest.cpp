@@ -74,10 +74,14 @@ TEST_F(GameEndTest, TheLastBingoOnThePlayersLastCardEndsTheGameOnce) {
 TEST_F(GameEndTest, BingosAfterTheEndStillCount) {
     StartGame(2);
     AllOpponentsOnFirstCall();
-    CallNumber(5);
+    Ticket& card = *brain->tickets[0];
+    for (int cell : {1, 5, 21, 25}) CallNumber(card.currentNrs[cell]);
+    for (int cell : {1, 5, 21}) ASSERT_TRUE(Tap("tickets/0/Cells/" + std::to_string(cell)));
     loop.Advance(5.1);
     ASSERT_TRUE(brain->Finishing());
-    ClaimCorners(0);  // the four seconds before the results still take bingos
+    // The four seconds before the results still take daubs and bingos.
+    ASSERT_TRUE(Tap("tickets/0/Cells/25"));
+    ASSERT_TRUE(Tap("tickets/0/bingoBut"));
     EXPECT_EQ(GameConstan::tempPlace, brain->OpponentCount() + 1);
     EXPECT_EQ(brain->leaderboard.back(), Brain::kPlayer);
 }

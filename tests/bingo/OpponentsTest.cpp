@@ -118,7 +118,7 @@ TEST_F(BingoTest, TheSixthBingoCountsButTakesNoRow) {
     loop.Advance(5.1);
     std::vector<std::string> rows;
     for (const RankingRow& row : brain->leaderboardRows) rows.push_back(row.name->text);
-    calls[5] = 2;
+    calls[5] = brain->drawnTotal + 1;
     CallNumber(6);
     loop.Advance(5.1);
     EXPECT_EQ(brain->totalNrBingos, 6);
