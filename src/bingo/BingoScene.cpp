@@ -82,7 +82,7 @@ void BingoScene::BuildSetup(Element& screen) {
     menu.starsImg = &ui::Label(panel, "starsImg", {0, 120, 800, 64}, PreGameMenu::stars[0], 56, ui::kGold);
     Element& barBg = ui::Panel(panel, "mapProgressBarBg", {150, 200, 500, 36}, Color{0, 0, 0, 110}, 18);
     menu.mapProgressBar = &ui::Panel(barBg, "mapProgressBar", {0, 0, 500, 36}, ui::kGold, 18);
-    menu.mapProgressText = &ui::Label(barBg, "mapProgressText", {0, 0, 500, 36}, "", 24, ui::kInk, true);
+    menu.mapProgressText = &ui::Label(barBg, "mapProgressText", {0, 0, 500, 36}, "", 24, ui::kWhite, true);
 
     ui::Label(panel, "chooseLabel", {0, 280, 800, 50}, BingoText("UI.Tag.ChooseCards"), 34, ui::kMuted);
     ui::Button(panel, "NewMinusCards", {150, 346, 100, 100}, "−", kButtonPink, [&menu] { menu.NewMinusCards(); }, 64);

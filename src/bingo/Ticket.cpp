@@ -120,7 +120,8 @@ Element& Ticket::FinishedPref() {
 void Ticket::LayoutExtras() {
     const float c = cellSize_;
     const Vec2 size = CardSize(c);
-    if (collectibleObj) collectibleObj->rect = {size.x - c * 0.75f, -c * 0.25f, c * 0.7f, c * 0.7f};
+    // Pinned to the card's top-right corner, above the header.
+    if (collectibleObj) collectibleObj->rect = {size.x - c * 0.5f, -c * 0.5f, c * 0.8f, c * 0.8f};
     if (!finishedPref) return;
     finishedPref->rect = {0, 0, size.x, size.y};
     finishedPref->cornerRadius = element().cornerRadius;
