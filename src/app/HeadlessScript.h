@@ -26,7 +26,7 @@ public:
     std::string Execute(const std::string& line);
     // Reads commands until end of input or quit; returns the process exit code.
     int Run(std::istream& in, std::ostream& out);
-    bool Done() const { return done_; }
+    bool Done() const { return done_; }  // a quit command ran
 
 private:
     std::string Scene(const std::string& arg);

@@ -13,7 +13,8 @@ constexpr const char* kUsage = R"(usage: dabbleton [options]
   --data-dir DIR        where the player's data lives (default $XDG_DATA_HOME/dabbleton)
   --data-root DIR       the game's data files (default: the data/ folder it was built with)
   --headless            no window, no audio device: run scenes on a virtual clock
-  --script FILE         headless commands, one a line (default: standard input)
+  --script FILE         headless commands, one a line (default: standard input); with a
+                        window, they run first and the window opens where they left off
   --seed N              seed of the random generator (replays a game exactly)
   --scene N|NAME        first scene to show
   --screenshot FILE     save the last frame as PNG (with --frames)

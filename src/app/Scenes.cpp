@@ -1,14 +1,15 @@
 #include "app/Scenes.h"
 
+#include "bingo/BingoScene.h"
 #include "progression/MapScene.h"
-#include "state/DataBaseFile.h"
+#include "settings/BackgroudMusic.h"
 
 namespace dab {
 
 std::string LoadGameData(const std::filesystem::path& root, GameData& data) {
-    DataBaseResult map = LoadDataBase((root / "locations.json").string());
-    if (!map.ok()) return map.error;
-    data.map = std::move(map.table);
+    auto bingo = LoadBingoData(root.string());
+    if (!bingo.ok()) return bingo.error;
+    data.bingo = std::move(bingo.value);
     auto music = LoadMusicSets(root / "music.json");
     if (auto* error = std::get_if<std::string>(&music)) return *error;
     data.music = std::move(std::get<MusicSets>(music));
@@ -16,7 +17,16 @@ std::string LoadGameData(const std::filesystem::path& root, GameData& data) {
 }
 
 void RegisterScenes(FrameLoop& loop, const GameData& data) {
-    loop.Register(2, "Map", [&data](FrameLoop& l) { return std::make_unique<MapScene>(l, data.map, data.music); });
+    loop.Register(2, "Map", [&data](FrameLoop& l) {
+        return std::make_unique<MapScene>(l, data.bingo.dataBase, data.music);
+    });
+    loop.Register(3, "Bingo", [&data](FrameLoop& l) {
+        auto scene = MakeBingoScene(l, data.bingo);
+        // The game's music: the location's track, chosen when the scene starts.
+        auto& music = scene->Spawn<BackgroudMusic>(scene->Root().Add("music"), data.music);
+        music.gameSetup = BackgroudMusic::GameSetup{false};
+        return scene;
+    });
 }
 
 }  // namespace dab

@@ -4,14 +4,14 @@
 #include <filesystem>
 #include <string>
 
+#include "bingo/BingoData.h"
 #include "platform/FrameLoop.h"
 #include "settings/MusicSets.h"
-#include "state/Datas.h"
 
 namespace dab {
 
 struct GameData {
-    DataBase map;  // the map's location table
+    BingoData bingo;  // the location table, opponents and location titles
     MusicSets music;  // background track names per location, both music sets
 };
 

@@ -7,6 +7,7 @@
 #include "app/GameSession.h"
 #include "app/HeadlessScript.h"
 #include "app/Options.h"
+#include "bingo/Simulation.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl_audio/SdlAudio.h"
 #include "platform/sqlite/SqlitePrefs.h"
@@ -50,6 +51,12 @@ int RunGame(const Options& options) {
         return 1;
     }
     if (options.headless) return RunScript(session->Script(), options);
+    // A script given to the window runs first, on the virtual clock: a reproducible way to reach
+    // any moment of a game and look at it (the screenshots of the README are made so).
+    if (!options.scriptPath.empty()) {
+        if (int code = RunScript(session->Script(), options); code != 0) return code;
+        if (session->Script().Done()) return 0;
+    }
 
     WindowOptions window;
     window.frames = options.frames;
@@ -75,5 +82,8 @@ int main(int argc, char** argv) {
         std::cerr << "dabbleton: " << error << '\n';
         return 2;
     }
+    if (options->simulateGames > 0)
+        return dab::RunSimulation(options->simulateGames, options->simulateDifficulty, options->simulateCards,
+                                  options->seed.value_or(1), options->dataRoot.string());
     return dab::RunGame(*options);
 }

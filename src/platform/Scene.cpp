@@ -10,7 +10,10 @@ Scene::Scene(FrameLoop& loop, int number, std::string name)
     : loop_(loop), number_(number), name_(std::move(name)), root_("root", Rect{0, 0, 1920, 1080}) {}
 
 Scene::~Scene() {
-    // Objects may reach elements in their destructors; they go first.
+    // An ending scene disables its objects first, so they let go of what they registered
+    // elsewhere; then the objects go, before the elements they may reach.
+    for (auto& b : behaviours_)
+        if (b->Enabled()) b->OnDisable();
     behaviours_.clear();
 }
 

@@ -96,13 +96,15 @@ TEST(Program, HeadlessScriptFromAFileReplaysWithTheSameSeed) {
     EXPECT_EQ(a.output, b.output);  // the random default name included
 }
 
-// Under a virtual X server the window draws the first screen: a picture with many colours.
-TEST(Program, WindowDrawsTheFirstScreen) {
+// Under a virtual X server the window draws a scripted moment of the game: a picture with many
+// colours, not a blank or single-colour frame.
+void ExpectScreenshotOfScript(const std::string& scriptName, size_t minColours) {
     if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
-    const fs::path dir = TempDir("window");
-    const fs::path png = dir / "first-screen.png";
-    const Result r = Shell("xvfb-run -a -s '-screen 0 1280x720x24' " + kGame + " --seed 1 --frames 20 --data-dir " +
-                         (dir / "player").string() + " --screenshot " + png.string());
+    const fs::path dir = TempDir("window-" + scriptName);
+    const fs::path png = dir / (scriptName + ".png");
+    const Result r = Shell("xvfb-run -a -s '-screen 0 1280x720x24' " + kGame + " --seed 3 --frames 5 --data-dir " +
+                           (dir / "player").string() + " --script " + DAB_SCREENSHOT_SCRIPTS + "/" + scriptName +
+                           ".script --screenshot " + png.string());
     ASSERT_EQ(r.code, 0) << r.output;
     SDL_Surface* loaded = IMG_Load(png.c_str());
     ASSERT_NE(loaded, nullptr) << IMG_GetError();
@@ -116,7 +118,11 @@ TEST(Program, WindowDrawsTheFirstScreen) {
     for (int y = 0; y < image->h; y += 3)
         for (int x = 0; x < image->w; x += 3) colours.insert(pixels[y * (image->pitch / 4) + x]);
     SDL_FreeSurface(image);
-    EXPECT_GT(colours.size(), 200u);  // text, emoji, gradient: far from a blank or single-colour frame
+    EXPECT_GT(colours.size(), minColours);
 }
+
+TEST(Program, WindowDrawsTheFirstScreen) { ExpectScreenshotOfScript("first-screen", 200); }
+
+TEST(Program, WindowDrawsTheBoardOfAFourCardGame) { ExpectScreenshotOfScript("board", 200); }
 
 }  // namespace

@@ -24,8 +24,12 @@ TEST(Element, FindWalksSlashSeparatedNames) {
 struct Counting : Behaviour {
     Counting(Scene& s, Element& e) : Behaviour(s, e) {}
     void OnEnable() override { ++enables; }
-    void OnDisable() override { ++disables; }
+    void OnDisable() override {
+        ++disables;
+        if (onDisable) onDisable();
+    }
     int enables = 0, disables = 0;
+    std::function<void()> onDisable;
 };
 
 TEST(Element, HidingAParentDisablesTheBehavioursBelowOnceAndOnlyThoseShown) {
@@ -47,6 +51,21 @@ TEST(Element, HidingAParentDisablesTheBehavioursBelowOnceAndOnlyThoseShown) {
     panel.SetVisible(true);
     EXPECT_EQ(a.enables, 2);
     EXPECT_EQ(b.enables, 0);
+}
+
+TEST(Scene, AnEndingSceneDisablesItsShownObjects) {
+    TaskQueue queue;
+    FrameLoop loop(queue);
+    int shownDisables = 0, hiddenDisables = 0;
+    {
+        Scene scene(loop, 9, "test");
+        Element& hidden = scene.Root().Add("hidden");
+        hidden.SetVisible(false);
+        scene.Spawn<Counting>(scene.Root().Add("shown")).onDisable = [&] { ++shownDisables; };
+        scene.Spawn<Counting>(hidden).onDisable = [&] { ++hiddenDisables; };
+    }
+    EXPECT_EQ(shownDisables, 1);
+    EXPECT_EQ(hiddenDisables, 0);
 }
 
 TEST(Tweens, EaseCurvesStartAtZeroAndEndAtOne) {
