@@ -1,0 +1,180 @@
+// The result screen's element tree: place and cards panels on the left, the reward boxes on the
+// right, the star bar and the collection below, the closing panel with the claim button.
+#include <string>
+
+#include "platform/Scene.h"
+#include "progression/FinishPopup.h"
+#include "progression/Theme.h"
+#include "shell/NumberCounter.h"
+
+namespace dab {
+namespace {
+
+constexpr Color kBackdrop{10, 6, 26, 190};
+constexpr Color kStage{44, 26, 100, 255};
+constexpr Color kPink{232, 72, 150, 255};
+constexpr Color kGreen{58, 196, 106, 255};
+constexpr Color kDimStar{24, 14, 56, 255};
+
+Element& Panel(Element& parent, std::string name, Rect rect, Color fill, float radius) {
+    Element& e = parent.Add(std::move(name), rect);
+    e.fill = fill;
+    e.cornerRadius = radius;
+    return e;
+}
+
+Element& Label(Element& parent, std::string name, Rect rect, std::string text, float size, Color color,
+               bool bold = true) {
+    Element& e = parent.Add(std::move(name), rect);
+    e.text = std::move(text);
+    e.fontSize = size;
+    e.textColor = color;
+    e.bold = bold;
+    return e;
+}
+
+Element& Hidden(Element& e) {
+    e.SetVisible(false);
+    return e;
+}
+
+}  // namespace
+
+void FinishPopup::Build() {
+    Element& popup = element();
+    popup.rect = Rect{0, 0, 1920, 1080};
+    popup.fill = kBackdrop;
+    popup.blocksClicks = true;
+
+    Element& window = Panel(popup, "window", {200, 40, 1520, 1000}, theme::kPanel, 48);
+    window.image = "gradient";
+    window.tint = Color{150, 120, 255, 255};
+    window.outline = theme::kGold;
+    window.outlineWidth = 4;
+    window_ = &window;
+    locationName = &Label(window, "locationName", {0, 22, 1520, 72}, "", 56, theme::kGold);
+    eventScore = &Hidden(Label(window, "eventScore", {0, 94, 1520, 40}, "", 30, theme::kMuted));
+
+    BuildPlacePanel(window);
+    BuildCardsPanel(window);
+    BuildRewardBoxes(window);
+    BuildStarBar(window);
+    BuildCollection(window);
+    BuildClosingPanel(popup);
+
+    // Drawn over everything else: tokens in flight, then the confetti.
+    tokens_ = &popup.Add("tokens", {0, 0, 1920, 1080});
+    confetti = &popup.Add("confetti", {0, 0, 1920, 1080});
+}
+
+void FinishPopup::BuildPlacePanel(Element& window) {
+    rays = &window.Add("rays", {60, 90, 700, 700});
+    rays->image = "circle";
+    rays->tint = Color{255, 214, 90, 255};
+    rays->opacity = 0.22f;
+
+    placeBg = &Panel(window, "placeBg", {130, 170, 560, 440}, kStage, 40);
+    placeBg->outline = theme::kGold;
+    placeBg->outlineWidth = 4;
+    placePicture = &placeBg->Add("placePicture", {180, 24, 200, 200});
+    placeVar = &Label(*placeBg, "placeVar", {0, 226, 560, 140}, "", 128, theme::kGold);
+    Label(*placeBg, "placeLabel", {0, 366, 560, 50}, "PLACE", 34, theme::kMuted);
+    // What the stage shows once both panels have gone.
+    summary_ = &Hidden(Label(window, "summary", {100, 250, 620, 300}, "", 44, theme::kWhite));
+}
+
+void FinishPopup::BuildCardsPanel(Element& window) {
+    cardsPrize = &Hidden(Panel(window, "cardsPrize", {130, 170, 560, 440}, kStage, 40));
+    cardsPrize->outline = Color{150, 120, 255, 255};
+    cardsPrize->outlineWidth = 4;
+    // Child k is the picture of k + 1 cards.
+    for (int k = 0; k < 4; ++k) {
+        Element& picture = Hidden(cardsPrize->Add(std::to_string(k), {0, 40, 560, 260}));
+        const float size = k == 0 ? 200.0f : 150.0f - 15.0f * k;
+        const float gap = 14;
+        const float width = (k + 1) * size + k * gap;
+        for (int c = 0; c <= k; ++c) {
+            Element& card = picture.Add("card" + std::to_string(c),
+                                        {(560 - width) / 2 + c * (size + gap), (260 - size) / 2, size, size});
+            card.image = "emoji:🎫";
+        }
+        Label(picture, "count", {0, 270, 560, 60}, std::to_string(k + 1) + (k == 0 ? " CARD" : " CARDS"), 40,
+              theme::kWhite);
+    }
+    Label(*cardsPrize, "label", {0, 370, 560, 50}, "CARDS PLAYED", 30, theme::kMuted);
+}
+
+Element& FinishPopup::RewardBox(Element& window, const std::string& name, Rect rect, const std::string& icon,
+                                NumberCounter*& counter) {
+    Element& box = Hidden(Panel(window, name, rect, theme::kPlate, 32));
+    box.outline = Color{255, 255, 255, 60};
+    box.outlineWidth = 3;
+    box.Add("icon", {22, 50, 110, 110}).image = icon;
+    Element& text = Label(box, "amount", {140, 40, 160, 130}, "0", 72, theme::kWhite);
+    text.align = Align::Left;
+    counter = &scene().Spawn<NumberCounter>(text);
+    return box;
+}
+
+void FinishPopup::BuildRewardBoxes(Element& window) {
+    rewGems = &RewardBox(window, "rewGems", {800, 170, 320, 210}, "emoji:💎", gemsVar);
+    rewCoins = &RewardBox(window, "rewCoins", {1150, 170, 320, 210}, "emoji:🪙", coinsVar);
+    rewXp = &RewardBox(window, "rewXp", {800, 410, 320, 210}, "emoji:✨", xpVar);
+    rewBoost = &RewardBox(window, "rewBoost", {1150, 410, 320, 210}, "emoji:🚀", boostersVar);
+    const auto mark = [](Element& box, const std::string& name) -> Element& {
+        Element& badge = Hidden(Panel(box, name, {224, -22, 110, 64}, kPink, 32));
+        badge.outline = theme::kWhite;
+        badge.outlineWidth = 3;
+        badge.text = "x2";
+        badge.fontSize = 38;
+        badge.bold = true;
+        return badge;
+    };
+    doubleXp = &mark(*rewXp, "doubleXp");
+    doubleCoins = &mark(*rewCoins, "doubleCoins");
+}
+
+void FinishPopup::BuildStarBar(Element& window) {
+    Label(window, "starsLabel", {100, 650, 640, 40}, "LOCATION STARS", 30, theme::kMuted);
+    Element& track = Panel(window, "starsProgressTrack", {110, 730, 620, 44}, theme::kTrack, 22);
+    starsProgressBar = &Panel(track, "starsProgressBar", {0, 0, 620, 44}, theme::kGold, 22);
+    starsProgressBar->fillAmount = 0;
+    for (int k = 1; k <= 3; ++k) {
+        const float x = 620.0f * k / 3 - 40;
+        Element& slot = track.Add("starSlot" + std::to_string(k), {x, -18, 80, 80});
+        slot.image = "star";
+        slot.tint = kDimStar;
+        Element& star = Hidden(slot.Add("star", {0, 0, 80, 80}));
+        star.image = "star";
+        star.tint = theme::kGold;
+        Stars[k] = &star;
+    }
+}
+
+void FinishPopup::BuildCollection(Element& window) {
+    Label(window, "collectionLabel", {800, 640, 440, 40}, "COLLECTION", 30, theme::kMuted);
+    holderCollectibles = &window.Add("holderCollectibles", {800, 684, 440, 206});
+    Element& bonus = Panel(window, "collectiblesBonus", {1260, 690, 210, 170}, theme::kPlate, 28);
+    Label(bonus, "title", {0, 12, 210, 40}, "COMPLETE", 26, theme::kMuted);
+    bonus.Add("icon", {20, 64, 70, 70}).image = "emoji:💎";
+    collectiblesVar = &Label(bonus, "collectiblesVar", {90, 56, 110, 86}, "", 46, theme::kGold);
+}
+
+void FinishPopup::BuildClosingPanel(Element& popup) {
+    // Starts out of view on the right and slides to the middle at the end.
+    otherObj = &Panel(popup, "otherObj", {1960, 940, 760, 120}, theme::kBarFill, 40);
+    otherObj->outline = theme::kGold;
+    otherObj->outlineWidth = 3;
+    butClaim = &Hidden(Panel(*otherObj, "butClaim", {210, 10, 340, 100}, kGreen, 50));
+    butClaim->outline = Color{255, 255, 255, 110};
+    butClaim->outlineWidth = 4;
+    butClaim->text = "CLAIM";
+    butClaim->fontSize = 52;
+    butClaim->bold = true;
+    butClaim->onClick = [this] {
+        Claimed();
+        if (claimButtonPressed) claimButtonPressed();
+    };
+}
+
+}  // namespace dab

@@ -1,0 +1,153 @@
+#include "progression/LevelupPopup.h"
+
+#include "platform/Element.h"
+#include "platform/Scene.h"
+#include "progression/Theme.h"
+#include "progression/Topbar.h"
+#include "settings/SoundManager.h"
+#include "shell/NumberCounter.h"
+#include "state/GameConstan.h"
+
+namespace dab {
+namespace {
+
+constexpr Color kBackdrop{10, 6, 26, 200};
+constexpr Color kGreen{58, 196, 106, 255};
+constexpr double kOpenSeconds = 0.2;
+
+Element& Hidden(Element& e) {
+    e.SetVisible(false);
+    return e;
+}
+
+}  // namespace
+
+LevelupPopup::LevelupPopup(Scene& scene, Element& popup, const DataBase& table)
+    : Behaviour(scene, popup), dataBase_(table) {
+    Build();
+}
+
+void LevelupPopup::Build() {
+    Element& popup = element();
+    popup.rect = Rect{0, 0, 1920, 1080};
+    popup.fill = kBackdrop;
+    popup.blocksClicks = true;
+    Element& window = popup.Add("window", {460, 170, 1000, 740});
+    window.fill = theme::kPanel;
+    window.image = "gradient";
+    window.tint = Color{150, 120, 255, 255};
+    window.cornerRadius = 48;
+    window.outline = theme::kGold;
+    window.outlineWidth = 5;
+    window_ = &window;
+    Element& badge = window.Add("badge", {380, -90, 240, 240});
+    badge.image = "star";
+    badge.tint = theme::kGold;
+    placeVar = &badge.Add("placeVar", {0, 30, 240, 200});
+    placeVar->fontSize = 96;
+    placeVar->bold = true;
+    placeVar->textColor = theme::kInk;
+    Element& title = window.Add("title", {0, 160, 1000, 90});
+    title.text = "LEVEL UP!";
+    title.fontSize = 76;
+    title.bold = true;
+    title.textColor = theme::kGold;
+    rewGems = &RewardBox(window, "rewGems", 70, "emoji:💎", gemsVar);
+    rewCoins = &RewardBox(window, "rewCoins", 370, "emoji:🪙", coinsVar);
+    rewBoost = &RewardBox(window, "rewBoost", 670, "emoji:🚀", boostersVar);
+    claimBut = &Hidden(window.Add("claimBut", {330, 600, 340, 104}));
+    claimBut->fill = kGreen;
+    claimBut->cornerRadius = 52;
+    claimBut->outline = Color{255, 255, 255, 110};
+    claimBut->outlineWidth = 4;
+    claimBut->text = "CLAIM";
+    claimBut->fontSize = 52;
+    claimBut->bold = true;
+    claimBut->onClick = [this] {
+        Claimed();
+        if (claimButtonPressed) claimButtonPressed();
+    };
+}
+
+Element& LevelupPopup::RewardBox(Element& window, const char* name, float x, const char* icon,
+                                 NumberCounter*& counter) {
+    Element& box = Hidden(window.Add(name, {x, 290, 260, 270}));
+    box.fill = theme::kPlate;
+    box.cornerRadius = 36;
+    box.outline = Color{255, 255, 255, 60};
+    box.outlineWidth = 3;
+    box.Add("icon", {70, 24, 120, 120}).image = icon;
+    Element& amount = box.Add("amount", {0, 160, 260, 90});
+    amount.text.assign(1, '0');
+    amount.fontSize = 70;
+    amount.bold = true;
+    counter = &scene().Spawn<NumberCounter>(amount);
+    return box;
+}
+
+void LevelupPopup::OnEnable() {
+    paid_ = false;
+    for (Element* hidden : {rewGems, rewCoins, rewBoost, claimBut}) hidden->SetVisible(false);
+    window_->scale = 0;
+    scene().tweens.ScaleTo(*window_, 1, kOpenSeconds, Ease::OutBack, TweenOptions{true, 0, {}});
+    FinishValues();
+    GraphicsUpdate();
+    SoundManager::Instance().SoundLevelup();
+}
+
+void LevelupPopup::FinishValues() {
+    curLvl = GameConstan::GetCurrent_Lvl();
+    const LevelReward reward = LevelupReward(curLvl);
+    curRewCoins = reward.coins;
+    curRewGems = reward.gems;
+    curRewBoosters = reward.boosters;
+}
+
+void LevelupPopup::GraphicsUpdate() {
+    PrintNewPlaceNr();
+    DelayRewardGems(1);
+    DelayRewardCoins(2);
+    DelayRewardBoosters(3);
+}
+
+void LevelupPopup::PrintNewPlaceNr() { placeVar->text = std::to_string(curLvl); }
+
+void LevelupPopup::DelayRewardGems(double time) { Reveal(time, rewGems, gemsVar, &curRewGems, false); }
+void LevelupPopup::DelayRewardCoins(double time) { Reveal(time, rewCoins, coinsVar, &curRewCoins, false); }
+void LevelupPopup::DelayRewardBoosters(double time) { Reveal(time, rewBoost, boostersVar, &curRewBoosters, true); }
+
+void LevelupPopup::Reveal(double time, Element* box, NumberCounter* counter, const int* amount, bool last) {
+    scene().timers.After(time, [this, box, counter, amount, last] {
+        if (!element().Shown()) return;
+        box->SetVisible(true);
+        box->scale = 0.3f;
+        scene().tweens.ScaleTo(*box, 1, 0.35, Ease::OutBack);
+        counter->SetValue(*amount);
+        SoundManager::Instance().Sound_CoinsFall();
+        if (!last) return;
+        claimBut->SetVisible(true);
+        claimBut->scale = 0.3f;
+        scene().tweens.ScaleTo(*claimBut, 1, 0.35, Ease::OutBack);
+    });
+}
+
+void LevelupPopup::Claimed() {
+    if (paid_) return;
+    paid_ = true;
+    GameConstan::AddCoin(curRewCoins);
+    GameConstan::AddGem(curRewGems);
+    GameConstan::AddBoosterNr(curRewBoosters);
+    if (Topbar::instance) Topbar::instance->LoadStuff();
+    if (!eventGame) CheckIfNewLocationUnlocked();
+    element().SetVisible(false);
+    SoundManager::Instance().SoundButtonClick();
+}
+
+void LevelupPopup::CheckIfNewLocationUnlocked() {
+    if (!GameConstan::CheckNextLocationUnlock(dataBase_, curLvl)) return;
+    if (!newLocationUnlockedPopup) return;
+    newLocationUnlockedPopup->SetVisible(true);
+    if (forceNextLocator) forceNextLocator(GameConstan::openedLocation + 1);
+}
+
+}  // namespace dab
