@@ -1,0 +1,65 @@
+// Sessions: every route but login and registration needs a live ticket, and a ticket only
+// reaches its own player's data.
+#include "TestServer.h"
+
+namespace dab::test {
+namespace {
+
+class SessionsTest : public ServerTest {};
+
+const char* const kSessionRoutes[] = {
+    "/Client/UpdateUserTitleDisplayName", "/Client/UpdatePlayerStatistics", "/Client/GetLeaderboard",
+    "/Client/GetLeaderboardAroundPlayer", "/Client/UpdateUserData", "/Client/GetUserData",
+    "/Client/Logout", "/Client/DeleteAccount",
+};
+
+void ExpectRefusedEverywhere(Client& http, const std::string& ticket) {
+    for (const char* route : kSessionRoutes) {
+        Reply reply = http.Post(route, json::object(), ticket);
+        EXPECT_EQ(reply.status, 401) << route << ": " << reply.text;
+        EXPECT_EQ(reply.Error(), "NotAuthenticated") << route;
+    }
+}
+
+TEST_P(SessionsTest, MissingOrUnknownTicketIsRefusedOnEverySessionRoute) {
+    ExpectRefusedEverywhere(Http(), "");
+    ExpectRefusedEverywhere(Http(), std::string(64, 'a'));
+    ExpectRefusedEverywhere(Http(), "' OR 1=1 --");
+}
+
+TEST_P(SessionsTest, TicketExpiresAfterTheSessionLifetime) {
+    std::int64_t start = UtcTime(2030, 3, 6, 12);
+    server_->SetTime(start);
+    Player player = NewDevicePlayer();
+    server_->SetTime(start + 23 * 3600);
+    EXPECT_EQ(Call("/Client/GetUserData", json::object(), player).status, 200);
+    server_->SetTime(start + 24 * 3600 + 60);
+    ExpectRefusedEverywhere(Http(), player.ticket);
+}
+
+TEST_P(SessionsTest, LogoutEndsOnlyThatSession) {
+    std::string device = RandomDeviceId();
+    json login = {{"CustomId", device}, {"CreateAccount", true}};
+    std::string first = Http().Post("/Client/LoginWithCustomID", login).Data().at("SessionTicket");
+    std::string second = Http().Post("/Client/LoginWithCustomID", login).Data().at("SessionTicket");
+    ASSERT_EQ(Http().Post("/Client/Logout", json::object(), first).status, 200);
+    ExpectRefusedEverywhere(Http(), first);
+    EXPECT_EQ(Http().Post("/Client/GetUserData", json::object(), second).status, 200);
+}
+
+TEST_P(SessionsTest, APlayerReadsAndWritesOnlyTheirOwnData) {
+    Player ann = NewDevicePlayer("Ann");
+    Player bob = NewDevicePlayer("Bob");
+    ASSERT_EQ(Call("/Client/UpdateUserData", {{"Data", {{"Coins", "500"}}}}, ann).status, 200);
+    // A player id in the body is not a way into someone else's record.
+    Reply bobReads = Call("/Client/GetUserData", {{"PlayFabId", ann.id}}, bob);
+    EXPECT_TRUE(bobReads.Data().at("Data").empty()) << bobReads.text;
+    ASSERT_EQ(Call("/Client/UpdateUserData", {{"PlayFabId", ann.id}, {"Data", {{"Coins", "1"}}}}, bob).status, 200);
+    Reply annReads = Call("/Client/GetUserData", json::object(), ann);
+    EXPECT_EQ(annReads.Data().at("Data").at("Coins").at("Value"), "500");
+}
+
+INSTANTIATE_TEST_SUITE_P(Storage, SessionsTest, ::testing::ValuesIn(kStorageKinds), StorageName);
+
+}  // namespace
+}  // namespace dab::test

@@ -1,0 +1,229 @@
+// Statistics and leaderboards: how each statistic takes values, daily and weekly resets with
+// the prize markers, ranking ties, around-player windows, and refused values.
+#include "TestServer.h"
+
+namespace dab::test {
+namespace {
+
+const std::int64_t kWednesdayNoon = UtcTime(2030, 3, 6, 12);  // a week starting Monday 2030-03-04
+
+struct Row {
+    int position;
+    std::string name;
+    int value;
+    std::string id;
+    bool operator==(const Row&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Row& r) {
+    return out << "{" << r.position << " " << r.name << " " << r.value << " " << r.id << "}";
+}
+
+class StatisticsTest : public ServerTest {
+protected:
+    void SetUp() override {
+        ServerTest::SetUp();
+        if (server_) server_->SetTime(kWednesdayNoon);
+    }
+
+    Reply Send(const Player& p, const std::string& statistic, json value) {
+        return Call("/Client/UpdatePlayerStatistics",
+                    {{"Statistics", {{{"StatisticName", statistic}, {"Value", value}}}}}, p);
+    }
+
+    void SendOk(const Player& p, const std::string& statistic, int value) {
+        Reply reply = Send(p, statistic, value);
+        ASSERT_EQ(reply.status, 200) << statistic << " " << value << ": " << reply.text;
+    }
+
+    static std::vector<Row> RowsOf(const Reply& reply) {
+        EXPECT_EQ(reply.status, 200) << reply.text;
+        std::vector<Row> rows;
+        if (reply.status != 200) return rows;
+        for (const json& e : reply.Data().at("Leaderboard"))
+            rows.push_back({e.at("Position"), e.at("DisplayName"), e.at("StatValue"), e.at("PlayFabId")});
+        return rows;
+    }
+
+    std::vector<Row> Top(const Player& p, const std::string& statistic, int start = 0, int count = 100) {
+        return RowsOf(Call("/Client/GetLeaderboard",
+                           {{"StatisticName", statistic}, {"StartPosition", start}, {"MaxResultsCount", count}}, p));
+    }
+
+    std::vector<Row> Around(const Player& p, const std::string& statistic, int count) {
+        return RowsOf(
+            Call("/Client/GetLeaderboardAroundPlayer", {{"StatisticName", statistic}, {"MaxResultsCount", count}}, p));
+    }
+
+    // The player's own "Weekly Bingo" row, as the client reads it; -1 when it is missing.
+    int Marker(const Player& p) {
+        std::vector<Row> rows = Around(p, "Weekly Bingo", 1);
+        return rows.size() == 1 && rows[0].id == p.id ? rows[0].value : -1;
+    }
+
+    static std::vector<int> Positions(const std::vector<Row>& rows) {
+        std::vector<int> positions;
+        for (const Row& r : rows) positions.push_back(r.position);
+        return positions;
+    }
+};
+
+TEST_P(StatisticsTest, AllTimeKeepsTheLastValueAndListsNoEmailAddresses) {
+    Player zed = NewEmailPlayer("zed@example.com");
+    ASSERT_EQ(Call("/Client/UpdateUserTitleDisplayName", {{"DisplayName", "Zed"}}, zed).status, 200);
+    Player amy = NewDevicePlayer("Amy");
+    SendOk(zed, "All Time Bingos", 10);
+    SendOk(zed, "All Time Bingos", 7);  // the client's total; a lower one still replaces it
+    SendOk(amy, "All Time Bingos", 9);
+
+    Reply reply = Call("/Client/GetLeaderboard",
+                       {{"StatisticName", "All Time Bingos"}, {"StartPosition", 0}, {"MaxResultsCount", 10}}, amy);
+    EXPECT_EQ(RowsOf(reply), (std::vector<Row>{{0, "Amy", 9, amy.id}, {1, "Zed", 7, zed.id}}));
+    EXPECT_EQ(reply.text.find('@'), std::string::npos) << reply.text;
+    EXPECT_EQ(Top(amy, "All Time Bingos", 1, 10), (std::vector<Row>{{1, "Zed", 7, zed.id}}));
+}
+
+TEST_P(StatisticsTest, DailyBingosSumTheDaysIncrementsAndStartAfreshAtMidnightUtc) {
+    Player ann = NewDevicePlayer("Ann");
+    Player bob = NewDevicePlayer("Bob");
+    for (int increment : {1, 1, 0, 1}) SendOk(ann, "Daily Bingos", increment);
+    SendOk(bob, "Daily Bingos", 2);
+    server_->SetTime(UtcTime(2030, 3, 6, 23, 59, 59));
+    EXPECT_EQ(Top(ann, "Daily Bingos"), (std::vector<Row>{{0, "Ann", 3, ann.id}, {1, "Bob", 2, bob.id}}));
+
+    server_->SetTime(UtcTime(2030, 3, 7, 0, 0, 1));
+    EXPECT_TRUE(Top(ann, "Daily Bingos").empty());
+    SendOk(bob, "Daily Bingos", 1);
+    EXPECT_EQ(Top(ann, "Daily Bingos"), (std::vector<Row>{{0, "Bob", 1, bob.id}}));
+}
+
+TEST_P(StatisticsTest, WeeklyResetWritesPrizeMarkersForTheTopTenOnce) {
+    const std::vector<std::string> weekLongSessions = {"--session-hours", "720"};
+    StartServer(weekLongSessions);
+    server_->SetTime(kWednesdayNoon);
+    std::vector<Player> players;
+    for (int i = 0; i < 11; ++i) players.push_back(NewDevicePlayer(Numbered("Player", i)));
+    // Player i wins 12 - i bingos this week, over two days.
+    for (int i = 0; i < 11; ++i)
+        for (int b = 0; b < 12 - i; ++b) SendOk(players[i], "Daily Bingos", 1);
+    server_->SetTime(UtcTime(2030, 3, 8, 12));
+    SendOk(players[10], "Daily Bingos", 1);  // makes 2 for the last one, still last
+
+    server_->SetTime(UtcTime(2030, 3, 10, 23, 59));
+    EXPECT_EQ(Marker(players[0]), 0) << "no prize before Monday";
+
+    server_->SetTime(UtcTime(2030, 3, 11, 0, 0, 5));
+    const int expected[] = {100, 90, 80, 70, 70, 70, 70, 70, 70, 70, 0};
+    for (int i = 0; i < 11; ++i) EXPECT_EQ(Marker(players[i]), expected[i]) << "rank " << i;
+    EXPECT_TRUE(Top(players[0], "Daily Bingos").empty()) << "a new day";
+
+    // The winner claims; neither a later request nor a restarted server writes the marker again.
+    SendOk(players[0], "Weekly Bingo", 0);
+    StartServer(weekLongSessions);
+    server_->SetTime(UtcTime(2030, 3, 11, 9));
+    EXPECT_EQ(Marker(players[0]), 0);
+    EXPECT_EQ(Marker(players[1]), 90);
+}
+
+TEST_P(StatisticsTest, TiesGoToWhoReachedTheValueFirst) {
+    Player a = NewDevicePlayer("Aaa");
+    Player b = NewDevicePlayer("Bbb");
+    Player c = NewDevicePlayer("Ccc");
+    SendOk(b, "All Time Bingos", 5);
+    SendOk(a, "All Time Bingos", 5);
+    SendOk(c, "All Time Bingos", 5);
+    SendOk(b, "All Time Bingos", 5);  // sending the same value again keeps its place
+    auto order = [&] {
+        std::vector<std::string> names;
+        for (const Row& r : Top(a, "All Time Bingos")) names.push_back(r.name);
+        return names;
+    };
+    EXPECT_EQ(order(), (std::vector<std::string>{"Bbb", "Aaa", "Ccc"}));
+    SendOk(b, "All Time Bingos", 4);
+    SendOk(b, "All Time Bingos", 5);  // reached 5 again, now last
+    EXPECT_EQ(order(), (std::vector<std::string>{"Aaa", "Ccc", "Bbb"}));
+}
+
+TEST_P(StatisticsTest, AroundPlayerCentresThePlayerAndStaysInsideTheList) {
+    std::vector<Player> players;
+    for (int i = 0; i < 7; ++i) {
+        players.push_back(NewDevicePlayer(Numbered("Rank", i)));
+        SendOk(players[i], "All Time Bingos", 70 - 10 * i);
+    }
+    EXPECT_EQ(Positions(Around(players[0], "All Time Bingos", 3)), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(Positions(Around(players[3], "All Time Bingos", 3)), (std::vector<int>{2, 3, 4}));
+    EXPECT_EQ(Positions(Around(players[6], "All Time Bingos", 3)), (std::vector<int>{4, 5, 6}));
+    EXPECT_EQ(Positions(Around(players[3], "All Time Bingos", 20)), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(Around(players[6], "All Time Bingos", 1), (std::vector<Row>{{6, "Rank6", 10, players[6].id}}));
+
+    Player newcomer = NewDevicePlayer("Newcomer");
+    std::vector<Row> rows = Around(newcomer, "All Time Bingos", 3);
+    EXPECT_EQ(Positions(rows), (std::vector<int>{5, 6, 7}));
+    EXPECT_EQ(rows.back(), (Row{7, "Newcomer", 0, newcomer.id}));
+}
+
+TEST_P(StatisticsTest, ValuesNoGameCouldSendAreRefused) {
+    Player p = NewDevicePlayer("Cheater");
+    SendOk(p, "All Time Bingos", 100);
+    struct Case {
+        const char* what;
+        std::string statistic;
+        json value;
+    } cases[] = {
+        {"negative total", "All Time Bingos", -1},
+        {"total jumping past what games pay", "All Time Bingos", 100 + 1001},
+        {"more than one game's bingos at once", "Daily Bingos", 5},
+        {"negative increment", "Daily Bingos", -1},
+        {"a weekly prize set by the player", "Weekly Bingo", 100},
+        {"unknown statistic", "Coins", 1},
+        {"value of the wrong type", "All Time Bingos", "200"},
+        {"value past 32 bits", "All Time Bingos", 1LL << 40},
+    };
+    for (const Case& c : cases) {
+        Reply reply = Send(p, c.statistic, c.value);
+        EXPECT_EQ(reply.ErrorCode(), 1000) << c.what << ": " << reply.text;
+    }
+    EXPECT_EQ(Top(p, "All Time Bingos").at(0).value, 100) << "nothing refused was stored";
+
+    // Two hours of play later, the larger total is possible.
+    server_->SetTime(kWednesdayNoon + 2 * 3600);
+    SendOk(p, "All Time Bingos", 100 + 1001);
+}
+
+TEST_P(StatisticsTest, DailyBingosCannotPassWhatTheDaySoFarCouldPay) {
+    server_->SetTime(UtcTime(2030, 3, 6, 0, 10));
+    Player p = NewDevicePlayer("Early");
+    for (int i = 0; i < 4; ++i) SendOk(p, "Daily Bingos", 1);
+    EXPECT_EQ(Send(p, "Daily Bingos", 1).ErrorCode(), 1000);
+    server_->SetTime(UtcTime(2030, 3, 6, 1, 10));
+    SendOk(p, "Daily Bingos", 1);
+}
+
+TEST_P(StatisticsTest, DisplayNamesAreThreeToTwentyFiveCharactersWithoutControls) {
+    Player p = NewDevicePlayer();
+    struct Case {
+        std::string name;
+        bool accepted;
+    } cases[] = {
+        {"Ann", true},
+        {std::string(25, 'x'), true},
+        {"\xc3\xa9\xc3\xa9\xc3\xa9", true},  // three accented letters: characters, not bytes, count
+        {"Ab", false},
+        {std::string(26, 'x'), false},
+        {"Tab\there", false},
+        {"Bell\x07", false},
+        {"Line\nbreak", false},
+    };
+    for (const Case& c : cases) {
+        Reply reply = Call("/Client/UpdateUserTitleDisplayName", {{"DisplayName", c.name}}, p);
+        EXPECT_EQ(reply.status == 200, c.accepted) << c.name << ": " << reply.text;
+        if (!c.accepted) {
+            EXPECT_EQ(reply.ErrorCode(), 1000);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Storage, StatisticsTest, ::testing::ValuesIn(kStorageKinds), StorageName);
+
+}  // namespace
+}  // namespace dab::test

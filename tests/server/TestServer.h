@@ -1,0 +1,120 @@
+// A real dabbleton-server for tests: started on an OS-chosen loopback port with a fresh
+// SQLite file or PostgreSQL database, and a small blocking HTTP client to talk to it.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace dab::test {
+
+using json = nlohmann::json;
+
+struct Reply {
+    int status = 0;
+    json body;  // null when the body is not JSON
+    std::string text;
+
+    std::string Error() const { return body.is_object() ? body.value("error", "") : ""; }
+    int ErrorCode() const { return body.is_object() ? body.value("errorCode", 0) : 0; }
+    const json& Data() const { return body.at("data"); }
+};
+
+// A keep-alive HTTP connection to the server.
+class Client {
+public:
+    explicit Client(std::uint16_t port, const std::string& localAddress = "127.0.0.1");
+    ~Client();
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    Reply Post(const std::string& path, const json& body, const std::string& ticket = "");
+    Reply PostRaw(const std::string& path, const std::string& body, const std::string& ticket = "");
+    Reply Get(const std::string& path);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Where a server keeps its data: a SQLite file in a temporary folder, or its own database
+// on the PostgreSQL server named by DAB_TEST_POSTGRES_URL.
+class TestDatabase {
+public:
+    explicit TestDatabase(const std::string& kind);
+    ~TestDatabase();
+    const std::string& Location() const { return location_; }
+
+private:
+    std::string kind_;
+    std::string directory_;
+    std::string adminUrl_;
+    std::string name_;
+    std::string location_;
+};
+
+class ServerProcess {
+public:
+    ServerProcess(const std::string& db, const std::vector<std::string>& extraFlags = {});
+    ~ServerProcess();  // SIGTERM, then waits
+
+    std::uint16_t Port() const { return port_; }
+    void Kill();  // SIGKILL, as a crash
+    // Exit status after SIGTERM.
+    int Terminate();
+    // Sets the server's clock (test mode).
+    void SetTime(std::int64_t unixSeconds);
+
+private:
+    pid_t pid_ = -1;
+    std::uint16_t port_ = 0;
+    std::string directory_;
+};
+
+// Unix seconds of a UTC date and time.
+std::int64_t UtcTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+
+bool PostgresAvailable();
+
+// The storage kinds the suites run against.
+inline const std::vector<std::string> kStorageKinds = {"sqlite", "postgres"};
+
+// Names the test variants "sqlite" and "postgres" instead of 0 and 1.
+inline std::string StorageName(const ::testing::TestParamInfo<std::string>& info) { return info.param; }
+
+// One server with a fresh database per test, for each storage kind.
+class ServerTest : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts (again) with the same database.
+    void StartServer(const std::vector<std::string>& extraFlags = {});
+    Client& Http() { return *client_; }
+
+    struct Player {
+        std::string id;
+        std::string ticket;
+    };
+    // A fresh device account (no password hashing, so tests may make many).
+    Player NewDevicePlayer(const std::string& displayName = "");
+    Player NewEmailPlayer(const std::string& email, const std::string& password = "secret123");
+    Reply Call(const std::string& path, const json& body, const Player& player);
+
+    std::unique_ptr<TestDatabase> db_;
+    std::unique_ptr<ServerProcess> server_;
+    std::unique_ptr<Client> client_;
+};
+
+std::string RandomDeviceId();
+
+// prefix followed by n in decimal ("E12").
+std::string Numbered(std::string prefix, int n);
+
+}  // namespace dab::test
