@@ -102,7 +102,11 @@ void ExpectScreenshotOfScript(const std::string& scriptName, size_t minColours) 
     if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
     const fs::path dir = TempDir("window-" + scriptName);
     const fs::path png = dir / (scriptName + ".png");
-    const Result r = Shell("xvfb-run -a -s '-screen 0 1280x720x24' " + kGame + " --seed 3 --frames 5 --data-dir " +
+    // SDL loads the X and GL driver libraries itself and unloads them before exit, so what they keep
+    // until then shows as leaks in no known module; the window's own code is leak-checked by the
+    // window tests, which keep those libraries mapped. Address and undefined-behaviour checks stay on.
+    const Result r = Shell("ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' " + kGame +
+                           " --seed 3 --frames 5 --data-dir " +
                            (dir / "player").string() + " --script " + DAB_SCREENSHOT_SCRIPTS + "/" + scriptName +
                            ".script --screenshot " + png.string());
     ASSERT_EQ(r.code, 0) << r.output;
