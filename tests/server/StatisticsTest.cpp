@@ -6,6 +6,8 @@ namespace dab::test {
 namespace {
 
 const std::int64_t kWednesdayNoon = UtcTime(2030, 3, 6, 12);  // a week starting Monday 2030-03-04
+// Sessions that outlast the days a test jumps over.
+const std::vector<std::string> kWeekLongSessions = {"--session-hours", "720"};
 
 struct Row {
     int position;
@@ -98,8 +100,7 @@ TEST_P(StatisticsTest, DailyBingosSumTheDaysIncrementsAndStartAfreshAtMidnightUt
 }
 
 TEST_P(StatisticsTest, WeeklyResetWritesPrizeMarkersForTheTopTenOnce) {
-    const std::vector<std::string> weekLongSessions = {"--session-hours", "720"};
-    StartServer(weekLongSessions);
+    StartServer(kWeekLongSessions);
     server_->SetTime(kWednesdayNoon);
     std::vector<Player> players;
     for (int i = 0; i < 11; ++i) players.push_back(NewDevicePlayer(Numbered("Player", i)));
@@ -119,10 +120,29 @@ TEST_P(StatisticsTest, WeeklyResetWritesPrizeMarkersForTheTopTenOnce) {
 
     // The winner claims; neither a later request nor a restarted server writes the marker again.
     SendOk(players[0], "Weekly Bingo", 0);
-    StartServer(weekLongSessions);
+    StartServer(kWeekLongSessions);
     server_->SetTime(UtcTime(2030, 3, 11, 9));
     EXPECT_EQ(Marker(players[0]), 0);
     EXPECT_EQ(Marker(players[1]), 90);
+}
+
+TEST_P(StatisticsTest, ServersSharingOneDatabaseAwardAWeekOnce) {
+    StartServer(kWeekLongSessions);
+    server_->SetTime(kWednesdayNoon);
+    Player winner = NewDevicePlayer("Winner");
+    SendOk(winner, "Daily Bingos", 3);
+    ServerProcess second(db_->Location(), kWeekLongSessions);
+    Client viaSecond(second.Port());
+    std::int64_t monday = UtcTime(2030, 3, 11, 0, 1);
+    server_->SetTime(monday);
+    second.SetTime(monday);
+    EXPECT_EQ(Marker(winner), 100);
+    SendOk(winner, "Weekly Bingo", 0);
+
+    Reply own = viaSecond.Post("/Client/GetLeaderboardAroundPlayer",
+                               {{"StatisticName", "Weekly Bingo"}, {"MaxResultsCount", 1}}, winner.ticket);
+    ASSERT_EQ(own.status, 200) << own.text;
+    EXPECT_EQ(own.Data().at("Leaderboard").at(0).at("StatValue"), 0) << "the second server awarded the week again";
 }
 
 TEST_P(StatisticsTest, TiesGoToWhoReachedTheValueFirst) {
