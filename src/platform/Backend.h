@@ -16,6 +16,7 @@ enum class BackendErrorCode {
     NotLoggedIn = 1,       // no session: the call was not sent
     Network = 2,           // no answer, or an answer that could not be read
     SessionExpired = 3,    // the service no longer knows the session ticket
+    ServiceError = 4,      // any other refusal of the service (busy, too many tries): see name
     InvalidParams = 1000,
     AccountNotFound = 1001,
     InvalidEmailAddress = 1005,

@@ -1,0 +1,189 @@
+// The client's backend layer against a real dabbleton-server on loopback: answers arrive
+// only through the main-thread queue, sessions follow logins, errors keep their codes.
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "TestServer.h"
+#include "platform/Log.h"
+#include "platform/curl/CurlBackend.h"
+
+namespace dab::test {
+namespace {
+
+class CurlBackendTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        db_ = std::make_unique<TestDatabase>("sqlite");
+        server_ = std::make_unique<ServerProcess>(db_->Location(), std::vector<std::string>{"--session-hours", "1"});
+        backend_ = MakeBackend(server_->Port());
+    }
+
+    std::unique_ptr<CurlBackend> MakeBackend(std::uint16_t port) {
+        return std::make_unique<CurlBackend>(queue_, CurlBackendConfig{"TEST", "http://127.0.0.1:" + std::to_string(port), 5000});
+    }
+
+    // Drains the queue as the frame loop would, until `done` holds (or 10 s pass).
+    template <typename Predicate>
+    bool RunFramesUntil(Predicate done) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            queue_.Drain();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    // Runs one call to its end; the error, or nothing on success.
+    template <typename Start>
+    std::optional<BackendError> Await(Start start) {
+        bool finished = false;
+        std::optional<BackendError> error;
+        start([&] { finished = true; }, [&](const BackendError& e) {
+            error = e;
+            finished = true;
+        });
+        EXPECT_TRUE(RunFramesUntil([&] { return finished; })) << "no answer arrived";
+        return error;
+    }
+
+    std::string LoginWithNewDevice() {
+        std::string playerId;
+        auto error = Await([&](auto done, auto fail) {
+            backend_->LoginWithDeviceId(RandomDeviceId(), true, [&, done](const std::string& id) {
+                playerId = id;
+                done();
+            }, fail);
+        });
+        EXPECT_FALSE(error) << error->message;
+        return playerId;
+    }
+
+    TaskQueue queue_;
+    std::unique_ptr<TestDatabase> db_;
+    std::unique_ptr<ServerProcess> server_;
+    std::unique_ptr<CurlBackend> backend_;
+};
+
+TEST_F(CurlBackendTest, AnswersArriveOnlyWhenTheMainThreadDrainsTheQueue) {
+    bool answered = false;
+    backend_->LoginWithDeviceId(RandomDeviceId(), true, [&](const std::string&) { answered = true; }, nullptr);
+    // The worker posts; nothing runs until the frame loop drains.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (queue_.Empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(answered);
+    EXPECT_FALSE(backend_->IsLoggedIn());
+    queue_.Drain();
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(backend_->IsLoggedIn());
+}
+
+TEST_F(CurlBackendTest, EveryOperationWorksOnceLoggedIn) {
+    std::string playerId = LoginWithNewDevice();
+    EXPECT_FALSE(Await([&](auto done, auto fail) { backend_->UpdateDisplayName("Tester", done, fail); }));
+    EXPECT_FALSE(Await([&](auto done, auto fail) { backend_->UpdateStatistic("All Time Bingos", 12, done, fail); }));
+    EXPECT_FALSE(Await([&](auto done, auto fail) {
+        backend_->UpdateUserData({{"Coins", "500"}, {"Current_Lvl", "3"}}, done, fail);
+    }));
+
+    std::vector<LeaderboardEntry> around, top;
+    EXPECT_FALSE(Await([&](auto done, auto fail) {
+        backend_->GetLeaderboardAroundPlayer("All Time Bingos", 10, [&, done](const auto& e) { around = e; done(); }, fail);
+    }));
+    EXPECT_FALSE(Await([&](auto done, auto fail) {
+        backend_->GetLeaderboard("All Time Bingos", 0, 10, [&, done](const auto& e) { top = e; done(); }, fail);
+    }));
+    for (const auto* list : {&around, &top}) {
+        ASSERT_EQ(list->size(), 1u);
+        EXPECT_EQ((*list)[0].position, 0);
+        EXPECT_EQ((*list)[0].displayName, "Tester");
+        EXPECT_EQ((*list)[0].value, 12);
+        EXPECT_EQ((*list)[0].playerId, playerId);
+    }
+
+    UserData data;
+    EXPECT_FALSE(Await([&](auto done, auto fail) {
+        backend_->GetUserData([&, done](const UserData& d) { data = d; done(); }, fail);
+    }));
+    EXPECT_EQ(data, (UserData{{"Coins", "500"}, {"Current_Lvl", "3"}}));
+}
+
+TEST_F(CurlBackendTest, CallsWithoutASessionFailWithoutBeingSent) {
+    auto error = Await([&](auto done, auto fail) { backend_->UpdateStatistic("All Time Bingos", 1, done, fail); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, BackendErrorCode::NotLoggedIn);
+}
+
+TEST_F(CurlBackendTest, TheServicesErrorCodesReachTheCaller) {
+    auto unknown = Await([&](auto done, auto fail) {
+        backend_->LoginWithEmail("nobody@example.com", "secret123", [done](const std::string&) { done(); }, fail);
+    });
+    ASSERT_TRUE(unknown);
+    EXPECT_EQ(unknown->code, BackendErrorCode::AccountNotFound);
+    EXPECT_EQ(unknown->name, "AccountNotFound");
+
+    auto badEmail = Await([&](auto done, auto fail) {
+        backend_->Register("", "not-an-address", "secret123", [done](const std::string&) { done(); }, fail);
+    });
+    ASSERT_TRUE(badEmail);
+    EXPECT_EQ(badEmail->code, BackendErrorCode::InvalidEmailAddress);
+    EXPECT_FALSE(backend_->IsLoggedIn());
+}
+
+TEST_F(CurlBackendTest, ForgettingCredentialsLogsOut) {
+    LoginWithNewDevice();
+    backend_->ForgetCredentials();
+    EXPECT_FALSE(backend_->IsLoggedIn());
+    auto error = Await([&](auto done, auto fail) { backend_->GetUserData([done](const UserData&) { done(); }, fail); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, BackendErrorCode::NotLoggedIn);
+}
+
+TEST_F(CurlBackendTest, AnExpiredSessionLogsTheClientOut) {
+    LoginWithNewDevice();
+    server_->SetTime(std::chrono::duration_cast<std::chrono::seconds>(
+                         std::chrono::system_clock::now().time_since_epoch()).count() + 2 * 3600);
+    auto error = Await([&](auto done, auto fail) { backend_->UpdateDisplayName("Later", done, fail); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, BackendErrorCode::SessionExpired);
+    EXPECT_FALSE(backend_->IsLoggedIn());
+}
+
+TEST_F(CurlBackendTest, DeletingTheAccountLogsOut) {
+    LoginWithNewDevice();
+    EXPECT_FALSE(Await([&](auto done, auto fail) { backend_->DeleteAccount(done, fail); }));
+    EXPECT_FALSE(backend_->IsLoggedIn());
+}
+
+TEST_F(CurlBackendTest, NoServiceGivesANetworkFailure) {
+    std::uint16_t port = server_->Port();
+    server_.reset();
+    auto offline = MakeBackend(port);
+    bool finished = false;
+    std::optional<BackendError> error;
+    offline->LoginWithDeviceId(RandomDeviceId(), true, [&](const std::string&) { finished = true; },
+                               [&](const BackendError& e) {
+                                   error = e;
+                                   finished = true;
+                               });
+    ASSERT_TRUE(RunFramesUntil([&] { return finished; }));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, BackendErrorCode::Network);
+}
+
+TEST(BackendLogLines, SharedHandlersWriteTheirLines) {
+    std::vector<std::pair<LogLevel, std::string>> lines;
+    LogSink previous = SetLogSink([&](LogLevel level, std::string_view line) { lines.emplace_back(level, line); });
+    FailureCallback(BackendError{BackendErrorCode::Network, "Network", "refused"});
+    OnStatisticsUpdated();
+    SetLogSink(previous);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], std::make_pair(LogLevel::Warning,
+                                       std::string("Something went wrong with your API call. Here's some debug information:")));
+    EXPECT_EQ(lines[1], std::make_pair(LogLevel::Info, std::string("Successfully submitted high score")));
+}
+
+}  // namespace
+}  // namespace dab::test
