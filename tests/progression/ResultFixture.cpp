@@ -1,0 +1,124 @@
+#include "ResultFixture.h"
+
+#include "settings/SoundManager.h"
+#include "shell/NumberCounter.h"
+#include "state/GameConstan.h"
+
+namespace dab::test {
+
+ResultScene::ResultScene(FrameLoop& loop, const DataBase& table, bool withNextLocationPopup)
+    : Scene(loop, 3, "Bingo"), table_(table), withNextLocationPopup_(withNextLocationPopup) {}
+
+void ResultScene::Build() {
+    Element& finishElement = Root().Add("finishPopup");
+    finishElement.SetVisible(false);
+    Element& levelupElement = Root().Add("levelupPopup");
+    levelupElement.SetVisible(false);
+    finish = &Spawn<FinishPopup>(finishElement, table_);
+    levelup = &Spawn<LevelupPopup>(levelupElement, table_);
+    finish->levelupPopup = &levelupElement;
+    if (withNextLocationPopup_) {
+        nextLocation = &Root().Add("newLocationUnlockedPopup");
+        nextLocation->SetVisible(false);
+        finish->newLocationUnlockedPopup = levelup->newLocationUnlockedPopup = nextLocation;
+        finish->forceNextLocator = levelup->forceNextLocator = [this](int m) { forcedLocator = m; };
+    }
+}
+
+DataBase ResultTest::Table() {
+    DataBase t;
+    for (int n = 0; n < 4; ++n) {
+        Datas d;
+        d.title = "Location.Title." + std::to_string(n);
+        d.priceTickets = {0, 10 * (n + 1), 20 * (n + 1), 30 * (n + 1), 40 * (n + 1)};
+        d.unlockLvl = n + 1;
+        d.collectiblesImgs = {"emoji:🐚", "emoji:⚓", "emoji:🦀"};
+        t.datas.push_back(d);
+    }
+    return t;
+}
+
+void ResultTest::SetUp() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir = std::filesystem::temp_directory_path() / "dabbleton-tests" /
+          (std::string(info->test_suite_name()) + "." + info->name());
+    std::filesystem::remove_all(dir);
+    prefs = SqlitePrefs::Open(dir);
+    saved_ = Platform();
+    Platform().prefs = prefs.get();
+    Platform().random = &random;
+    Platform().audio = &audio;
+    Platform().backend = nullptr;
+    Platform().mainQueue = &queue;
+    savedSink_ = SetLogSink([this](LogLevel, std::string_view line) { logLines.emplace_back(line); });
+    GameConstan::ResetToProcessStart();
+    SoundManager::DestroyInstance();
+    GameConstan::openedLocation = 0;
+    GameConstan::unlockedLocation[0] = true;
+    loop.Register(3, "Bingo", [this](FrameLoop& l) {
+        return std::make_unique<ResultScene>(l, table, withNextLocationPopup_);
+    });
+    loop.onSceneLoaded = [this](Scene& s) {
+        scene = static_cast<ResultScene*>(&s);
+        finish = scene->finish;
+        levelup = scene->levelup;
+    };
+}
+
+void ResultTest::TearDown() {
+    loop.Shutdown();
+    loop.onSceneLoaded = nullptr;
+    SoundManager::DestroyInstance();
+    GameConstan::ResetToProcessStart();
+    Platform() = saved_;
+    SetLogSink(savedSink_);
+    prefs.reset();
+    std::filesystem::remove_all(dir);
+}
+
+ResultScene& ResultTest::NewScene(bool withNextLocationPopup) {
+    withNextLocationPopup_ = withNextLocationPopup;
+    loop.LoadScene(3);
+    loop.Frame(0);
+    return *scene;
+}
+
+void ResultTest::Open(const PlayedGame& game, GameOutcome outcome) {
+    if (!scene) NewScene();
+    GameConstan::tempPlace = game.place;
+    GameConstan::tempNumbers = game.daubs;
+    GameConstan::tempBingos = game.bingos;
+    GameConstan::instantNrTickets = game.cards;
+    GameConstan::tempCoins = game.coinsOnCards;
+    GameConstan::tempGems = game.gemsOnCards;
+    GameConstan::tempXp = game.xpOnCards;
+    GameConstan::tempDoubleXp = game.doubleXp;
+    GameConstan::tempDoubleCoins = game.doubleCoins;
+    if (outcome.collectiblesCompleteBonus == 0)
+        outcome.collectiblesCompleteBonus = CollectiblesCompleteBonus(GameConstan::openedLocation);
+    finish->game = [outcome] { return outcome; };
+    openedAt = scene->timers.Now();
+    scene->Find("finishPopup")->SetVisible(true);
+}
+
+double ResultTest::SinceOpen() const { return scene->timers.Now() - openedAt; }
+
+void ResultTest::At(double t) {
+    const double left = t - SinceOpen();
+    if (left > 0) loop.Advance(left);
+}
+
+void ResultTest::ClaimWhenShown() {
+    for (int frame = 0; frame < 60 * 40 && !finish->butClaim->Shown(); ++frame) loop.Advance(FrameLoop::kFrame);
+    ASSERT_TRUE(Tap(finish->butClaim));
+}
+
+int ResultTest::Plays(const std::string& cue) const {
+    int n = 0;
+    for (const PlayedCue& played : audio.played) n += played.cue == cue;
+    return n;
+}
+
+std::string ResultTest::CounterText(NumberCounter* counter) const { return counter->Text->text; }
+
+}  // namespace dab::test
