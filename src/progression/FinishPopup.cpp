@@ -132,9 +132,7 @@ bool FinishPopup::CheckIfHasAllCollectibles() const {
 
 void FinishPopup::SaveNewCollectibles(int i) { SaveNewCollectible(GameConstan::openedLocation, i); }
 
-bool FinishPopup::IsNotEvent() const {
-    return !(outcome_.eventThanksgiving || outcome_.eventSpring || outcome_.eventHalloween || outcome_.eventChristmas);
-}
+bool FinishPopup::IsNotEvent() const { return !outcome_.EventGame(); }
 
 void FinishPopup::FinishValues() {
     const Datas* record = Record();

@@ -22,14 +22,6 @@ namespace dab {
 
 class NumberCounter;
 
-// What the result screen takes from the game when it opens; the temporaries of the player
-// state carry the rest (place, daubs, bingos, winnings on the cards, doubles).
-struct GameOutcome {
-    std::vector<CardResult> cards;  // the cards played, in card order
-    bool eventThanksgiving = false, eventSpring = false, eventHalloween = false, eventChristmas = false;
-    int collectiblesCompleteBonus = 0;  // gems
-    std::string locationName;
-};
 
 class FinishPopup : public Behaviour {
 public:

@@ -115,6 +115,35 @@ void ClearWinnings() {
     GameConstan::tempBingos = 0;
 }
 
+SettledGame SettleGame(const DataBase& table, const GameOutcome& outcome) {
+    const int location = GameConstan::openedLocation;
+    const bool known = location >= 0 && location < static_cast<int>(table.datas.size());
+    const Datas* record = known ? &table.datas[location] : nullptr;
+    CompleteWinnings(record ? record->priceTickets[1] : 0);
+    const bool bonus = record && CompletionBonusDue(*record, location);
+    if (bonus) GameConstan::tempGems = Plus(GameConstan::tempGems, outcome.collectiblesCompleteBonus);
+    const int collectibles = record ? static_cast<int>(record->collectiblesImgs.size()) : 0;
+    for (int id : FoundCollectibles(outcome.cards))
+        if (id >= 0 && id < collectibles) SaveNewCollectible(location, id);
+    ApplyDoubles();
+    // The bar starts from the stored progress, shown from 1 when none is stored.
+    const int shownProgress = Platform().prefs->GetInt("LocationStarsProgress_" + std::to_string(location), 1);
+    const bool barFills = !outcome.EventGame();
+    const int starNr = GameConstan::StarsForProgress(location, Plus(shownProgress, barFills ? GameConstan::tempProgress : 0));
+    SettledGame settled;
+    settled.claim = PayWinnings(!outcome.EventGame(), starNr, bonus);
+    if (settled.claim.levelRose) {
+        const LevelReward reward = LevelupReward(settled.claim.level);
+        GameConstan::AddCoin(reward.coins);
+        GameConstan::AddGem(reward.gems);
+        GameConstan::AddBoosterNr(reward.boosters);
+    }
+    if (!outcome.EventGame())
+        settled.nextLocationUnlocked = GameConstan::CheckNextLocationUnlock(table, GameConstan::GetCurrent_Lvl());
+    ClearWinnings();
+    return settled;
+}
+
 LevelReward LevelupReward(int level) { return {20 * level, level / 2 + 1, level + level / 2}; }
 
 std::vector<ScheduledStep> ResultSchedule(const ScheduleInput& in) {

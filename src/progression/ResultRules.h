@@ -29,6 +29,17 @@ struct CardResult {
     bool finished = false;   // the card has its bingo
 };
 
+// What the result screen takes from the game when it opens; the temporaries of the player
+// state carry the rest (place, daubs, bingos, winnings on the cards, doubles).
+struct GameOutcome {
+    std::vector<CardResult> cards;  // the cards played, in card order
+    bool eventThanksgiving = false, eventSpring = false, eventHalloween = false, eventChristmas = false;
+    int collectiblesCompleteBonus = 0;  // gems
+    std::string locationName;
+
+    bool EventGame() const { return eventThanksgiving || eventSpring || eventHalloween || eventChristmas; }
+};
+
 // The collectibles found: one per finished card that carries one, in card order.
 std::vector<int> FoundCollectibles(const std::vector<CardResult>& cards);
 
@@ -61,6 +72,15 @@ struct ClaimOutcome {
 ClaimOutcome PayWinnings(bool locationGame, int starNr, bool completionBonusGranted);
 // Zeroes every temporary of the game, tempBingos too.
 void ClearWinnings();
+
+// The whole of a game's results at once, as the result screen and the level-up popup pay them
+// when the player claims after the star bar has filled: for the balance simulation and the
+// bench, which play without the presentation. table: the scene's location table.
+struct SettledGame {
+    ClaimOutcome claim;
+    bool nextLocationUnlocked = false;
+};
+SettledGame SettleGame(const DataBase& table, const GameOutcome& outcome);
 
 struct LevelReward {
     int coins = 0;

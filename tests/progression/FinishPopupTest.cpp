@@ -321,5 +321,64 @@ TEST_F(ResultScreenTest, BadCollectibleOfACardIsIgnored) {
     EXPECT_EQ(Stored("Location0_Collectibles_0"), 1);
 }
 
+// What the player ends with after a game: the screen's payment and the settlement at once must agree.
+struct Holdings {
+    int coins, gems, boosters, xp, stars, progress, found0, found1, found2;
+    bool unlocked2;
+    bool operator==(const Holdings&) const = default;
+};
+
+class SettlementTest : public ResultTest {
+protected:
+    Holdings Now() const {
+        return {GameConstan::GetCoin(),         GameConstan::GetGem(),        GameConstan::GetBoostersNr(),
+                GameConstan::GetCurrent_XP(),   Stored("LocationStars_1"),    Stored("LocationStarsProgress_1"),
+                Stored("Location1_Collectibles_0"), Stored("Location1_Collectibles_1"),
+                Stored("Location1_Collectibles_2"), GameConstan::unlockedLocation[2]};
+    }
+    void StartFrom() {
+        prefs->DeleteAll();
+        GameConstan::ResetToProcessStart();
+        GameConstan::openedLocation = 1;
+        GameConstan::SetCurrent_XP(185);
+        prefs->SetInt("LocationStarsProgress_1", 190);
+        prefs->SetInt("Location1_Collectibles_0", 1);
+        prefs->SetInt("Location1_Collectibles_1", 1);
+    }
+};
+
+TEST_F(SettlementTest, SettlingAtOncePaysWhatTheScreenPays) {
+    const std::pair<PlayedGame, GameOutcome> games[] = {
+        {{.place = 2, .daubs = 30, .bingos = 1, .doubleXp = true}, {{{2, true}}, false, false, false, false, 0, ""}},
+        {{.place = 7, .daubs = 12, .cards = 2, .coinsOnCards = 9, .doubleCoins = true}, {}},
+        {{.place = 1, .daubs = 40, .bingos = 2, .cards = 2}, {{{0, true}, {2, false}}, false, true, false, false, 0, ""}},
+    };
+    for (const auto& [game, outcome] : games) {
+        SCOPED_TRACE("place " + std::to_string(game.place));
+        StartFrom();
+        NewScene();
+        levelup->eventGame = outcome.EventGame();
+        Open(game, outcome);
+        ClaimWhenShown();
+        At(30);  // the bar has filled; a level-up popup has revealed its reward
+        if (levelup->element().Shown()) {
+            ASSERT_TRUE(Tap(levelup->claimBut));
+        }
+        const Holdings screen = Now();
+
+        StartFrom();
+        GameOutcome settled = outcome;
+        settled.collectiblesCompleteBonus = CollectiblesCompleteBonus(1);
+        GameConstan::tempPlace = game.place;
+        GameConstan::tempNumbers = game.daubs;
+        GameConstan::tempBingos = game.bingos;
+        GameConstan::tempCoins = game.coinsOnCards;
+        GameConstan::tempDoubleXp = game.doubleXp;
+        GameConstan::tempDoubleCoins = game.doubleCoins;
+        SettleGame(table, settled);
+        EXPECT_EQ(Now(), screen);
+    }
+}
+
 }  // namespace
 }  // namespace dab::test
