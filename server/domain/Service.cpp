@@ -127,7 +127,8 @@ void Service::UpdateStatistics(const std::string& playerId,
                                const std::vector<std::pair<std::string, std::int64_t>>& values) {
     std::int64_t now = clock_.Now();
     std::vector<StatChange> changes;
-    for (const auto& [name, value] : values) {
+    for (const auto& [statistic, value] : values) {
+        const std::string& name = statistic;  // a plain name, which lambdas may capture
         if (std::any_of(changes.begin(), changes.end(), [&](const StatChange& c) { return c.name == name; }))
             Fail(ErrorKind::InvalidParams, "statistic \"" + name + "\" is sent twice");
         for (StatChange& change : ChangesFor(name, value, now)) changes.push_back(std::move(change));

@@ -59,8 +59,7 @@ public:
 private:
     void Read() {
         parser_.emplace();
-        parser_->body_limit(shared_.options.bodyLimit);
-        parser_->header_limit(static_cast<std::uint32_t>(shared_.options.headerLimit));
+        ApplyLimits(*parser_, shared_.options.limits);
         stream_.expires_after(shared_.options.requestTimeout);
         http::async_read(stream_, buffer_, *parser_, beast::bind_front_handler(&Connection::OnRead, shared_from_this()));
     }
@@ -80,9 +79,7 @@ private:
         if (request.method() == http::verb::get && (path == "/health" || path == "/metrics"))
             return Send(Builtin(path), version, keepAlive);
 
-        ApiRequest api{std::string(request.method_string()), path,
-                       std::string(request[beast::string_view("X-Authorization")]), std::move(request.body()),
-                       address_, loopback_};
+        ApiRequest api = ToApiRequest(std::move(request), address_, loopback_);
         asio::post(shared_.workers, [self = shared_from_this(), api = std::move(api), version, keepAlive] {
             ApiReply reply = self->shared_.handler(api);
             asio::post(self->stream_.get_executor(), [self, reply = std::move(reply), version, keepAlive]() mutable {

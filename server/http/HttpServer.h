@@ -11,6 +11,7 @@
 
 #include "domain/Api.h"
 #include "http/Metrics.h"
+#include "http/Request.h"
 
 namespace dab::server {
 
@@ -19,8 +20,7 @@ struct HttpOptions {
     std::uint16_t port = 8080;  // 0: the OS chooses
     int ioThreads = 2;
     int workers = 8;
-    std::size_t bodyLimit = 512 * 1024;
-    std::size_t headerLimit = 8 * 1024;
+    RequestLimits limits;
     // A request, headers and body, must arrive within this time; a kept-alive
     // connection with no new request is closed after it too.
     std::chrono::milliseconds requestTimeout{10000};
