@@ -424,8 +424,9 @@ void FinishPopup::AnimationRewardsFinished() {
     }
     scene().tweens.CancelAll(*locationName);
     locationName->scale = 1;
-    summary_->text = PlaceText(GameConstan::tempPlace) + " place\n" + std::to_string(GameConstan::tempNumbers) +
-                     " daubs   " + std::to_string(GameConstan::tempBingos) + " bingos";
+    const auto counted = [](int n, const char* one, const char* many) { return std::to_string(n) + (n == 1 ? one : many); };
+    summary_->text = PlaceText(GameConstan::tempPlace) + " place\n" + counted(GameConstan::tempNumbers, " daub", " daubs") +
+                     "   " + counted(GameConstan::tempBingos, " bingo", " bingos");
     summary_->SetVisible(true);
     summary_->opacity = 0;
     scene().tweens.FadeTo(*summary_, 1, 0.5, Ease::OutQuad);

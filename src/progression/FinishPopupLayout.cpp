@@ -47,8 +47,6 @@ void FinishPopup::Build() {
     popup.blocksClicks = true;
 
     Element& window = Panel(popup, "window", {200, 40, 1520, 1000}, theme::kPanel, 48);
-    window.image = "gradient";
-    window.tint = Color{150, 120, 255, 255};
     window.outline = theme::kGold;
     window.outlineWidth = 4;
     window_ = &window;

@@ -34,8 +34,6 @@ void LevelupPopup::Build() {
     popup.blocksClicks = true;
     Element& window = popup.Add("window", {460, 170, 1000, 740});
     window.fill = theme::kPanel;
-    window.image = "gradient";
-    window.tint = Color{150, 120, 255, 255};
     window.cornerRadius = 48;
     window.outline = theme::kGold;
     window.outlineWidth = 5;
