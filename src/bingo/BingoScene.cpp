@@ -3,17 +3,21 @@
 #include <string>
 
 #include "bingo/BingoTexts.h"
+#include "bingo/BoosterBut.h"
+#include "bingo/BoostersInventory.h"
 #include "bingo/Brain.h"
 #include "bingo/PreGameMenu.h"
 #include "bingo/Ticket.h"
+#include "bingo/Tutorial.h"
 #include "bingo/Ui.h"
 #include "platform/FrameLoop.h"
+#include "progression/FinishPopup.h"
+#include "progression/LevelupPopup.h"
 
 namespace dab {
 namespace {
 
 constexpr Color kBackground{30, 18, 66, 255};
-constexpr Color kBackdrop{10, 6, 26, 170};
 constexpr Color kBar{20, 12, 48, 200};
 constexpr Color kButtonPink{232, 72, 150, 255};
 constexpr Color kButtonBlue{80, 110, 240, 255};
@@ -22,6 +26,29 @@ constexpr Color kRow{255, 255, 255, 28};
 Element& Hidden(Element& e) {
     e.SetVisible(false);
     return e;
+}
+
+// The event item of each seasonal event, before and after its cell is daubed.
+EventBonusItems EventItemLook(const BingoSceneOptions& options) {
+    EventBonusItems look;
+    if (options.eventThanksgiving) look.symbolsImgs[0] = "emoji:🦃";
+    if (options.eventSpring) look.symbolsImgs[0] = "emoji:🌷";
+    if (options.eventHalloween) look.symbolsImgs[0] = "emoji:🎃";
+    if (options.eventChristmas) look.symbolsImgs[0] = "emoji:🎄";
+    return look;
+}
+
+// What the result screen takes from the game: the cards played, the event and the location.
+GameOutcome OutcomeOf(const Brain& brain, const PreGameMenu& menu) {
+    GameOutcome outcome;
+    outcome.cards = brain.PlayedCards();
+    outcome.eventThanksgiving = brain.eventThanksgiving;
+    outcome.eventSpring = brain.eventSpring;
+    outcome.eventHalloween = brain.eventHalloween;
+    outcome.eventChristmas = brain.eventChristmas;
+    outcome.collectiblesCompleteBonus = brain.GetCollectiblesCompleteBonus();
+    outcome.locationName = menu.GetRealName();
+    return outcome;
 }
 
 }  // namespace
@@ -50,6 +77,7 @@ void BingoScene::Build() {
     brain->eventChristmas = options_.eventChristmas;
     BuildBoard(board);
     BuildTickets(root.Add("tickets"));
+    BuildBoosters(board, Hidden(root.Add("boardOverlay", {0, 0, 1920, 1080})));
     Element& screen = root.Add("preGameMenu", {0, 0, 1920, 1080});
     preGameMenu = &Spawn<PreGameMenu>(screen, data_.dataBase, data_.titles);
     preGameMenu->eventThanksgiving = options_.eventThanksgiving;
@@ -140,18 +168,18 @@ void BingoScene::BuildBoard(Element& board) {
     ui::Label(called, "title", {0, 10, 440, 44}, BingoText("UI.Tag.Called"), 30, ui::kMuted, true);
     b.winningNumbersGroup = &called.Add("winningNumbers");
 
-    Element& ranking = ui::Panel(board, "leaderboardHolder", {20, 394, 440, 500}, ui::kPanel, 32);
+    Element& ranking = ui::Panel(board, "leaderboardHolder", {20, 394, 440, 420}, ui::kPanel, 32);
     b.leadImg1A = &ranking;
     b.leadImg2 = &ui::Panel(ranking, "banner", {90, 12, 260, 48}, Color{88, 58, 168, 255}, 24);
     ui::Label(*b.leadImg2, "title", {0, 0, 260, 48}, BingoText("UI.Tag.Ranking"), 28, ui::kWhite, true);
     Element& rows = ranking.Add("rows");
     for (int k = 0; k < Brain::kRankingRows; ++k) {
-        Element& row = Hidden(ui::Panel(rows, std::to_string(k), {16, 72 + k * 84.0f, 408, 76}, kRow, 20));
-        ui::Label(row, "place", {6, 0, 46, 76}, std::to_string(k + 1), 34, ui::kGold, true);
+        Element& row = Hidden(ui::Panel(rows, std::to_string(k), {16, 68 + k * 68.0f, 408, 62}, kRow, 20));
+        ui::Label(row, "place", {6, 0, 46, 62}, std::to_string(k + 1), 32, ui::kGold, true);
         // One element is both: the avatar is its image, the border its coloured ring.
-        Element& avatar = ui::Panel(row, "avatar", {56, 8, 60, 60}, Color{255, 255, 255, 230}, 30);
-        avatar.outlineWidth = 5;
-        Element& name = ui::Label(row, "name", {128, 0, 272, 76}, "", 28, ui::kWhite, true, Align::Left);
+        Element& avatar = ui::Panel(row, "avatar", {56, 7, 48, 48}, Color{255, 255, 255, 230}, 24);
+        avatar.outlineWidth = 4;
+        Element& name = ui::Label(row, "name", {116, 0, 284, 62}, "", 27, ui::kWhite, true, Align::Left);
         b.leaderboardRows[k] = {&row, &name, &avatar, &avatar};
     }
 
@@ -160,27 +188,30 @@ void BingoScene::BuildBoard(Element& board) {
     ui::Label(remaining, "label", {0, 14, 220, 40}, BingoText("UI.Tag.BingosLeft"), 26, ui::kMuted, true);
     b.bingosRemainingTxt = &ui::Label(remaining, "bingosRemainingTxt", {0, 52, 220, 84}, "0", 72, ui::kGold, true);
 
-    // The booster button's charging and firing come with the boosters; here it is placed and
-    // shown or hidden for the game.
-    Element& booster = ui::Panel(board, "boosterBut", {262, 930, 180, 114}, Color{255, 150, 40, 255}, 30);
-    booster.outline = Color{255, 230, 160, 200};
-    booster.outlineWidth = 3;
-    ui::Label(booster, "label", {0, 6, 180, 40}, "BOOST", 28, ui::kWhite, true);
-    Element& bar = ui::Panel(booster, "bar", {18, 74, 144, 22}, Color{255, 255, 255, 230}, 11);
-    bar.fillAmount = 0;
-    Hidden(bar.Add("ready"));
-    Hidden(ui::Icon(booster, "symbol", {66, 34, 48, 40}, ""));
-    b.boosterBut = &booster;
+    Element& inventory = ui::Panel(board, "localBoostersetails", {20, 824, 440, 80}, ui::kPanel, 24);
+    b.localBoostersetails = &Spawn<BoostersInventory>(inventory);
 
     b.arrowUp = &Hidden(board.Add("arrowUp"));
     b.arrowDown = &Hidden(board.Add("arrowDown"));
 }
 
 void BingoScene::BuildTickets(Element& tickets) {
+    const EventBonusItems eventItem = EventItemLook(options_);
     for (int k = 0; k < 4; ++k) {
         Element& card = Hidden(tickets.Add(std::to_string(k)));
         brain->tickets[k] = &Spawn<Ticket>(card, *brain, k + 1);
+        brain->tickets[k]->eventBonusItems = eventItem;
     }
+}
+
+// The booster button sits on the board; what it sends flying, and the tutorial, lie over the cards.
+void BingoScene::BuildBoosters(Element& board, Element& overlay) {
+    brain->boardOverlay = &overlay;
+    Element& flights = overlay.Add("boosterFlights", {0, 0, 1920, 1080});
+    Element& button = board.Add("boosterBut", {262, 930, 180, 114});
+    BoosterBut& booster = Spawn<BoosterBut>(button, *brain, flights);
+    booster.tutorial = &Spawn<Tutorial>(overlay.Add("tutorial", {0, 0, 1920, 1080}));
+    brain->boosterBut = &booster;
 }
 
 void BingoScene::BuildPopups() {
@@ -192,22 +223,19 @@ void BingoScene::BuildPopups() {
     ui::Label(endsIn, "Count", {0, 84, 600, 120}, "7", 110, ui::kGold, true);
     brain->timerEndPopup = &endsIn;
 
-    // Until the result screen exists, the finish popup shows the game's results as plain text.
-    Element& finish = Hidden(ui::Panel(root, "finishPopup", {0, 0, 1920, 1080}, kBackdrop, 0));
-    finish.blocksClicks = true;
-    Element& panel = ui::Panel(finish, "panel", {610, 170, 700, 740}, Color{60, 34, 130, 250}, 48);
-    panel.outline = ui::kGold;
-    panel.outlineWidth = 4;
-    ui::Label(panel, "title", {0, 40, 700, 90}, BingoText("UI.Tag.GameOver"), 68, ui::kGold, true);
-    Element& lines = panel.Add("results", {0, 160, 700, 380});
-    for (int k = 0; k < 4; ++k)
-        ui::Label(lines, std::to_string(k), {0, k * 90.0f, 700, 80}, "", k == 0 ? 60 : 40, ui::kWhite, k == 0);
-    ui::Button(panel, "butClaim", {200, 590, 300, 100}, BingoText("UI.Tag.Claim"), ui::kGreen,
-               [b = brain] { b->OneOfTheClaimedButsClicked(); }, 52);
-    brain->finishPopup = &finish;
-    brain->finishText = &lines;
-    brain->levelupPopup = &Hidden(root.Add("levelupPopup"));
-    brain->nextLocationPopup = &Hidden(root.Add("nextLocationPopup"));
+    Element& finish = Hidden(root.Add("finishPopup", {0, 0, 1920, 1080}));
+    FinishPopup& results = Spawn<FinishPopup>(finish, data_.dataBase);
+    Element& levelup = Hidden(root.Add("levelupPopup", {0, 0, 1920, 1080}));
+    LevelupPopup& levelupScreen = Spawn<LevelupPopup>(levelup, data_.dataBase);
+    Brain* b = brain;
+    const PreGameMenu* menu = preGameMenu;
+    results.game = [b, menu] { return OutcomeOf(*b, *menu); };
+    results.claimButtonPressed = [b] { b->OneOfTheClaimedButsClicked(); };
+    results.levelupPopup = &levelup;
+    levelupScreen.eventGame = brain->EventGame();
+    levelupScreen.claimButtonPressed = [b] { b->OneOfTheClaimedButsClicked(); };
+    brain->finishPopup = &results;
+    brain->levelupPopup = &levelupScreen;
 }
 
 }  // namespace dab

@@ -33,6 +33,7 @@ private:
     void BuildSetup(Element& screen);
     void BuildBoard(Element& board);
     void BuildTickets(Element& tickets);
+    void BuildBoosters(Element& board, Element& overlay);
     void BuildPopups();
 
     const BingoData& data_;

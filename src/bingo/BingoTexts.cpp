@@ -6,7 +6,7 @@
 namespace dab {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 12> kEnglish{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 18> kEnglish{{
     {"UI.Tag.Cards2", "Cards"},
     {"UI.Tag.ComputerOpponents", "Your opponents are computer players, not people."},
     {"UI.Tag.ChooseCards", "Choose your cards"},
@@ -16,9 +16,15 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 12> kEnglish
     {"UI.Tag.Called", "CALLED"},
     {"UI.Tag.Ranking", "RANKING"},
     {"UI.Tag.BingosLeft", "Bingos left"},
-    {"UI.Tag.GameOver", "Game over"},
-    {"UI.Tag.Claim", "CLAIM"},
     {"UI.Tag.Map", "Map"},
+    {"UI.Tag.Boost", "BOOST"},
+    {"UI.Tag.Ready", "READY!"},
+    {"UI.Tag.SpacebarFires", "Press SPACE to fire"},
+    {"UI.Tag.Ok", "OK"},
+    {"UI.Tutorial.HowToPlayTitle", "How to play"},
+    {"UI.Tutorial.HowToPlay", "Tap the called numbers on your cards. Complete a row, a column, a diagonal or the four corners, then press BINGO!"},
+    {"UI.Tutorial.BoosterTitle", "Booster ready!"},
+    {"UI.Tutorial.Booster", "Every daub charges the booster. Tap it to fire it on all your cards."},
 }};
 
 }  // namespace

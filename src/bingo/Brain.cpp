@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "bingo/BoosterBut.h"
 #include "bingo/CardRules.h"
 #include "bingo/ExtraSkins.h"
 #include "bingo/Ticket.h"
@@ -13,6 +14,8 @@
 #include "platform/Random.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
+#include "progression/FinishPopup.h"
+#include "progression/LevelupPopup.h"
 #include "settings/SoundManager.h"
 #include "state/GameConstan.h"
 #include "state/ListOfAvatars.h"
@@ -92,7 +95,8 @@ void Brain::Start() {
     else
         EstablishDifficulty();
     if (forcedDifficulty) difficulty = *forcedDifficulty;
-    if (boosterBut) boosterBut->SetVisible(GameConstan::boostersOn || EventGame());
+    if (boosterBut) boosterBut->element().SetVisible(GameConstan::boostersOn || EventGame());
+    if (boardOverlay) boardOverlay->SetVisible(true);
     leaderboard.clear();
     scene().timers.After(kNonTicketNumbersDelay, [this] { DelayEstablishNonTicketNumbers(); });
     caller_ = scene().timers.Every(kFirstCallDelay, timerDrawNumbers, [this] { DrawNumber(); });
@@ -130,6 +134,13 @@ void Brain::DelayEstablishNonTicketNumbers() {
         if (n >= 1 && n <= kHighestNumber) onTickets[n] = true;
     for (int n : possibleNumbers)
         if (n < 1 || n > kHighestNumber || !onTickets[n]) currentNumbersNotOnTickets.push_back(n);
+}
+
+std::vector<CardResult> Brain::PlayedCards() const {
+    std::vector<CardResult> cards;
+    for (int k = 0; k < ShownCards(); ++k)
+        cards.push_back({tickets[k]->collectibleId, tickets[k]->tState == TState::Finished});
+    return cards;
 }
 
 int Brain::ShownCards() const { return std::clamp(GameConstan::instantNrTickets, 1, static_cast<int>(tickets.size())); }
@@ -352,18 +363,18 @@ void Brain::ShowResults() {
     // The result screen covers the board; the countdown has done its job.
     scene().timers.Cancel(endsIn_);
     if (timerEndPopup) timerEndPopup->SetVisible(false);
-    if (finishText) {
-        finishText->Child(0)->text = "Place #" + std::to_string(GameConstan::tempPlace);
-        finishText->Child(1)->text = "Bingos: " + std::to_string(GameConstan::tempBingos);
-        finishText->Child(2)->text = "Daubs: " + std::to_string(GameConstan::tempNumbers);
-        finishText->Child(3)->text = "Coins " + std::to_string(GameConstan::tempCoins) + "   Gems " +
-                                     std::to_string(GameConstan::tempGems) + "   XP " + std::to_string(GameConstan::tempXp);
+    if (settleResults) {
+        settleResults();
+    } else if (finishPopup) {
+        finishPopup->element().SetVisible(true);
     }
-    if (finishPopup) finishPopup->SetVisible(true);
     if (topBar) topBar->SetVisible(true);
     for (Ticket* ticket : tickets)
         if (ticket->finishedPref) ticket->finishedPref->Child(1)->SetVisible(false);
+    if (boosterBut) boosterBut->bar->Child(0)->SetVisible(false);
 }
+
+bool Brain::ResultsShown() const { return finishPopup && finishPopup->element().Shown(); }
 
 void Brain::OneOfTheClaimedButsClicked() {
     scene().timers.After(kCheckClosedDelay, [this] { CheckIfEverythingClosed(); });
@@ -372,10 +383,9 @@ void Brain::OneOfTheClaimedButsClicked() {
 void Brain::CheckIfEverythingClosed() {
     if (teleport_ && teleport_->Loading()) return;
     const auto shown = [](const Element* e) { return e && e->Shown(); };
-    if (shown(levelupPopup) || (shown(finishPopup) && !finishPopupFinished)) return;
+    if (levelupPopup && shown(&levelupPopup->element())) return;
+    if (ResultsShown() && !finishPopup->finished) return;
     if (!EventGame() && shown(nextLocationPopup)) return;
-    // Until the result screen pays the game, the claim stands in for its payout of the bingos.
-    GameConstan::tempBingos = 0;
     teleport_.emplace(scene(), canvas);
     teleport_->LoadScene(EventGame() ? 5 : 3);
 }

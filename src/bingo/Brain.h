@@ -12,11 +12,16 @@
 #include "platform/Behaviour.h"
 #include "platform/Element.h"
 #include "platform/Timers.h"
+#include "progression/ResultRules.h"
 #include "shell/Teleport.h"
 #include "state/Datas.h"
 
 namespace dab {
 
+class BoosterBut;
+class BoostersInventory;
+class FinishPopup;
+class LevelupPopup;
 class Random;
 class Ticket;
 
@@ -77,7 +82,11 @@ public:
 
     bool EventGame() const { return eventThanksgiving || eventSpring || eventHalloween || eventChristmas; }
     bool Finishing() const { return finishing_; }
+    // The result screen is up: the game is over for the player.
+    bool ResultsShown() const;
     int OpponentCount() const { return myAi.Count(); }
+    // The cards of this game, in card order, as the results count them.
+    std::vector<CardResult> PlayedCards() const;
 
     static Brain* instance;
 
@@ -99,13 +108,12 @@ public:
     std::vector<int> leaderboard;
     std::array<RankingRow, kRankingRows> leaderboardRows{};
     Element* bingosRemainingTxt = nullptr;
-    Element* boosterBut = nullptr;
-    Element* localBoostersetails = nullptr;
+    BoosterBut* boosterBut = nullptr;
+    BoostersInventory* localBoostersetails = nullptr;
     const DataBase* dataBase = nullptr;
-    Element* finishPopup = nullptr;
-    Element* finishText = nullptr;
-    Element* levelupPopup = nullptr;
-    Element* nextLocationPopup = nullptr;
+    FinishPopup* finishPopup = nullptr;
+    LevelupPopup* levelupPopup = nullptr;
+    Element* nextLocationPopup = nullptr;  // none until the map brings its popup
     Element* timerEndPopup = nullptr;
     Element* topBar = nullptr;
     Element* canvas = nullptr;  // where the scene change puts its overlay
@@ -117,12 +125,14 @@ public:
     Element* calledNrsGroup = nullptr;
     Element* arrowUp = nullptr;
     Element* arrowDown = nullptr;
-    bool finishPopupFinished = true;  // the result screen's sequence has played
+    Element* boardOverlay = nullptr;  // over the cards: flying icons, prizes, tutorial panels
 
     // Seams for the balance simulation and the tests: a difficulty that replaces the drawn one,
-    // and a listener told of every called number once all cards have it.
+    // a listener told of every called number once all cards have it, and a payment of the
+    // results at once in place of the result screen.
     std::optional<int> forcedDifficulty;
     std::function<void(int number)> numberCalled;
+    std::function<void()> settleResults;
 
 private:
     void EstablishDifficulty();

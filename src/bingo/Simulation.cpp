@@ -15,7 +15,9 @@
 #include "platform/MemoryPrefs.h"
 #include "platform/Random.h"
 #include "platform/Services.h"
+#include "platform/Prefs.h"
 #include "platform/TaskQueue.h"
+#include "progression/ResultRules.h"
 #include "state/GameConstan.h"
 
 #ifndef DAB_DATA_ROOT
@@ -76,8 +78,48 @@ void DaubEverywhere(FrameLoop& loop, Brain& brain, int number) {
 
 BingoScene& CurrentBingoScene(FrameLoop& loop) { return static_cast<BingoScene&>(*loop.Current()); }
 
+void CountGame(const Brain& brain, SimulationStats& stats) {
+    stats.games += 1;
+    const int place = GameConstan::tempPlace;
+    stats.places[place <= 1 ? 0 : place <= 3 ? 1 : place <= 5 ? 2 : 3] += 1;
+    stats.calls += static_cast<long long>(brain.calledNumbers.size());
+    stats.daubs += GameConstan::tempNumbers;
+    stats.bingos += GameConstan::tempBingos;
+}
+
+// The result screen's payment without its presentation, by the rules the screen uses: the
+// winnings, the collection and its bonus, the doubles, the stars the bar would reach, the claim,
+// and the level-up reward when the level rose.
+void SettleResults(Brain& brain, const DataBase& table) {
+    const int location = GameConstan::openedLocation;
+    const bool known = location >= 0 && location < static_cast<int>(table.datas.size()) && location < kLocationSlots;
+    const Datas* record = known ? &table.datas[location] : nullptr;
+    CompleteWinnings(record ? record->priceTickets[1] : 0);
+    const bool bonus = record && CompletionBonusDue(*record, location);
+    if (bonus) GameConstan::tempGems += brain.GetCollectiblesCompleteBonus();
+    const int collectibles = record ? static_cast<int>(record->collectiblesImgs.size()) : 0;
+    for (int id : FoundCollectibles(brain.PlayedCards()))
+        if (id >= 0 && id < collectibles) SaveNewCollectible(location, id);
+    ApplyDoubles();
+    int starNr = 0;
+    if (known) {
+        const int stored = Platform().prefs->GetInt("LocationStarsProgress_" + std::to_string(location), 1);
+        starNr = GameConstan::StarsForProgress(location, stored + GameConstan::tempProgress);
+    }
+    const ClaimOutcome paid = PayWinnings(true, starNr, bonus);
+    if (paid.levelRose) {
+        const LevelReward reward = LevelupReward(paid.level);
+        GameConstan::AddCoin(reward.coins);
+        GameConstan::AddGem(reward.gems);
+        GameConstan::AddBoosterNr(reward.boosters);
+    }
+    GameConstan::CheckNextLocationUnlock(table, paid.level);
+    ClearWinnings();
+    brain.OneOfTheClaimedButsClicked();
+}
+
 // One game from the setup screen of a fresh scene to the claim of its results.
-bool PlayOneGame(FrameLoop& loop, const int& loads, int cards, SimulationStats& stats) {
+bool PlayOneGame(FrameLoop& loop, const int& loads, int cards, const DataBase& table, SimulationStats& stats) {
     loop.Frame(0);  // builds the scene and starts the setup screen
     BingoScene& scene = CurrentBingoScene(loop);
     PreGameMenu& menu = *scene.preGameMenu;
@@ -86,21 +128,18 @@ bool PlayOneGame(FrameLoop& loop, const int& loads, int cards, SimulationStats& 
     for (int k = menu.tempCardNr; k < cards; ++k) loop.Tap(*setup.Find("NewPlusCards"));
     for (int k = menu.tempCardNr; k > cards; --k) loop.Tap(*setup.Find("NewMinusCards"));
     brain.numberCalled = [&loop, &brain](int number) { DaubEverywhere(loop, brain, number); };
+    bool settled = false;
+    brain.settleResults = [&] {
+        CountGame(brain, stats);
+        SettleResults(brain, table);
+        settled = true;
+    };
     if (GameConstan::GetGem() < kGems / 2) GameConstan::AddGem(kGems);
+    const int loadsBefore = loads;
     loop.Tap(*setup.Find("NewPlayBut"));
     const double deadline = loop.Time() + kLongestGame;
-    while (!brain.finishPopup->Shown() && loop.Time() < deadline) loop.Advance(10);
-    if (!brain.finishPopup->Shown()) return false;
-    stats.games += 1;
-    const int place = GameConstan::tempPlace;
-    stats.places[place <= 1 ? 0 : place <= 3 ? 1 : place <= 5 ? 2 : 3] += 1;
-    stats.calls += static_cast<long long>(brain.calledNumbers.size());
-    stats.daubs += GameConstan::tempNumbers;
-    stats.bingos += GameConstan::tempBingos;
-    const int loadsBefore = loads;
-    loop.Tap(*scene.Find("finishPopup/panel/butClaim"));
-    while (loads == loadsBefore && loop.Time() < deadline + kLongestGame) loop.Advance(1);
-    return loads != loadsBefore;
+    while (loads == loadsBefore && loop.Time() < deadline) loop.Advance(10);
+    return settled && loads != loadsBefore;
 }
 
 std::string Percent(double value) {
@@ -143,7 +182,7 @@ SimulationStats SimulateGames(const BingoData& data, int games, int difficulty, 
     loop.onSceneLoaded = [&loads](Scene&) { ++loads; };
     loop.LoadScene(kBingoScene);
     for (int k = 0; k < games; ++k) {
-        if (!PlayOneGame(loop, loads, cards, stats)) {
+        if (!PlayOneGame(loop, loads, cards, data.dataBase, stats)) {
             std::fprintf(stderr, "simulation: game %d did not end\n", k + 1);
             break;
         }

@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <string>
 
+#include "bingo/BoosterBut.h"
+#include "bingo/BoosterKinds.h"
 #include "bingo/Brain.h"
 #include "bingo/ExtraSkins.h"
 #include "bingo/Ui.h"
+#include "platform/Prefs.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
+#include "platform/Tweens.h"
 #include "settings/SoundManager.h"
 #include "state/GameConstan.h"
 #include "state/ListOfAvatars.h"
@@ -19,6 +23,9 @@ namespace {
 constexpr double kWrongDaubSeconds = 1.1;
 constexpr double kHintSeconds = 5;
 constexpr double kCollectibleBehindCellsSeconds = 1.4;
+constexpr double kEventItemSeconds = 1;
+constexpr std::array<double, 2> kStartingGiftSeconds{2, 3};
+constexpr double kChipDisappearSeconds = 0.3;
 constexpr const char* kLetters[5] = {"B", "I", "N", "G", "O"};
 
 // Proportions of a card, in cell sizes.
@@ -156,6 +163,7 @@ void Ticket::Layout(float c) {
         cell.rect = {static_cast<float>((i - 1) % 5) * step, static_cast<float>((i - 1) / 5) * step, c, c};
         cell.cornerRadius = c * 0.18f;
         cell.fontSize = c * 0.44f;
+        LayoutItems(i);
     }
     const Rect button{pad, top + 5 * c + 5 * gap, 5 * c + 4 * gap, c * kButton};
     Element& idle = *card.Find("bingoButIdle");
@@ -187,8 +195,12 @@ void Ticket::Start() {
     GenerateNumbers();
     for (int i = 1; i <= kCells; ++i)
         if (!Contains(brain.currentTicketsNumbers, currentNrs[i])) brain.currentTicketsNumbers.push_back(currentNrs[i]);
+    for (double at : kStartingGiftSeconds) scene().timers.After(at, [this] { EstablishBooster(item::kTreasure); });
     std::erase(availableBoosterSlots, kCentreCell);
-    if (!brain.EventGame()) CollectibleCheck();
+    if (brain.EventGame())
+        scene().timers.After(kEventItemSeconds, [this] { EstablishEventItem(item::kEvent); });
+    else
+        CollectibleCheck();
 }
 
 void Ticket::GenerateNumbers() {
@@ -239,6 +251,8 @@ void Ticket::CorrectCellTapped(int index) {
     doneCells[index] = 1;
     NumberText(index).textColor = kDaubedInk;  // also ends a hint's flicker colour
     GameConstan::tempNumbers += 1;
+    if (brain.boosterBut) brain.boosterBut->CounterIncrease();
+    RunItemEffect(index);
 }
 
 void Ticket::CheckBingoCondition() {
@@ -291,6 +305,175 @@ void Ticket::ShowNumberHint(int cell) {
         brain.BlinkArrowDown(true);
     else
         brain.BlinkArrowUp(true);
+}
+
+// ---- Boosters and items on cells ----
+
+Element& Ticket::Chip(int cell) {
+    if (!chips_[cell]) {
+        Element& chip = Cells[cell]->Add("chip");
+        chip.fill = Color{255, 255, 255, 235};
+        chip.outline = ui::kGold;
+        chip.outlineWidth = 2;
+        chip.SetVisible(false);
+        chips_[cell] = &chip;
+        LayoutItems(cell);
+    }
+    return *chips_[cell];
+}
+
+Element& Ticket::EventImage(int cell) {
+    if (!eventImages_[cell]) {
+        eventImages_[cell] = &Cells[cell]->Add("eventImage");
+        eventImages_[cell]->SetVisible(false);
+        LayoutItems(cell);
+    }
+    return *eventImages_[cell];
+}
+
+// The chip sits in the cell's top-right corner, the collected event item in its bottom-left.
+void Ticket::LayoutItems(int cell) {
+    const float c = cellSize_;
+    if (Element* chip = chips_[cell]) {
+        chip->rect = {c * 0.56f, c * 0.02f, c * 0.42f, c * 0.42f};
+        chip->cornerRadius = c * 0.21f;
+    }
+    if (Element* image = eventImages_[cell]) image->rect = {c * 0.04f, c * 0.54f, c * 0.42f, c * 0.42f};
+}
+
+void Ticket::EstablishBooster(int boostId) {
+    if (boostId < item::kTreasure || boostId > item::kHighestBooster) return;
+    const int daubs = ForcedDaubs(boostId);
+    if (daubs == 0) return SetBooster(boostId);
+    for (int k = 0; k < daubs; ++k) SetForcedDaubBooster(boostId);
+    CheckBingoCondition();
+}
+
+int Ticket::GenerateRandomCellIndexForBooster() {
+    const int at = Platform().random->Draw(0, static_cast<int>(availableBoosterSlots.size()));
+    const int cell = availableBoosterSlots[at];
+    availableBoosterSlots.erase(availableBoosterSlots.begin() + at);
+    return cell;
+}
+
+void Ticket::SetBooster(int boostId) {
+    if (availableBoosterSlots.empty()) return;
+    int cell = GenerateRandomCellIndexForBooster();
+    while (boosterIdCells[cell] != item::kNone && !availableBoosterSlots.empty()) cell = GenerateRandomCellIndexForBooster();
+    if (boosterIdCells[cell] != item::kNone) return;
+    boosterIdCells[cell] = boostId;
+    Element& chip = Chip(cell);
+    chip.image = BoosterIcons()[boostId];
+    chip.animation = "ChipIdle";
+    chip.scale = 1;
+    chip.opacity = 1;
+    chip.SetVisible(true);
+    PreStartMoveBoosterAnimation(cell, boostId);
+}
+
+void Ticket::SetForcedDaubBooster(int boostId) {
+    if (availableBoosterSlots.empty()) return;
+    const int cell = GenerateRandomCellIndexForBooster();
+    boosterIdCells[cell] = boostId;
+    ShowDaubMark(cell, true);
+    CorrectCellTapped(cell);
+    PreStartMoveBoosterAnimation(cell, boostId);
+}
+
+void Ticket::EstablishEventItem(int boostId) {
+    if (availableBoosterSlots.empty()) return;
+    const int cell = GenerateRandomCellIndexForBooster();
+    boosterIdCells[cell] = boostId;
+    Element& chip = Chip(cell);
+    chip.image = eventBonusItems.symbolsImgs[0];
+    chip.animation.clear();
+    chip.tint = specialColor;
+    chip.fill = specialColor;
+    chip.SetVisible(true);
+}
+
+void Ticket::PreStartMoveBoosterAnimation(int cellIndex, int boostId) {
+    if (!brain.boosterBut) return;
+    const Element& cell = *Cells[cellIndex];
+    const Vec2 at = cell.AbsolutePosition();
+    Element& target = brain.boosterBut->PlaceTarget({at.x + cell.rect.w / 2, at.y + cell.rect.h / 2});
+    brain.boosterBut->MoveBoosteranim(target, {target.rect.x, target.rect.y}, boostId);
+}
+
+void Ticket::ChipDisappear(int cell) {
+    Element* chip = chips_[cell];
+    if (!chip) return;
+    chip->animation = "DoneChipDisappear";
+    scene().tweens.ScaleTo(*chip, 1.8f, kChipDisappearSeconds, Ease::OutQuad);
+    TweenOptions hide;
+    hide.onDone = [chip] { chip->SetVisible(false); };
+    scene().tweens.FadeTo(*chip, 0, kChipDisappearSeconds, Ease::InQuad, hide);
+}
+
+void Ticket::PopPrize(int cell, const std::string& icon, const std::string& amount) {
+    if (!brain.boosterBut) return;
+    const Element& e = *Cells[cell];
+    const Vec2 at = e.AbsolutePosition();
+    brain.boosterBut->ShowPrize({at.x + e.rect.w / 2, at.y}, icon, amount);
+}
+
+void Ticket::RunItemEffect(int cell) {
+    const int code = boosterIdCells[cell];
+    if (code == item::kNone || ForcedDaubs(code) > 0) return;
+    ChipDisappear(cell);
+    Random& random = *Platform().random;
+    switch (code) {
+        case item::kTreasure:
+            switch (random.Draw(1, 4)) {
+                case 1: {
+                    const int coins = random.Draw(10, 30);
+                    GameConstan::tempCoins += coins;
+                    PopPrize(cell, "emoji:🪙", "+" + std::to_string(coins));
+                    break;
+                }
+                case 2: {
+                    const int gems = random.Draw(1, 4);
+                    GameConstan::tempGems += gems;
+                    PopPrize(cell, "emoji:💎", "+" + std::to_string(gems));
+                    break;
+                }
+                default: {
+                    const int xp = random.Draw(1, 3);
+                    GameConstan::tempXp += xp;
+                    PopPrize(cell, "emoji:✨", "+" + std::to_string(xp));
+                    break;
+                }
+            }
+            break;
+        case item::kDoubleXp:
+            GameConstan::tempDoubleXp = true;
+            PopPrize(cell, "emoji:✨", "×2");
+            break;
+        case item::kDoubleCoins:
+            GameConstan::tempDoubleCoins = true;
+            PopPrize(cell, "emoji:🪙", "×2");
+            break;
+        case item::kCoinBag: {
+            const int coins = random.Draw(20, 50);
+            GameConstan::tempCoins += coins;
+            PopPrize(cell, "emoji:🪙", "+" + std::to_string(coins));
+            break;
+        }
+        case item::kInstantWin:
+            ActualBingo();
+            break;
+        case item::kEvent:
+            if (brain.EventGame()) {
+                Prefs& prefs = *Platform().prefs;
+                prefs.SetInt("TotalEventBingos", prefs.GetInt("TotalEventBingos") + 1);
+                Element& image = EventImage(cell);
+                image.image = eventBonusItems.symbolsImgs[1];
+                image.SetVisible(true);
+            }
+            break;
+        default:
+            break;
+    }
 }
 
 void Ticket::VisualSkins(int skinId) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "bingo/CardRules.h"
@@ -14,6 +15,11 @@ namespace dab {
 class Brain;
 
 enum class TState { Closed = 0, Started = 1, Finished = 2 };
+
+// The seasonal-event item's look: image 0 before its cell is daubed, image 1 after.
+struct EventBonusItems {
+    std::array<std::string, 2> symbolsImgs{"emoji:🎉", "emoji:🌟"};
+};
 
 class Ticket : public Behaviour {
 public:
@@ -34,6 +40,19 @@ public:
     void VisualSkins(int skinId);
     void ShowDaubMark(int cell, bool shown);
     bool DaubMarkShown(int cell) const;
+
+    // Boosters and items on cells.
+    void EstablishBooster(int boostId);
+    void EstablishEventItem(int boostId);
+    void SetBooster(int boostId);
+    void SetForcedDaubBooster(int boostId);
+    // A random free cell, taken off the free-cell list. REQUIRES: the list is not empty.
+    int GenerateRandomCellIndexForBooster();
+    void PreStartMoveBoosterAnimation(int cellIndex, int boostId);
+    // The item chip of a cell, made when the cell first gets an item.
+    Element& Chip(int cell);
+    Element* ChipOf(int cell) const { return chips_[cell]; }
+    Element* EventImageOf(int cell) const { return eventImages_[cell]; }
 
     // Places the card's elements for a cell size in design units; the card keeps its top-left.
     void Layout(float cellSize);
@@ -62,6 +81,8 @@ public:
     Element* collectibleObj = nullptr;  // made when the card carries a collectible
     Element* miniCollectible = nullptr;
     int collectibleId = -1;
+    Color specialColor{255, 226, 150, 255};  // tint of the seasonal-event item
+    EventBonusItems eventBonusItems;
 
 private:
     std::array<int, kColumnSize>& ColumnAvailableNrs(int column);
@@ -73,7 +94,14 @@ private:
     Element& FinishedPref();
     void LayoutExtras();
     bool IsCalled(int number) const;
+    void RunItemEffect(int cell);
+    void ChipDisappear(int cell);
+    void PopPrize(int cell, const std::string& icon, const std::string& amount);
+    Element& EventImage(int cell);
+    void LayoutItems(int cell);
 
+    std::array<Element*, kCells + 1> chips_{};
+    std::array<Element*, kCells + 1> eventImages_{};
     float cellSize_ = 0;
     int skin_ = 0;
 };

@@ -9,6 +9,7 @@
 
 #include "bingo/BingoData.h"
 #include "bingo/BingoScene.h"
+#include "bingo/BoosterBut.h"
 #include "bingo/Brain.h"
 #include "bingo/PreGameMenu.h"
 #include "bingo/Ticket.h"
@@ -19,6 +20,8 @@
 #include "platform/Random.h"
 #include "platform/Services.h"
 #include "platform/TaskQueue.h"
+#include "progression/FinishPopup.h"
+#include "progression/LevelupPopup.h"
 
 namespace dab::test {
 

@@ -1,5 +1,5 @@
 // The end of a game: on the last available bingo, on the player's last card, once; the place
-// left for the result screen; the claim that sets up the next game.
+// left for the result screen.
 #include "BingoFixture.h"
 #include "state/GameConstan.h"
 
@@ -32,7 +32,7 @@ TEST_F(GameEndTest, TheLastOpponentBingoEndsTheGameAndTheResultsOpenFourSecondsL
     EXPECT_TRUE(brain->calledNumbers.size() == 1) << "the caller has stopped";
     EXPECT_EQ(GameConstan::tempPlace, 0);
     loop.Advance(4.0);
-    EXPECT_TRUE(brain->finishPopup->Shown());
+    EXPECT_TRUE(brain->ResultsShown());
     EXPECT_EQ(GameConstan::tempPlace, brain->totalNrBingos) << "no bingo of the player: last place";
 }
 
@@ -46,10 +46,10 @@ TEST_F(GameEndTest, ThePlayersLastCardEndsTheGameWhileOpponentBingosRemain) {
     EXPECT_TRUE(brain->Finishing());
     EXPECT_EQ(GameConstan::tempPlace, 3);
     loop.Advance(4.05);
-    EXPECT_TRUE(brain->finishPopup->Shown());
+    EXPECT_TRUE(brain->ResultsShown());
     EXPECT_EQ(GameConstan::tempPlace, 3);
     EXPECT_EQ(GameConstan::tempBingos, 1);
-    EXPECT_EQ(brain->finishText->Child(0)->text, "Place #3");
+    EXPECT_EQ(brain->finishPopup->placeVar->text, "3rd");
 }
 
 TEST_F(GameEndTest, TheLastBingoOnThePlayersLastCardEndsTheGameOnce) {
@@ -67,7 +67,7 @@ TEST_F(GameEndTest, TheLastBingoOnThePlayersLastCardEndsTheGameOnce) {
         EXPECT_EQ(brain->timerEndPopup->Child(1)->text, std::to_string(7 - second)) << "one countdown, one step a second";
     }
     loop.Advance(1.05);
-    EXPECT_TRUE(brain->finishPopup->Shown());
+    EXPECT_TRUE(brain->ResultsShown());
     EXPECT_EQ(GameConstan::tempPlace, opponents);
 }
 
@@ -84,28 +84,6 @@ TEST_F(GameEndTest, BingosAfterTheEndStillCount) {
     ASSERT_TRUE(Tap("tickets/0/bingoBut"));
     EXPECT_EQ(GameConstan::tempPlace, brain->OpponentCount() + 1);
     EXPECT_EQ(brain->leaderboard.back(), Brain::kPlayer);
-}
-
-TEST_F(GameEndTest, TheClaimLoadsTheSetupOfTheSameLocationAgain) {
-    StartGame(1);
-    AllOpponentsOnFirstCall();
-    CallNumber(5);
-    loop.Advance(9.5);
-    ASSERT_TRUE(brain->finishPopup->Shown());
-    Scene* finished = loop.Current();
-    int loads = 0;
-    loop.onSceneLoaded = [&](Scene& s) {
-        ++loads;
-        scene = static_cast<BingoScene*>(&s);
-    };
-    ASSERT_TRUE(Tap("finishPopup/panel/butClaim"));
-    loop.Advance(2.5);
-    EXPECT_EQ(loads, 0) << "1 s before the check, then the 1.6 s of the scene change";
-    EXPECT_EQ(loop.Current(), finished);
-    loop.Advance(0.2);
-    EXPECT_EQ(loads, 1);
-    EXPECT_EQ(loop.Current()->Number(), 3);
-    EXPECT_TRUE(At("preGameMenu/setupPanel").Shown());
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ TEST_F(BingoTest, PlayPaysTheGemsAndTheBoardShowsThreePointSixSecondsLater) {
     EXPECT_TRUE(At("tickets/1").Shown());
     EXPECT_FALSE(At("tickets/2").Shown());
     EXPECT_EQ(GameConstan::totalTickets, 2);
-    EXPECT_EQ(brain->boosterBut->Shown(), GameConstan::boostersOn);
+    EXPECT_EQ(brain->boosterBut->element().Shown(), GameConstan::boostersOn);
 }
 
 TEST_F(BingoTest, TooFewGemsBuyNothingAndTheGameDoesNotStart) {

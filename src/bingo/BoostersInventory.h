@@ -1,0 +1,32 @@
+// The board's booster inventory: how many boosters of each kind the player holds, redrawn by
+// the player state whenever a count changes while the game runs.
+#pragma once
+
+#include "platform/Behaviour.h"
+
+namespace dab {
+
+class Element;
+
+class BoostersInventory : public Behaviour {
+public:
+    // Builds the seven counts under panel.
+    BoostersInventory(Scene& scene, Element& panel);
+    ~BoostersInventory() override;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void UpdateList();
+
+    static BoostersInventory* instance;
+
+    Element* daub3Pref = nullptr;
+    Element* instantPref = nullptr;
+    Element* daub2Pref = nullptr;
+    Element* doubleCoinPref = nullptr;
+    Element* doubleXp = nullptr;
+    Element* daub1Pref = nullptr;
+    Element* treasurePref = nullptr;
+};
+
+}  // namespace dab

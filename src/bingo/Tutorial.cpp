@@ -1,0 +1,64 @@
+#include "bingo/Tutorial.h"
+
+#include <string>
+
+#include "bingo/BingoTexts.h"
+#include "bingo/Ui.h"
+#include "platform/Element.h"
+#include "platform/Prefs.h"
+#include "platform/Scene.h"
+#include "platform/Services.h"
+#include "platform/Tweens.h"
+#include "settings/SoundManager.h"
+
+namespace dab {
+namespace {
+
+constexpr Color kBubble{60, 34, 130, 245};
+
+// A speech bubble with a title, a text, an OK button and, when pointing, an arrow under it.
+Element& Bubble(Element& holder, int nr, Rect rect, const std::string& title, const std::string& text, bool arrow) {
+    Element& panel = ui::Panel(holder, std::to_string(nr), rect, kBubble, 36);
+    panel.outline = ui::kGold;
+    panel.outlineWidth = 4;
+    ui::Label(panel, "title", {0, 20, rect.w, 56}, title, 42, ui::kGold, true);
+    Element& body = ui::Label(panel, "text", {40, 84, rect.w - 80, rect.h - 200}, text, 30, ui::kWhite);
+    body.align = Align::Center;
+    ui::Button(panel, "ok", {rect.w / 2 - 110, rect.h - 100, 220, 76}, BingoText("UI.Tag.Ok"), ui::kGreen,
+               [&panel] {
+                   panel.SetVisible(false);
+                   SoundManager::Instance().SoundButtonClosed();
+               }, 38);
+    if (arrow) ui::Label(panel, "arrow", {rect.w * 0.2f - 30, rect.h - 14, 60, 60}, "▼", 56, ui::kGold, true);
+    panel.SetVisible(false);
+    return panel;
+}
+
+}  // namespace
+
+Tutorial::Tutorial(Scene& scene, Element& holder) : Behaviour(scene, holder) {
+    tuts[0] = &Bubble(holder, 0, {700, 300, 980, 440}, BingoText("UI.Tutorial.HowToPlayTitle"),
+                      BingoText("UI.Tutorial.HowToPlay"), false);
+    tuts[1] = &Bubble(holder, 1, {170, 560, 640, 360}, BingoText("UI.Tutorial.BoosterTitle"),
+                      BingoText("UI.Tutorial.Booster"), true);
+}
+
+void Tutorial::Start() {
+    Prefs& prefs = *Platform().prefs;
+    if (prefs.HasKey("TutorialStarted")) return;
+    ShowPanel(0);
+    prefs.SetInt("TutorialStarted", 1);
+}
+
+void Tutorial::ShowPanel(int i) {
+    if (i < 0 || i >= static_cast<int>(tuts.size()) || !tuts[i]) return;
+    Element& panel = *tuts[i];
+    panel.SetVisible(true);
+    panel.scale = 0;
+    TweenOptions open;
+    open.unscaled = true;
+    scene().tweens.ScaleTo(panel, 1, 0.2, Ease::OutBack, open);
+    SoundManager::Instance().SoundButtonClick();
+}
+
+}  // namespace dab
