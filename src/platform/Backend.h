@@ -75,4 +75,11 @@ public:
     virtual void ForgetCredentials() = 0;
 };
 
+// The shared failure handler of the player-state calls: logs the warning line and the report.
+void FailureCallback(const BackendError& error);
+// The success handler of a statistics update: logs "Successfully submitted high score".
+void OnStatisticsUpdated();
+// The service's error report, for the logs of leaderboard and login failures.
+std::string ErrorReport(const BackendError& error);
+
 }  // namespace dab

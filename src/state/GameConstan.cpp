@@ -49,7 +49,7 @@ void SendUserData(const UserData& entries) {
 void SendStatistic(const std::string& name, int value) {
     if (!LoggedIn()) return;
     Platform().backend->UpdateStatistic(
-        name, value, [] { Log("Successfully submitted high score"); }, GameConstan::FailureCallback);
+        name, value, OnStatisticsUpdated, GameConstan::FailureCallback);
 }
 
 void UploadInt(const std::string& entry, int value) {
@@ -670,10 +670,7 @@ void GameConstan::SaveUnlockedDaubsToPlayfab() {
     SendUserData({{"DaubsUnlocked", list + "]"}});
 }
 
-void GameConstan::FailureCallback(const BackendError& error) {
-    LogWarning("Something went wrong with your API call. Here's some debug information:");
-    LogWarning(error.name + " (" + std::to_string(static_cast<int>(error.code)) + "): " + error.message);
-}
+void GameConstan::FailureCallback(const BackendError& error) { dab::FailureCallback(error); }
 
 std::string GameConstan::ShortDateToday() {
     if (auto source = hooks.shortDate) return source();

@@ -19,8 +19,6 @@ namespace {
 using json = nlohmann::json;
 using Task = TaskQueue::Task;
 
-constexpr const char* kFailureWarning = "Something went wrong with your API call. Here's some debug information:";
-
 BackendError MakeError(BackendErrorCode code, std::string name, std::string message) {
     return BackendError{code, std::move(name), std::move(message)};
 }
@@ -298,14 +296,6 @@ void CurlBackend::ForgetCredentials() {
     // The service ends the session too; its answer matters to no one.
     impl_->Enqueue({"/Client/Logout", json::object(), impl_->ticket, [](const json&) -> Task { return [] {}; }, nullptr});
     impl_->ticket.clear();
-}
-
-void FailureCallback(const BackendError&) { LogWarning(kFailureWarning); }
-
-void OnStatisticsUpdated() { Log("Successfully submitted high score"); }
-
-std::string ErrorReport(const BackendError& error) {
-    return error.name + " (" + std::to_string(static_cast<int>(error.code)) + "): " + error.message;
 }
 
 }  // namespace dab

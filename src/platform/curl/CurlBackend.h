@@ -42,11 +42,4 @@ private:
     std::shared_ptr<Impl> impl_;
 };
 
-// The shared failure handler of the player-state calls: logs the one warning line.
-void FailureCallback(const BackendError& error);
-// The success handler of a statistics update: logs "Successfully submitted high score".
-void OnStatisticsUpdated();
-// The service's error report, for the logs of leaderboard and login failures.
-std::string ErrorReport(const BackendError& error);
-
 }  // namespace dab
