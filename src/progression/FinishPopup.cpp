@@ -7,6 +7,7 @@
 #include "platform/Prefs.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
+#include "progression/LevelupPopup.h"
 #include "settings/SoundManager.h"
 #include "shell/NumberCounter.h"
 #include "state/GameConstan.h"
@@ -147,10 +148,12 @@ void FinishPopup::Claimed() {
     finished = true;
     const bool locationGame = IsNotEvent();
     const ClaimOutcome paid = PayWinnings(locationGame, starNr, completionBonusGranted);
-    if (paid.levelRose && levelupPopup)
-        levelupPopup->SetVisible(true);
-    else if (locationGame)
+    if (paid.levelRose && levelupPopup) {
+        levelupPopup->eventGame = !locationGame;
+        levelupPopup->element().SetVisible(true);
+    } else if (locationGame) {
         CheckIfNewLocationUnlocked();
+    }
     ClearWinnings();
     Sounds().SoundButtonClick();
 }

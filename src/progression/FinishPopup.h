@@ -20,6 +20,7 @@
 
 namespace dab {
 
+class LevelupPopup;
 class NumberCounter;
 
 
@@ -35,7 +36,7 @@ public:
     // ---- Set by the scene ----
     std::function<GameOutcome()> game;         // read once, when the screen opens
     std::function<void()> claimButtonPressed;  // every press of the claim button, after Claimed
-    Element* levelupPopup = nullptr;           // shown when the claim raises the level
+    LevelupPopup* levelupPopup = nullptr;      // shown when the claim raises the level
     Element* newLocationUnlockedPopup = nullptr;
     std::function<void(int location)> forceNextLocator;  // the next-location popup's selector
 
