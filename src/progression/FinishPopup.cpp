@@ -7,7 +7,6 @@
 #include "platform/Prefs.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
-#include "progression/LevelupPopup.h"
 #include "settings/SoundManager.h"
 #include "shell/NumberCounter.h"
 #include "state/GameConstan.h"
@@ -149,8 +148,7 @@ void FinishPopup::Claimed() {
     const bool locationGame = IsNotEvent();
     const ClaimOutcome paid = PayWinnings(locationGame, starNr, completionBonusGranted);
     if (paid.levelRose && levelupPopup) {
-        levelupPopup->eventGame = !locationGame;
-        levelupPopup->element().SetVisible(true);
+        levelupPopup->SetVisible(true);
     } else if (locationGame) {
         CheckIfNewLocationUnlocked();
     }

@@ -20,7 +20,6 @@
 
 namespace dab {
 
-class LevelupPopup;
 class NumberCounter;
 
 
@@ -36,7 +35,7 @@ public:
     // ---- Set by the scene ----
     std::function<GameOutcome()> game;         // read once, when the screen opens
     std::function<void()> claimButtonPressed;  // every press of the claim button, after Claimed
-    LevelupPopup* levelupPopup = nullptr;      // shown when the claim raises the level
+    Element* levelupPopup = nullptr;           // shown when the claim raises the level
     Element* newLocationUnlockedPopup = nullptr;
     std::function<void(int location)> forceNextLocator;  // the next-location popup's selector
 

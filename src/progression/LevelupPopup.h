@@ -32,7 +32,7 @@ public:
     void CheckIfNewLocationUnlocked();
 
     // ---- Set by the scene ----
-    bool eventGame = false;                    // the game belongs to a seasonal event; the result screen sets it
+    bool eventGame = false;                    // the scene's game belongs to a seasonal event
     std::function<void()> claimButtonPressed;  // every press of the claim button, after Claimed
     Element* newLocationUnlockedPopup = nullptr;
     std::function<void(int location)> forceNextLocator;

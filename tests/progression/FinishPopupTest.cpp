@@ -227,6 +227,7 @@ TEST_F(ResultScreenTest, EventGamePaysEverythingButStarsAndUnlocksNothing) {
     NewScene(true);
     GameOutcome event;
     event.eventSpring = true;
+    levelup->eventGame = true;
     Open({.place = 1, .daubs = 30, .bingos = 1}, event);
     At(13);
     EXPECT_FLOAT_EQ(finish->curProgress, 1) << "the bar does not move in an event game";
@@ -356,6 +357,7 @@ TEST_F(SettlementTest, SettlingAtOncePaysWhatTheScreenPays) {
         SCOPED_TRACE("place " + std::to_string(game.place));
         StartFrom();
         NewScene();
+        levelup->eventGame = outcome.EventGame();
         Open(game, outcome);
         ClaimWhenShown();
         At(30);  // the bar has filled; a level-up popup has revealed its reward

@@ -79,7 +79,8 @@ TEST_F(LevelupTest, ItsClaimMakesTheNextLocationCheckWithTheNewLevel) {
         GameConstan::SetCurrent_XP(185);  // one short of level 3, which opens location 2
         GameConstan::UnlockStars(1, 2);
         NewScene(true);
-        const double opened = ClaimGameWithExperience(10, c.event);
+        levelup->eventGame = c.event;
+        const double opened = ClaimGameWithExperience(10);
         EXPECT_FALSE(GameConstan::unlockedLocation[2]) << "the result screen leaves the check to the popup";
         AtAfter(opened, 3.5);
         ASSERT_TRUE(Tap(levelup->claimBut));

@@ -16,7 +16,7 @@ void ResultScene::Build() {
     levelupElement.SetVisible(false);
     finish = &Spawn<FinishPopup>(finishElement, table_);
     levelup = &Spawn<LevelupPopup>(levelupElement, table_);
-    finish->levelupPopup = levelup;
+    finish->levelupPopup = &levelupElement;
     if (withNextLocationPopup_) {
         nextLocation = &Root().Add("newLocationUnlockedPopup");
         nextLocation->SetVisible(false);
