@@ -6,6 +6,7 @@
 #include "app/HeadlessScript.h"
 #include "app/StateJson.h"
 #include "platform/OfflineBackend.h"
+#include "platform/curl/CurlBackend.h"
 #include "platform/Services.h"
 #include "platform/sqlite/SqlitePrefs.h"
 #include "settings/SoundManager.h"
@@ -37,7 +38,11 @@ std::unique_ptr<GameSession> GameSession::Open(SessionConfig config, std::string
 
     session->random_.Seed(config.seed);
     session->prefs_ = SqlitePrefs::Open(config.dataDir);
-    session->backend_ = std::make_unique<OfflineBackend>(session->mainQueue_);
+    if (config.serverAddress.empty())
+        session->backend_ = std::make_unique<OfflineBackend>(session->mainQueue_);
+    else
+        session->backend_ = std::make_unique<CurlBackend>(
+            session->mainQueue_, CurlBackendConfig{.titleId = config.titleId, .serviceAddress = config.serverAddress});
     if (config.audio) {
         session->audio_ = std::move(config.audio);
     } else {

@@ -28,6 +28,9 @@ struct SessionConfig {
     Device device;
     // Audio to play through; null: a recording audio (headless, tests, no audio device).
     std::unique_ptr<Audio> audio;
+    // The game backend's address and title id; no address: offline, never logged in.
+    std::string serverAddress;
+    std::string titleId = "DABBLETON";
 };
 
 class GameSession {

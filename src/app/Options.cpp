@@ -17,6 +17,9 @@ constexpr const char* kUsage = R"(usage: dabbleton [options]
                         window, they run first and the window opens where they left off
   --seed N              seed of the random generator (replays a game exactly)
   --scene N|NAME        first scene to show
+  --server URL          the game backend (default http://127.0.0.1:8080)
+  --title-id ID         the title id sent to the backend (default DABBLETON)
+  --offline             play with no backend (the default when headless)
   --screenshot FILE     save the last frame as PNG (with --frames)
   --frames N            quit after N frames
   --software            use the software renderer
@@ -72,6 +75,12 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error, b
              auto it = byName.find(v);
              return it != byName.end() && (o.startScene = it->second, true);
          }},
+        {"--server", [&](const std::string& v) {
+             o.serverAddress = v;
+             while (o.serverAddress.ends_with('/')) o.serverAddress.pop_back();
+             return v.starts_with("http://") || v.starts_with("https://");
+         }},
+        {"--title-id", [&](const std::string& v) { o.titleId = v; return !v.empty(); }},
         {"--screenshot", [&](const std::string& v) { o.screenshotPath = v; return !v.empty(); }},
         {"--frames", [&](const std::string& v) { return ParseNumber(v, o.frames) && o.frames > 0; }},
         {"--simulate", [&](const std::string& v) { return ParseNumber(v, o.simulateGames) && o.simulateGames > 0; }},
@@ -104,6 +113,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error, b
         }
         if (flag == "--headless") { o.headless = true; continue; }
         if (flag == "--software") { o.softwareRenderer = true; continue; }
+        if (flag == "--offline") { o.offline = true; continue; }
         auto it = withValue.find(flag);
         if (it == withValue.end()) {
             error = "unknown option '" + flag + "' (see --help)";

@@ -18,6 +18,11 @@ struct Options {
     std::string scriptPath;          // headless commands; stdin when empty
     std::optional<int> startScene;   // first scene to load instead of the usual start
 
+    // The game backend: its address and title id; offline plays with no backend at all.
+    std::string serverAddress = "http://127.0.0.1:8080";
+    std::string titleId = "DABBLETON";
+    bool offline = false;
+
     // Window.
     std::string screenshotPath;      // save a PNG of the last frame
     int frames = 0;                  // quit after this many frames (0 = run until closed)

@@ -38,6 +38,8 @@ int RunGame(const Options& options) {
     config.seed = options.seed.value_or(ClockSeed());
     config.device = options.headless ? options.device : ReadDisplayDevice(options.device);
     if (!options.headless) config.audio = OpenSdlAudio(options.dataDir / "cache");
+    if (!options.headless && !options.offline) config.serverAddress = options.serverAddress;
+    config.titleId = options.titleId;
 
     std::string error;
     auto session = GameSession::Open(std::move(config), error);
