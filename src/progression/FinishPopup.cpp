@@ -41,10 +41,14 @@ void Pop(Tweens& tweens, Element& e, float from) {
 
 std::string PlacePicture(int place) {
     switch (place) {
-        case 1: return "emoji:🥇";
-        case 2: return "emoji:🥈";
-        case 3: return "emoji:🥉";
-        default: return IsWinningPlace(place) ? "emoji:🏅" : "emoji:🎱";
+        case 1:
+            return "emoji:🥇";
+        case 2:
+            return "emoji:🥈";
+        case 3:
+            return "emoji:🥉";
+        default:
+            return IsWinningPlace(place) ? "emoji:🏅" : "emoji:🎱";
     }
 }
 
@@ -190,20 +194,34 @@ void FinishPopup::VisualAnimations() {
 
 void FinishPopup::RunStep(const ScheduledStep& step) {
     switch (step.kind) {
-        case StepKind::GemToken: return SpawnMoving(Token::Gems, step.value, step.source);
-        case StepKind::XpToken: return SpawnMoving(Token::Xp, step.value, step.source);
-        case StepKind::BoosterToken: return SpawnMoving(Token::Booster, step.value, step.source);
-        case StepKind::CoinToken: return SpawnMoving(Token::Coins, step.value, step.source);
-        case StepKind::ProgressToken: return SpawnMoving(Token::Progress, step.value, step.source);
-        case StepKind::CollectibleToken: return SpawnMoving(Token::Collectible, step.value, step.source);
-        case StepKind::StopPlaceAnimation: return RemoveAnimationComp(1);
-        case StepKind::PlacePanelDown: return SlideDown(*placeBg);
-        case StepKind::OpenCardsArea: return DelayHidePlacesOpenCardsArea();
-        case StepKind::DoubleCheck: return DelayCheckDoubles();
-        case StepKind::StopCardsAnimation: return RemoveAnimationComp(2);
-        case StepKind::CardsPanelDown: return SlideDown(*cardsPrize);
-        case StepKind::HideCardsArea: return DelayHideCardsAreaOpenChest();
-        case StepKind::Finish: return AnimationRewardsFinished();
+        case StepKind::GemToken:
+            return SpawnMoving(Token::Gems, step.value, step.source);
+        case StepKind::XpToken:
+            return SpawnMoving(Token::Xp, step.value, step.source);
+        case StepKind::BoosterToken:
+            return SpawnMoving(Token::Booster, step.value, step.source);
+        case StepKind::CoinToken:
+            return SpawnMoving(Token::Coins, step.value, step.source);
+        case StepKind::ProgressToken:
+            return SpawnMoving(Token::Progress, step.value, step.source);
+        case StepKind::CollectibleToken:
+            return SpawnMoving(Token::Collectible, step.value, step.source);
+        case StepKind::StopPlaceAnimation:
+            return RemoveAnimationComp(1);
+        case StepKind::PlacePanelDown:
+            return SlideDown(*placeBg);
+        case StepKind::OpenCardsArea:
+            return DelayHidePlacesOpenCardsArea();
+        case StepKind::DoubleCheck:
+            return DelayCheckDoubles();
+        case StepKind::StopCardsAnimation:
+            return RemoveAnimationComp(2);
+        case StepKind::CardsPanelDown:
+            return SlideDown(*cardsPrize);
+        case StepKind::HideCardsArea:
+            return DelayHideCardsAreaOpenChest();
+        case StepKind::Finish:
+            return AnimationRewardsFinished();
     }
 }
 
@@ -222,21 +240,30 @@ void FinishPopup::PrintNewPlaceNr() {
 
 Element* FinishPopup::SourceOf(TokenSource source) const {
     switch (source) {
-        case TokenSource::PlacePanel: return placeBg;
-        case TokenSource::CardsPanel: return cardsPrize;
-        case TokenSource::BonusLabel: return collectiblesVar;
-        case TokenSource::None: break;
+        case TokenSource::PlacePanel:
+            return placeBg;
+        case TokenSource::CardsPanel:
+            return cardsPrize;
+        case TokenSource::BonusLabel:
+            return collectiblesVar;
+        case TokenSource::None:
+            break;
     }
     return placeBg;
 }
 
 Element* FinishPopup::TokenTarget(Token token, int value) const {
     switch (token) {
-        case Token::Gems: return rewGems;
-        case Token::Xp: return rewXp;
-        case Token::Coins: return rewCoins;
-        case Token::Booster: return rewBoost;
-        case Token::Progress: return starsProgressBar;
+        case Token::Gems:
+            return rewGems;
+        case Token::Xp:
+            return rewXp;
+        case Token::Coins:
+            return rewCoins;
+        case Token::Booster:
+            return rewBoost;
+        case Token::Progress:
+            return starsProgressBar;
         case Token::Collectible: {
             Element* slot = holderCollectibles->Child(static_cast<size_t>(value));
             return slot ? slot : holderCollectibles;
@@ -285,9 +312,8 @@ void FinishPopup::ShowBox(Element& box) {
     // A bump that says the amount changed.
     Tweens& tweens = scene().tweens;
     tweens.CancelAll(box);
-    tweens.ScaleTo(box, 1.1f, 0.08, Ease::OutQuad, TweenOptions{false, 0, [&tweens, &box] {
-                                                        tweens.ScaleTo(box, 1, 0.2, Ease::OutBack);
-                                                    }});
+    tweens.ScaleTo(box, 1.1f, 0.08, Ease::OutQuad,
+                   TweenOptions{false, 0, [&tweens, &box] { tweens.ScaleTo(box, 1, 0.2, Ease::OutBack); }});
 }
 
 void FinishPopup::TokenArrived(Token token, int value) {
@@ -316,13 +342,15 @@ void FinishPopup::TokenArrived(Token token, int value) {
             Sounds().Sound_Booster(1);
             if (IsNotEvent()) {
                 progressTarget_ = oldProgress + static_cast<double>(GameConstan::tempProgress);
-                progressLoop_ = scene().timers.Every(kProgressTick, kProgressTick, [this] { LoopAddToProgressBar(); });
+                progressLoop_ =
+                    scene().timers.Every(kProgressTick, kProgressTick, [this] { LoopAddToProgressBar(); });
             }
             break;
         case Token::Collectible:
             SaveNewCollectibles(value);
             PrepareOwnedCollectibles();
-            if (Element* slot = holderCollectibles->Child(static_cast<size_t>(value))) Pop(scene().tweens, *slot, 1.4f);
+            if (Element* slot = holderCollectibles->Child(static_cast<size_t>(value)))
+                Pop(scene().tweens, *slot, 1.4f);
             Sounds().Sound_Booster(1);
             break;
     }
@@ -331,9 +359,8 @@ void FinishPopup::TokenArrived(Token token, int value) {
 void FinishPopup::DelayConfetti(double time) {
     scene().timers.After(time, [this] {
         if (!confettiPool_)
-            confettiPool_ = std::make_unique<ElementPool>(*confetti, "piece", [](Element& piece) {
-                piece.cornerRadius = 3;
-            });
+            confettiPool_ = std::make_unique<ElementPool>(*confetti, "piece",
+                                                          [](Element& piece) { piece.cornerRadius = 3; });
         Tweens& tweens = scene().tweens;
         for (int k = 0; k < kConfettiPieces; ++k) {
             Element& piece = confettiPool_->Get();
@@ -342,7 +369,8 @@ void FinishPopup::DelayConfetti(double time) {
             piece.fill = kConfettiColours[static_cast<size_t>(effects_.Draw(0, kConfettiColours.size()))];
             piece.opacity = 1;
             const double fall = effects_.Range(2.2f, 3.6f);
-            tweens.Move(piece, {x + effects_.Range(-160, 160), effects_.Range(1090, 1200)}, fall, Ease::InQuad);
+            tweens.Move(piece, {x + effects_.Range(-160, 160), effects_.Range(1090, 1200)}, fall,
+                        Ease::InQuad);
             tweens.FadeTo(piece, 0, 0.6, Ease::Linear, TweenOptions{false, fall - 0.6, {}});
             ElementPool* pool = confettiPool_.get();
             scene().timers.After(kConfettiLife, [pool, &piece] { pool->Release(piece); });
@@ -352,10 +380,13 @@ void FinishPopup::DelayConfetti(double time) {
 
 void FinishPopup::Pulse(Element& e, float to, double period) {
     Tweens& tweens = scene().tweens;
-    tweens.ScaleTo(e, to, period / 2, Ease::InOutSine, TweenOptions{false, 0, [this, &e, to, period] {
-                       scene().tweens.ScaleTo(e, 1, period / 2, Ease::InOutSine,
-                                              TweenOptions{false, 0, [this, &e, to, period] { Pulse(e, to, period); }});
-                   }});
+    tweens.ScaleTo(e, to, period / 2, Ease::InOutSine,
+                   TweenOptions{false, 0, [this, &e, to, period] {
+                                    scene().tweens.ScaleTo(e, 1, period / 2, Ease::InOutSine,
+                                                           TweenOptions{false, 0, [this, &e, to, period] {
+                                                                            Pulse(e, to, period);
+                                                                        }});
+                                }});
 }
 
 void FinishPopup::RemoveAnimationComp(int typ) {
@@ -367,7 +398,8 @@ void FinishPopup::RemoveAnimationComp(int typ) {
 }
 
 void FinishPopup::SlideDown(Element& panel) {
-    scene().tweens.Move(panel, {panel.rect.x, RectYForWorld(panel, kOutOfViewBelow)}, kTokenFlight, Ease::InBack);
+    scene().tweens.Move(panel, {panel.rect.x, RectYForWorld(panel, kOutOfViewBelow)}, kTokenFlight,
+                        Ease::InBack);
 }
 
 void FinishPopup::DelayHidePlacesOpenCardsArea() {
@@ -425,9 +457,12 @@ void FinishPopup::AnimationRewardsFinished() {
     }
     scene().tweens.CancelAll(*locationName);
     locationName->scale = 1;
-    const auto counted = [](int n, const char* one, const char* many) { return std::to_string(n) + (n == 1 ? one : many); };
-    summary_->text = PlaceText(GameConstan::tempPlace) + " place\n" + counted(GameConstan::tempNumbers, " daub", " daubs") +
-                     "   " + counted(GameConstan::tempBingos, " bingo", " bingos");
+    const auto counted = [](int n, const char* one, const char* many) {
+        return std::to_string(n) + (n == 1 ? one : many);
+    };
+    summary_->text = PlaceText(GameConstan::tempPlace) + " place\n" +
+                     counted(GameConstan::tempNumbers, " daub", " daubs") + "   " +
+                     counted(GameConstan::tempBingos, " bingo", " bingos");
     summary_->SetVisible(true);
     summary_->opacity = 0;
     scene().tweens.FadeTo(*summary_, 1, 0.5, Ease::OutQuad);
@@ -487,7 +522,8 @@ void FinishPopup::PrepareOwnedCollectibles() {
 
 void FinishPopup::ProgressUpdate() {
     const auto showScore = [this](int goal) {
-        eventScore->text = std::to_string(Platform().prefs->GetInt("TotalEventBingos")) + " / " + std::to_string(goal);
+        eventScore->text =
+            std::to_string(Platform().prefs->GetInt("TotalEventBingos")) + " / " + std::to_string(goal);
         eventScore->SetVisible(true);
     };
     if (outcome_.eventThanksgiving) showScore(GameConstan::eventThanksgivingGoal);
@@ -504,13 +540,14 @@ void FinishPopup::UpdateProgressBar(bool init, float valueGrowing) {
         const bool known = location >= 0 && location < kLocationSlots;
         maxStarProgress = known ? static_cast<float>(GameConstan::locationStarsProgressMax[location]) : 0;
         // Shown from 1 when nothing is stored yet, as the setup screen shows it.
-        oldProgress = curProgress =
-            static_cast<float>(Platform().prefs->GetInt("LocationStarsProgress_" + std::to_string(location), 1));
+        oldProgress = curProgress = static_cast<float>(
+            Platform().prefs->GetInt("LocationStarsProgress_" + std::to_string(location), 1));
     } else {
         curProgress += valueGrowing;
     }
     CheckStars();
-    starsProgressBar->fillAmount = maxStarProgress > 0 ? std::clamp(curProgress / maxStarProgress, 0.0f, 1.0f) : 1;
+    starsProgressBar->fillAmount =
+        maxStarProgress > 0 ? std::clamp(curProgress / maxStarProgress, 0.0f, 1.0f) : 1;
 }
 
 void FinishPopup::LoopAddToProgressBar() {

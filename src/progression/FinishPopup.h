@@ -22,9 +22,8 @@ namespace dab {
 
 class NumberCounter;
 
-
 class FinishPopup : public Behaviour {
-public:
+  public:
     // Builds the screen under popup, which must be hidden; it opens each time popup is shown,
     // once per life of the screen. table: the scene's location table; it must outlive the screen.
     FinishPopup(Scene& scene, Element& popup, const DataBase& table);
@@ -92,7 +91,7 @@ public:
     Element* otherObj = nullptr;
     Element* butClaim = nullptr;
 
-private:
+  private:
     enum class Token { Gems, Xp, Coins, Booster, Progress, Collectible };
 
     void Build();

@@ -112,7 +112,9 @@ void LevelupPopup::PrintNewPlaceNr() { placeVar->text = std::to_string(curLvl); 
 
 void LevelupPopup::DelayRewardGems(double time) { Reveal(time, rewGems, gemsVar, &curRewGems, false); }
 void LevelupPopup::DelayRewardCoins(double time) { Reveal(time, rewCoins, coinsVar, &curRewCoins, false); }
-void LevelupPopup::DelayRewardBoosters(double time) { Reveal(time, rewBoost, boostersVar, &curRewBoosters, true); }
+void LevelupPopup::DelayRewardBoosters(double time) {
+    Reveal(time, rewBoost, boostersVar, &curRewBoosters, true);
+}
 
 void LevelupPopup::Reveal(double time, Element* box, NumberCounter* counter, const int* amount, bool last) {
     scene().timers.After(time, [this, box, counter, amount, last] {

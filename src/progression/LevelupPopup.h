@@ -14,7 +14,7 @@ class Element;
 class NumberCounter;
 
 class LevelupPopup : public Behaviour {
-public:
+  public:
     // Builds the popup under popup, which must be hidden; it opens each time popup is shown.
     // table: the scene's location table; it must outlive the popup.
     LevelupPopup(Scene& scene, Element& popup, const DataBase& table);
@@ -49,7 +49,7 @@ public:
     Element* rewBoost = nullptr;
     Element* claimBut = nullptr;
 
-private:
+  private:
     void Build();
     Element& RewardBox(Element& window, const char* name, float x, const char* icon, NumberCounter*& counter);
     void Reveal(double time, Element* box, NumberCounter* counter, const int* amount, bool last);

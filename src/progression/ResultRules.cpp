@@ -11,23 +11,30 @@ namespace dab {
 namespace {
 
 int Plus(int a, long long b) {
-    return static_cast<int>(std::clamp<long long>(a + b, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<long long>(a + b, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 std::string CountKey(int location, int i) {
     return "Location" + std::to_string(location) + "_Collectibles_" + std::to_string(i);
 }
 
-std::string CompletedKey(int location) { return "Location" + std::to_string(location) + "_CollectiblesCollected!"; }
+std::string CompletedKey(int location) {
+    return "Location" + std::to_string(location) + "_CollectiblesCollected!";
+}
 
 }  // namespace
 
 std::string PlaceSuffix(int place) {
     switch (place) {
-        case 1: return "st";
-        case 2: return "nd";
-        case 3: return "rd";
-        default: return place >= 4 && place <= 19 ? "th" : "";
+        case 1:
+            return "st";
+        case 2:
+            return "nd";
+        case 3:
+            return "rd";
+        default:
+            return place >= 4 && place <= 19 ? "th" : "";
     }
 }
 
@@ -37,12 +44,17 @@ bool IsWinningPlace(int place) { return place >= 1 && place <= 5; }
 
 PlaceBonus PlaceBonuses(int place) {
     switch (place) {
-        case 1: return {5, 2, 1};
-        case 2: return {3, 2, 1};
-        case 3: return {2, 1, 1};
+        case 1:
+            return {5, 2, 1};
+        case 2:
+            return {3, 2, 1};
+        case 3:
+            return {2, 1, 1};
         case 4:
-        case 5: return {1, 1, 0};
-        default: return {};
+        case 5:
+            return {1, 1, 0};
+        default:
+            return {};
     }
 }
 
@@ -79,15 +91,16 @@ void CompleteWinnings(int priceOneCard) {
     GameConstan::tempCoins = Plus(GameConstan::tempCoins, 2LL * daubs);
     GameConstan::tempXp = Plus(GameConstan::tempXp, daubs / 3 + bonus.xp);
     GameConstan::tempProgress = daubs;
-    GameConstan::tempGems =
-        Plus(GameConstan::tempGems, bonus.gems + static_cast<long long>(GameConstan::tempBingos) * priceOneCard);
+    GameConstan::tempGems = Plus(GameConstan::tempGems,
+                                 bonus.gems + static_cast<long long>(GameConstan::tempBingos) * priceOneCard);
     GameConstan::tempBoosters = Plus(GameConstan::tempBoosters, bonus.boosters);
 }
 
 void ApplyDoubles() {
     if (GameConstan::tempNumbers <= 0) return;
     if (GameConstan::tempDoubleXp) GameConstan::tempXp = Plus(GameConstan::tempXp, GameConstan::tempXp);
-    if (GameConstan::tempDoubleCoins) GameConstan::tempCoins = Plus(GameConstan::tempCoins, GameConstan::tempCoins);
+    if (GameConstan::tempDoubleCoins)
+        GameConstan::tempCoins = Plus(GameConstan::tempCoins, GameConstan::tempCoins);
 }
 
 ClaimOutcome PayWinnings(bool locationGame, int starNr, bool completionBonusGranted) {
@@ -127,9 +140,11 @@ SettledGame SettleGame(const DataBase& table, const GameOutcome& outcome) {
         if (id >= 0 && id < collectibles) SaveNewCollectible(location, id);
     ApplyDoubles();
     // The bar starts from the stored progress, shown from 1 when none is stored.
-    const int shownProgress = Platform().prefs->GetInt("LocationStarsProgress_" + std::to_string(location), 1);
+    const int shownProgress =
+        Platform().prefs->GetInt("LocationStarsProgress_" + std::to_string(location), 1);
     const bool barFills = !outcome.EventGame();
-    const int starNr = GameConstan::StarsForProgress(location, Plus(shownProgress, barFills ? GameConstan::tempProgress : 0));
+    const int starNr = GameConstan::StarsForProgress(
+        location, Plus(shownProgress, barFills ? GameConstan::tempProgress : 0));
     SettledGame settled;
     settled.claim = PayWinnings(!outcome.EventGame(), starNr, bonus);
     if (settled.claim.levelRose) {
@@ -139,7 +154,8 @@ SettledGame SettleGame(const DataBase& table, const GameOutcome& outcome) {
         GameConstan::AddBoosterNr(reward.boosters);
     }
     if (!outcome.EventGame())
-        settled.nextLocationUnlocked = GameConstan::CheckNextLocationUnlock(table, GameConstan::GetCurrent_Lvl());
+        settled.nextLocationUnlocked =
+            GameConstan::CheckNextLocationUnlock(table, GameConstan::GetCurrent_Lvl());
     ClearWinnings();
     return settled;
 }
@@ -148,7 +164,8 @@ LevelReward LevelupReward(int level) { return {20 * level, level / 2 + 1, level 
 
 std::vector<ScheduledStep> ResultSchedule(const ScheduleInput& in) {
     std::vector<ScheduledStep> steps;
-    const auto add = [&steps](double time, StepKind kind, int value = 0, TokenSource source = TokenSource::None) {
+    const auto add = [&steps](double time, StepKind kind, int value = 0,
+                              TokenSource source = TokenSource::None) {
         steps.push_back({time, kind, value, source});
     };
     const int place = in.place;

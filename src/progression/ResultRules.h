@@ -98,15 +98,15 @@ enum class StepKind {
     BoosterToken,
     CoinToken,
     ProgressToken,
-    CollectibleToken,      // value: the collectible's index
-    StopPlaceAnimation,    // the place panel's own animation stops, rays hidden
-    PlacePanelDown,        // the place panel slides out below the screen
-    OpenCardsArea,         // place panel hidden, cards panel and rays shown
+    CollectibleToken,    // value: the collectible's index
+    StopPlaceAnimation,  // the place panel's own animation stops, rays hidden
+    PlacePanelDown,      // the place panel slides out below the screen
+    OpenCardsArea,       // place panel hidden, cards panel and rays shown
     DoubleCheck,
     StopCardsAnimation,
     CardsPanelDown,
     HideCardsArea,
-    Finish,                // the closing panel slides in; the claim button follows
+    Finish,  // the closing panel slides in; the claim button follows
 };
 
 enum class TokenSource { PlacePanel, CardsPanel, BonusLabel, None };
@@ -120,8 +120,8 @@ struct ScheduledStep {
 
 struct ScheduleInput {
     int place = 0;
-    int daubs = 0;       // N
-    int bingoGems = 0;   // bingos x one card's price
+    int daubs = 0;                  // N
+    int bingoGems = 0;              // bingos x one card's price
     std::vector<int> collectibles;  // found, in card order
     int completionBonus = 0;        // gems; 0 when not granted at this opening
 };

@@ -8,7 +8,7 @@
 namespace dab {
 
 class AnimChanger : public Behaviour {
-public:
+  public:
     AnimChanger(Scene& scene, Element& element) : Behaviour(scene, element) {}
 
     void Start() override;

@@ -8,7 +8,7 @@ namespace dab {
 class Element;
 
 class MyUnhider : public Behaviour {
-public:
+  public:
     MyUnhider(Scene& scene, Element& element) : Behaviour(scene, element) {}
 
     void OnEnable() override;
@@ -22,12 +22,12 @@ public:
     Element* HideObj = nullptr;
     Element* HideObj2 = nullptr;
     Element* HideObj3 = nullptr;
-    float _timer = 0;         // seconds before the reveal
-    bool Automatic = false;   // the timer runs down by itself
-    float _timerBackup = 0;   // the running timer
-    bool hideThis = false;    // hides its own object too when HideObj is not set
+    float _timer = 0;        // seconds before the reveal
+    bool Automatic = false;  // the timer runs down by itself
+    float _timerBackup = 0;  // the running timer
+    bool hideThis = false;   // hides its own object too when HideObj is not set
     bool paused = false;
-    bool canBePaused = false; // reveals once; otherwise the reveal repeats every frame
+    bool canBePaused = false;  // reveals once; otherwise the reveal repeats every frame
 };
 
 }  // namespace dab

@@ -16,13 +16,13 @@ class Element;
 std::string FormatNumber(int value, std::string_view format);
 
 class NumberCounter : public Behaviour {
-public:
+  public:
     // Text defaults to the element the counter is attached to.
     NumberCounter(Scene& scene, Element& element);
 
     Element* Text;
-    int CountFPS = 30;              // counting steps per second
-    float Duration = 1;             // seconds a full count takes
+    int CountFPS = 30;   // counting steps per second
+    float Duration = 1;  // seconds a full count takes
     std::string NumberFormat = "N0";
 
     int Value() const { return _value; }
@@ -31,7 +31,7 @@ public:
     // Counts from Value() to value but leaves Value() where it is.
     void UpdateText(int value);
 
-private:
+  private:
     // One running count: where it stands and how far each step goes.
     struct Count {
         int shown;

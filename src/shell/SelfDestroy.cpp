@@ -8,7 +8,8 @@
 namespace dab {
 
 void SelfDestroy::Start() {
-    if (Audio* out = Platform().audio; out && audioSource) out->SetVolume(*audioSource, SettingSoundMusic::volumeSound);
+    if (Audio* out = Platform().audio; out && audioSource)
+        out->SetVolume(*audioSource, SettingSoundMusic::volumeSound);
 }
 
 void SelfDestroy::OnEnable() {

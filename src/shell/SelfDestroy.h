@@ -12,7 +12,7 @@ namespace dab {
 class ElementPool;
 
 class SelfDestroy : public Behaviour {
-public:
+  public:
     SelfDestroy(Scene& scene, Element& element) : Behaviour(scene, element) {}
 
     void Start() override;
@@ -23,7 +23,7 @@ public:
     ElementPool* pool = nullptr;          // without one the object is only hidden
     std::optional<PlayerId> audioSource;  // its own sound, played at the sound-effects volume
 
-private:
+  private:
     Timers::Id return_ = 0;
 };
 

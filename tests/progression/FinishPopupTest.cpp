@@ -35,8 +35,9 @@ TEST_F(ResultScreenTest, WorkedExampleCountsInTheBoxesAndIsPaidOnClaim) {
     EXPECT_EQ(GameConstan::GetBoostersNr(), 1);
     EXPECT_EQ(GameConstan::GetCurrent_XP(), 12);
     EXPECT_EQ(Stored("LocationStarsProgress_0"), 30);
-    EXPECT_EQ(GameConstan::tempCoins + GameConstan::tempGems + GameConstan::tempXp + GameConstan::tempBoosters +
-                  GameConstan::tempProgress + GameConstan::tempPlace + GameConstan::tempNumbers + GameConstan::tempBingos,
+    EXPECT_EQ(GameConstan::tempCoins + GameConstan::tempGems + GameConstan::tempXp +
+                  GameConstan::tempBoosters + GameConstan::tempProgress + GameConstan::tempPlace +
+                  GameConstan::tempNumbers + GameConstan::tempBingos,
               0);
     EXPECT_EQ(Plays("sound_button_click"), 1);
 }
@@ -60,7 +61,8 @@ TEST_F(ResultScreenTest, EndStepAndClaimButtonOnSchedule) {
         EXPECT_FALSE(finish->butClaim->Shown());
         At(c.end + 1.01);
         EXPECT_TRUE(finish->butClaim->Shown());
-        EXPECT_FLOAT_EQ(finish->otherObj->rect.x + finish->otherObj->rect.w / 2, 960) << "closing panel in the middle";
+        EXPECT_FLOAT_EQ(finish->otherObj->rect.x + finish->otherObj->rect.w / 2, 960)
+            << "closing panel in the middle";
     }
 }
 
@@ -269,13 +271,15 @@ TEST_F(ResultScreenTest, ClaimAwardsTheStarsTheBarHasReached) {
         Open({.place = 2, .daubs = c.daubs});
         EXPECT_EQ(finish->starNr, 1);
         At(11.59);
-        EXPECT_FLOAT_EQ(finish->curProgress, static_cast<float>(c.stored)) << "before the progress token lands";
+        EXPECT_FLOAT_EQ(finish->curProgress, static_cast<float>(c.stored))
+            << "before the progress token lands";
         ClaimWhenShown();
         EXPECT_NEAR(SinceOpen(), 14.5, 0.02);
         EXPECT_EQ(Stored("LocationStars_0"), c.stars);
         EXPECT_EQ(Stored("LocationStarsProgress_0"), c.stored + c.daubs);
         At(11.6 + c.daubs / 10.0 + 0.2);
-        EXPECT_FLOAT_EQ(finish->curProgress, static_cast<float>(c.stored + c.daubs)) << "the bar fills on after the claim";
+        EXPECT_FLOAT_EQ(finish->curProgress, static_cast<float>(c.stored + c.daubs))
+            << "the bar fills on after the claim";
     }
 }
 
@@ -329,12 +333,18 @@ struct Holdings {
 };
 
 class SettlementTest : public ResultTest {
-protected:
+  protected:
     Holdings Now() const {
-        return {GameConstan::GetCoin(),         GameConstan::GetGem(),        GameConstan::GetBoostersNr(),
-                GameConstan::GetCurrent_XP(),   Stored("LocationStars_1"),    Stored("LocationStarsProgress_1"),
-                Stored("Location1_Collectibles_0"), Stored("Location1_Collectibles_1"),
-                Stored("Location1_Collectibles_2"), GameConstan::unlockedLocation[2]};
+        return {GameConstan::GetCoin(),
+                GameConstan::GetGem(),
+                GameConstan::GetBoostersNr(),
+                GameConstan::GetCurrent_XP(),
+                Stored("LocationStars_1"),
+                Stored("LocationStarsProgress_1"),
+                Stored("Location1_Collectibles_0"),
+                Stored("Location1_Collectibles_1"),
+                Stored("Location1_Collectibles_2"),
+                GameConstan::unlockedLocation[2]};
     }
     void StartFrom() {
         prefs->DeleteAll();
@@ -349,9 +359,11 @@ protected:
 
 TEST_F(SettlementTest, SettlingAtOncePaysWhatTheScreenPays) {
     const std::pair<PlayedGame, GameOutcome> games[] = {
-        {{.place = 2, .daubs = 30, .bingos = 1, .doubleXp = true}, {{{2, true}}, false, false, false, false, 0, ""}},
+        {{.place = 2, .daubs = 30, .bingos = 1, .doubleXp = true},
+         {{{2, true}}, false, false, false, false, 0, ""}},
         {{.place = 7, .daubs = 12, .cards = 2, .coinsOnCards = 9, .doubleCoins = true}, {}},
-        {{.place = 1, .daubs = 40, .bingos = 2, .cards = 2}, {{{0, true}, {2, false}}, false, true, false, false, 0, ""}},
+        {{.place = 1, .daubs = 40, .bingos = 2, .cards = 2},
+         {{{0, true}, {2, false}}, false, true, false, false, 0, ""}},
     };
     for (const auto& [game, outcome] : games) {
         SCOPED_TRACE("place " + std::to_string(game.place));

@@ -9,7 +9,7 @@ namespace dab::test {
 namespace {
 
 class LevelupTest : public ResultTest {
-protected:
+  protected:
     // Plays a game whose claim adds xp experience, claims it and returns when the popup opened.
     double ClaimGameWithExperience(int xp, bool event = false) {
         GameOutcome outcome;
@@ -31,10 +31,11 @@ TEST_F(LevelupTest, ReachingLevelTwoRevealsAndPaysFortyCoinsTwoGemsThreeBoosters
     ASSERT_TRUE(levelup->element().Shown());
     EXPECT_EQ(levelup->placeVar->text, "2");
     EXPECT_EQ(Plays("sound_buttonLevelup"), 1);
-    const std::pair<double, std::vector<bool>> reveals[] = {
-        {0.99, {false, false, false, false}}, {1.01, {true, false, false, false}},
-        {2.01, {true, true, false, false}},   {2.99, {true, true, false, false}},
-        {3.01, {true, true, true, true}}};
+    const std::pair<double, std::vector<bool>> reveals[] = {{0.99, {false, false, false, false}},
+                                                            {1.01, {true, false, false, false}},
+                                                            {2.01, {true, true, false, false}},
+                                                            {2.99, {true, true, false, false}},
+                                                            {3.01, {true, true, true, true}}};
     for (const auto& [t, shown] : reveals) {
         AtAfter(opened, t);
         EXPECT_EQ(levelup->rewGems->Visible(), shown[0]) << t;

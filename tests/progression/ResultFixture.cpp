@@ -109,7 +109,8 @@ void ResultTest::At(double t) {
 }
 
 void ResultTest::ClaimWhenShown() {
-    for (int frame = 0; frame < 60 * 40 && !finish->butClaim->Shown(); ++frame) loop.Advance(FrameLoop::kFrame);
+    for (int frame = 0; frame < 60 * 40 && !finish->butClaim->Shown(); ++frame)
+        loop.Advance(FrameLoop::kFrame);
     ASSERT_TRUE(Tap(finish->butClaim));
 }
 

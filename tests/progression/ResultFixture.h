@@ -14,18 +14,18 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
+#include "platform/Services.h"
 #include "platform/TaskQueue.h"
 #include "platform/sqlite/SqlitePrefs.h"
 #include "progression/FinishPopup.h"
 #include "progression/LevelupPopup.h"
-#include "platform/Services.h"
 #include "state/Datas.h"
 
 namespace dab::test {
 
 // The popups as the bingo scene holds them, with a next-location popup when asked for.
 class ResultScene : public Scene {
-public:
+  public:
     ResultScene(FrameLoop& loop, const DataBase& table, bool withNextLocationPopup);
     void Build() override;
 
@@ -34,7 +34,7 @@ public:
     Element* nextLocation = nullptr;
     int forcedLocator = -1;  // what the next-location popup was told to select
 
-private:
+  private:
     const DataBase& table_;
     bool withNextLocationPopup_;
 };
@@ -50,7 +50,7 @@ struct PlayedGame {
 };
 
 class ResultTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -84,7 +84,7 @@ protected:
     double openedAt = 0;
     std::vector<std::string> logLines;
 
-private:
+  private:
     Services saved_;
     LogSink savedSink_;
     bool withNextLocationPopup_ = false;

@@ -19,7 +19,7 @@ const BingoData& Shipped() {
 }
 
 class ResultLoopTest : public ResultTest {
-protected:
+  protected:
     void SetUp() override {
         ResultTest::SetUp();
         loop.Register(3, "Bingo", [](FrameLoop& l) { return MakeBingoScene(l, Shipped()); });

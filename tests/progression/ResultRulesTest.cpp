@@ -22,8 +22,8 @@ TEST(PlaceBonus, ByPlace) {
         int place, gems, xp, boosters;
         bool win;
     };
-    const Case cases[] = {{1, 5, 2, 1, true},  {2, 3, 2, 1, true},  {3, 2, 1, 1, true},   {4, 1, 1, 0, true},
-                          {5, 1, 1, 0, true},  {6, 0, 0, 0, false}, {15, 0, 0, 0, false}, {0, 0, 0, 0, false}};
+    const Case cases[] = {{1, 5, 2, 1, true}, {2, 3, 2, 1, true},  {3, 2, 1, 1, true},   {4, 1, 1, 0, true},
+                          {5, 1, 1, 0, true}, {6, 0, 0, 0, false}, {15, 0, 0, 0, false}, {0, 0, 0, 0, false}};
     for (const Case& c : cases) {
         const PlaceBonus bonus = PlaceBonuses(c.place);
         EXPECT_EQ(bonus.gems, c.gems) << c.place;
@@ -34,7 +34,7 @@ TEST(PlaceBonus, ByPlace) {
 }
 
 class WinningsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { GameConstan::ResetToProcessStart(); }
     void TearDown() override { GameConstan::ResetToProcessStart(); }
 };
@@ -148,8 +148,9 @@ TEST(Schedule, CardsPanelCollectiblesAndBonusFollowThePlace) {
     EXPECT_DOUBLE_EQ(TimeOf(steps, StepKind::CardsPanelDown), 14.5);
     EXPECT_DOUBLE_EQ(TimeOf(steps, StepKind::GemToken, 2), 15.5);
     EXPECT_DOUBLE_EQ(FinishTime(steps), 16.5);
-    EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end(),
-                               [](const ScheduledStep& a, const ScheduledStep& b) { return a.time < b.time; }));
+    EXPECT_TRUE(
+        std::is_sorted(steps.begin(), steps.end(),
+                       [](const ScheduledStep& a, const ScheduledStep& b) { return a.time < b.time; }));
 }
 
 TEST(Schedule, TokenAmounts) {
@@ -172,8 +173,8 @@ TEST(LevelupReward, ByLevel) {
     struct Case {
         int level, coins, gems, boosters;
     };
-    const Case cases[] = {{2, 40, 2, 3}, {3, 60, 2, 4}, {5, 100, 3, 7}, {6, 120, 4, 9}, {10, 200, 6, 15},
-                          {61, 1220, 31, 91}};
+    const Case cases[] = {{2, 40, 2, 3},  {3, 60, 2, 4},    {5, 100, 3, 7},
+                          {6, 120, 4, 9}, {10, 200, 6, 15}, {61, 1220, 31, 91}};
     for (const Case& c : cases) {
         const LevelReward reward = LevelupReward(c.level);
         EXPECT_EQ(reward.coins, c.coins) << c.level;

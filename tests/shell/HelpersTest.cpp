@@ -17,7 +17,7 @@ namespace dab {
 namespace {
 
 class HelpersTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         loop.Register(1, "Helpers", [](FrameLoop& l) { return std::make_unique<Scene>(l, 1, "Helpers"); });
         loop.LoadScene(1);
