@@ -36,6 +36,9 @@ constexpr Color kNumberInk{46, 32, 84, 255};
 constexpr Color kHintInk{255, 120, 0, 255};
 constexpr Color kCentre{255, 236, 170, 255};
 
+// "+12"; built by insertion, as GCC 12 warns falsely on "+" + std::string.
+std::string Plus(int amount) { return std::to_string(amount).insert(0, 1, '+'); }
+
 bool Contains(const std::vector<int>& list, int value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
@@ -428,19 +431,19 @@ void Ticket::RunItemEffect(int cell) {
                 case 1: {
                     const int coins = random.Draw(10, 30);
                     GameConstan::tempCoins += coins;
-                    PopPrize(cell, "emoji:🪙", "+" + std::to_string(coins));
+                    PopPrize(cell, "emoji:🪙", Plus(coins));
                     break;
                 }
                 case 2: {
                     const int gems = random.Draw(1, 4);
                     GameConstan::tempGems += gems;
-                    PopPrize(cell, "emoji:💎", "+" + std::to_string(gems));
+                    PopPrize(cell, "emoji:💎", Plus(gems));
                     break;
                 }
                 default: {
                     const int xp = random.Draw(1, 3);
                     GameConstan::tempXp += xp;
-                    PopPrize(cell, "emoji:✨", "+" + std::to_string(xp));
+                    PopPrize(cell, "emoji:✨", Plus(xp));
                     break;
                 }
             }
@@ -456,7 +459,7 @@ void Ticket::RunItemEffect(int cell) {
         case item::kCoinBag: {
             const int coins = random.Draw(20, 50);
             GameConstan::tempCoins += coins;
-            PopPrize(cell, "emoji:🪙", "+" + std::to_string(coins));
+            PopPrize(cell, "emoji:🪙", Plus(coins));
             break;
         }
         case item::kInstantWin:

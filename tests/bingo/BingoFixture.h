@@ -28,8 +28,9 @@ namespace dab::test {
 // The shipped data, read once for every test.
 const BingoData& ShippedData();
 
+// Public, so the tables of cases can play the game through it.
 class BingoTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override;
     void TearDown() override;
 
