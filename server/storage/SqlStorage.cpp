@@ -1,8 +1,13 @@
 // The storage over SQL, shared by SQLite and PostgreSQL: a pool of connections, and for SQLite
 // one writer connection taken in turn, which keeps writers from waiting on the file lock.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <condition_variable>
 #include <mutex>
 
+#include "storage/RankIndex.h"
 #include "storage/SqlConnection.h"
 #include "storage/Storage.h"
 
@@ -73,6 +78,25 @@ private:
 // Thrown inside a transaction to roll it back without an error.
 struct Refused {};
 
+// Holds a SQLite file for this process: its in-memory ranks are right only while no other
+// process writes the file.
+class FileLock {
+public:
+    explicit FileLock(const std::string& path) : fd_(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+        if (fd_ < 0) throw StorageError("cannot open lock file " + path);
+        if (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            close(fd_);
+            throw StorageError("another dabbleton-server uses this SQLite file; several servers need PostgreSQL");
+        }
+    }
+    ~FileLock() { close(fd_); }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    int fd_;
+};
+
 class SqlStorage final : public Storage {
 private:
     template <typename F>
@@ -93,12 +117,16 @@ private:
 
     template <typename F>
     auto InTransaction(SqlConnection& c, F& work) {
+        // Rank changes wait for the commit; only the single writer records them.
+        if (ranks_) pendingRanks_.clear();
         c.Exec(dialect_.beginWrite);
         try {
             auto result = work(c);
             c.Exec("COMMIT");
+            if (ranks_) ranks_->Apply(pendingRanks_);
             return result;
         } catch (...) {
+            if (ranks_) pendingRanks_.clear();
             try {
                 c.Exec("ROLLBACK");
             } catch (const std::exception&) {
@@ -111,13 +139,19 @@ private:
 
 public:
 public:
-    SqlStorage(const SqlDialect& dialect, const Opener& open, int connections)
-        : dialect_(dialect), pool_(open, connections) {
-        if (dialect_.singleWriter) writer_ = open();
+    SqlStorage(const SqlDialect& dialect, const Opener& open, int connections, const std::string& lockPath = "")
+        : lock_(lockPath.empty() ? nullptr : std::make_unique<FileLock>(lockPath)),
+          dialect_(dialect),
+          pool_(open, connections) {
+        if (dialect_.singleWriter) {
+            writer_ = open();
+            ranks_ = std::make_unique<RankIndex>();
+        }
         Write([](SqlConnection& c) {
             for (const char* statement : kSchema) c.Exec(statement);
             return 0;
         });
+        if (ranks_) LoadRanks();
     }
 
     CredentialResult CreatePlayer(const NewPlayer& p) override {
@@ -226,6 +260,7 @@ public:
 
     std::vector<RankedEntry> GetLeaderboard(const std::string& name, std::int64_t period, std::int64_t start,
                                             std::int64_t count) override {
+        if (ranks_) return RankedPage(name, period, start, count);
         return Read([&](SqlConnection& c) {
             SqlResult r = c.Exec(
                 "SELECT s.player_id, p.display_name, s.value FROM stats s JOIN players p ON p.id = s.player_id"
@@ -240,6 +275,7 @@ public:
 
     std::optional<std::int64_t> PositionOf(const std::string& playerId, const std::string& name,
                                            std::int64_t period) override {
+        if (ranks_) return ranks_->PositionOf(name, period, playerId);
         return Read([&](SqlConnection& c) -> std::optional<std::int64_t> {
             SqlResult own = c.Exec("SELECT value, seq FROM stats WHERE player_id = $1 AND name = $2 AND period = $3",
                                    {playerId, name, period});
@@ -253,6 +289,7 @@ public:
     }
 
     std::int64_t CountEntries(const std::string& name, std::int64_t period) override {
+        if (ranks_) return ranks_->Count(name, period);
         return Read([&](SqlConnection& c) {
             return c.Exec("SELECT COUNT(*) FROM stats WHERE name = $1 AND period = $2", {name, period}).Int(0, 0);
         });
@@ -343,19 +380,48 @@ private:
     }
 
     // A changed value takes a new place in the order of arrival.
-    static void WriteStat(SqlConnection& c, const std::string& playerId, const std::string& name, std::int64_t period,
+    void WriteStat(SqlConnection& c, const std::string& playerId, const std::string& name, std::int64_t period,
                           std::int64_t value, std::int64_t now) {
         std::int64_t seq = c.Exec("UPDATE counters SET value = value + 1 WHERE name = 'seq' RETURNING value").Int(0, 0);
         c.Exec("INSERT INTO stats (player_id, name, period, value, seq, updated_at) VALUES ($1, $2, $3, $4, $5, $6)"
                " ON CONFLICT (player_id, name, period) DO UPDATE SET value = excluded.value, seq = excluded.seq,"
                " updated_at = excluded.updated_at",
                {playerId, name, period, value, seq, now});
+        if (ranks_) pendingRanks_.push_back({name, period, playerId, value, seq});
     }
 
+    void LoadRanks() {
+        Read([&](SqlConnection& c) {
+            SqlResult r = c.Exec("SELECT name, period, player_id, value, seq FROM stats");
+            std::vector<RankIndex::Change> rows;
+            for (std::size_t i = 0; i < r.rows.size(); ++i)
+                rows.push_back({r.Text(i, 0), r.Int(i, 1), r.Text(i, 2), r.Int(i, 3), r.Int(i, 4)});
+            ranks_->Apply(rows);
+            return 0;
+        });
+    }
+
+    std::vector<RankedEntry> RankedPage(const std::string& name, std::int64_t period, std::int64_t start,
+                                        std::int64_t count) {
+        std::vector<std::pair<std::string, std::int64_t>> page = ranks_->Page(name, period, start, count);
+        return Read([&](SqlConnection& c) {
+            std::vector<RankedEntry> entries;
+            for (std::size_t i = 0; i < page.size(); ++i) {
+                SqlResult r = c.Exec("SELECT display_name FROM players WHERE id = $1", {page[i].first});
+                entries.push_back({start + static_cast<std::int64_t>(i), page[i].first, r.Empty() ? "" : r.Text(0, 0),
+                                   page[i].second});
+            }
+            return entries;
+        });
+    }
+
+    std::unique_ptr<FileLock> lock_;
     const SqlDialect& dialect_;
     ConnectionPool pool_;
     std::mutex writerMutex_;
     std::unique_ptr<SqlConnection> writer_;
+    std::unique_ptr<RankIndex> ranks_;               // SQLite only
+    std::vector<RankIndex::Change> pendingRanks_;    // under writerMutex_
 };
 
 }  // namespace
@@ -365,7 +431,8 @@ std::unique_ptr<Storage> OpenStorage(const std::string& location, int connection
     if (location.rfind(sqlitePrefix, 0) == 0) {
         std::string path = location.substr(sqlitePrefix.size());
         if (path.empty()) throw StorageError("--db sqlite: needs a file path");
-        return std::make_unique<SqlStorage>(kSqliteDialect, [path] { return OpenSqlite(path); }, connections);
+        return std::make_unique<SqlStorage>(kSqliteDialect, [path] { return OpenSqlite(path); }, connections,
+                                            path + ".lock");
     }
     if (location.rfind("postgres://", 0) == 0 || location.rfind("postgresql://", 0) == 0)
         return std::make_unique<SqlStorage>(kPostgresDialect, [location] { return OpenPostgres(location); },

@@ -85,6 +85,12 @@ TEST_P(CrashTest, SigtermStopsTheServerCleanly) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+TEST_P(CrashTest, ASecondServerOnTheSameSqliteFileRefusesToStart) {
+    if (GetParam() != "sqlite") GTEST_SKIP() << "PostgreSQL serves many processes";
+    EXPECT_THROW(ServerProcess second(db_->Location()), std::runtime_error);
+    EXPECT_EQ(Http().Get("/health").status, 200);
+}
+
 INSTANTIATE_TEST_SUITE_P(Storage, CrashTest, ::testing::ValuesIn(kStorageKinds), StorageName);
 
 }  // namespace

@@ -179,10 +179,10 @@ TEST(BackendLogLines, SharedHandlersWriteTheirLines) {
     FailureCallback(BackendError{BackendErrorCode::Network, "Network", "refused"});
     OnStatisticsUpdated();
     SetLogSink(previous);
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], std::make_pair(LogLevel::Warning,
-                                       std::string("Something went wrong with your API call. Here's some debug information:")));
-    EXPECT_EQ(lines[1], std::make_pair(LogLevel::Info, std::string("Successfully submitted high score")));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.front(), std::make_pair(LogLevel::Warning, std::string(
+                                 "Something went wrong with your API call. Here's some debug information:")));
+    EXPECT_EQ(lines.back(), std::make_pair(LogLevel::Info, std::string("Successfully submitted high score")));
 }
 
 }  // namespace

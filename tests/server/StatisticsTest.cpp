@@ -127,6 +127,7 @@ TEST_P(StatisticsTest, WeeklyResetWritesPrizeMarkersForTheTopTenOnce) {
 }
 
 TEST_P(StatisticsTest, ServersSharingOneDatabaseAwardAWeekOnce) {
+    if (GetParam() == "sqlite") GTEST_SKIP() << "a SQLite file serves one process";
     StartServer(kWeekLongSessions);
     server_->SetTime(kWednesdayNoon);
     Player winner = NewDevicePlayer("Winner");
