@@ -129,4 +129,6 @@ TEST(Program, WindowDrawsTheFirstScreen) { ExpectScreenshotOfScript("first-scree
 
 TEST(Program, WindowDrawsTheBoardOfAFourCardGame) { ExpectScreenshotOfScript("board", 200); }
 
+TEST(Program, WindowDrawsTheResultScreenWithItsClaimButton) { ExpectScreenshotOfScript("result", 200); }
+
 }  // namespace
