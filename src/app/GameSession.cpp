@@ -15,6 +15,13 @@
 namespace dab {
 namespace {
 
+// The build setting as the player state's enumeration (CMake accepts only the five names).
+BuildType BuildTypeOfThisBuild() {
+    for (BuildType type : {BuildType::GooglePlay, BuildType::Amazon, BuildType::IOS, BuildType::Mac, BuildType::Windows})
+        if (BuildTypeName(type) == DAB_BUILD_TYPE) return type;
+    return BuildType::Mac;
+}
+
 std::string SoundsJson(RecordingAudio* audio) {
     nlohmann::json cues = nlohmann::json::array();
     if (audio)
@@ -53,6 +60,7 @@ std::unique_ptr<GameSession> GameSession::Open(SessionConfig config, std::string
     }
 
     GameConstan::ResetToProcessStart();
+    GameConstan::buildType = BuildTypeOfThisBuild();
     Services& services = Platform();
     services.prefs = session->prefs_.get();
     services.random = &session->random_;
