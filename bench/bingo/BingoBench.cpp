@@ -1,5 +1,6 @@
-// Complete simulated games per second on one core: four cards at Medium, through the real scene,
-// with the clock jumping from timer to timer. Prints the figure; the goal is 10,000 games/s.
+// Complete simulated games per second on one core: four cards at Medium, through the real scene
+// with its boosters and gifts, the results paid by the result screen's rules, and the clock
+// jumping from timer to timer. Prints the figure; the goal is 5,000 games/s.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     const dab::SimulationStats stats = dab::SimulateGames(data.value, games, 1, 4, 42);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("bingo games (4 cards, Medium): %d games in %.3f s = %.0f games/s (goal 10000)\n", stats.games, seconds,
-                stats.games / seconds);
+    std::printf("bingo games with boosters and results (4 cards, Medium): %d games in %.3f s = %.0f games/s (goal 5000)\n",
+                stats.games, seconds, stats.games / seconds);
     return stats.games == games ? 0 : 1;
 }

@@ -223,6 +223,7 @@ void BingoScene::BuildPopups() {
     ui::Label(endsIn, "Count", {0, 84, 600, 120}, "7", 110, ui::kGold, true);
     brain->timerEndPopup = &endsIn;
 
+    if (!options_.resultScreens) return;
     Element& finish = Hidden(root.Add("finishPopup", {0, 0, 1920, 1080}));
     FinishPopup& results = Spawn<FinishPopup>(finish, data_.dataBase);
     Element& levelup = Hidden(root.Add("levelupPopup", {0, 0, 1920, 1080}));

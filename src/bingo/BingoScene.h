@@ -17,6 +17,9 @@ class PreGameMenu;
 struct BingoSceneOptions {
     // Plays every game at this difficulty instead of the location's (simulation and tests).
     std::optional<int> forcedDifficulty;
+    // False leaves out the result screen and the level-up popup: the balance simulation settles
+    // the results itself, at once.
+    bool resultScreens = true;
     // Scene 5: the seasonal event the scene is made for; none for map locations.
     bool eventThanksgiving = false, eventSpring = false, eventHalloween = false, eventChristmas = false;
 };

@@ -120,6 +120,8 @@ void BoosterBut::CounterIncrease() {
     if (!Enabled() || GameConstan::GetBoostersNr() <= 0) return;
     previousProgress = counter;
     counter += 1;
+    // Past the full bar the fill steps would draw nothing and redraw no kind.
+    if (previousProgress >= kChargeToReady) return;
     ProgressProgressive(kFirstFillDelay);
 }
 

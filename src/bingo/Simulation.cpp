@@ -176,6 +176,7 @@ SimulationStats SimulateGames(const BingoData& data, int games, int difficulty, 
     FrameLoop loop(queue);
     BingoSceneOptions options;
     options.forcedDifficulty = difficulty;
+    options.resultScreens = false;
     loop.Register(kBingoScene, "Bingo",
                   [&data, options](FrameLoop& l) { return MakeBingoScene(l, data, options, kBingoScene); });
     int loads = 0;
