@@ -98,6 +98,7 @@ void BoosterBut::ShowReadyLook(bool ready) {
 void BoosterBut::ResetValues() {
     counter = 0;
     previousProgress = 0;
+    kindDrawn_ = false;
     bar->fillAmount = 0;
     ShowReadyLook(false);
     symbol->image = symbolsImgs[0];
@@ -132,12 +133,15 @@ void BoosterBut::ProgressProgressive(double time) {
             bar->fillAmount = std::min(1.0f, previousProgress / kChargeToReady);
             ProgressProgressive(kFillStepDelay);
         }
-        if (counter == kChargeToReady) BoosterReady();
+        // Daubs landing together can carry the count past 3 before a step sees it; the
+        // button then draws once, or it could never be fired.
+        if (counter == kChargeToReady || (Ready() && !kindDrawn_)) BoosterReady();
     });
 }
 
 void BoosterBut::BoosterReady() {
     curBoosterId = availableBoosters[Platform().random->Draw(0, static_cast<int>(availableBoosters.size()))];
+    kindDrawn_ = true;
     ShowReadyLook(true);
     symbol->image = symbolsImgs[curBoosterId];
     symbol->SetVisible(true);

@@ -63,6 +63,7 @@ private:
     void ShowReadyLook(bool ready);
     std::string FlyingIcon(int boostId) const;
 
+    bool kindDrawn_ = false;  // since the last reset
     Element& flightLayer_;
     ElementPool boosterMoving_;
     ElementPool empty_;

@@ -210,6 +210,25 @@ TEST_F(BoosterTest, ForcedDaubsCountAndChargeLikeTaps) {
     }
 }
 
+TEST_F(BoosterTest, DaubsLandingTogetherPastThreeStillMakeItReady) {
+    Own({5, 0, 0, 0, 0, 5});
+    StartWithGifts(1);
+    DaubFree(0);
+    DaubFree(0);
+    loop.Advance(1);
+    brain->tickets[0]->EstablishBooster(item::kDoubleDaub);  // the third and fourth daub at once
+    ASSERT_EQ(Button().counter, 4);
+    loop.Advance(0.05);
+    EXPECT_TRUE(Button().symbol->Shown());
+    EXPECT_TRUE(Button().particles->Shown());
+    const int kind = Button().curBoosterId;
+    Button().availableBoosters = {kind == item::kCoinBag ? item::kDoubleDaub : item::kCoinBag};
+    loop.Advance(1);
+    EXPECT_EQ(Button().curBoosterId, kind) << "one draw only";
+    ASSERT_TRUE(Tap("actualBingo/boosterBut"));
+    EXPECT_EQ(GameConstan::GetBoostersNr(), 4);
+}
+
 TEST_F(BoosterTest, AFullCardTakesNoItemButTheFiringUsesTheBooster) {
     Own({1, 1});
     StartWithGifts(1);
