@@ -19,7 +19,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 18> kEnglish
     {"UI.Tag.Map", "Map"},
     {"UI.Tag.Boost", "BOOST"},
     {"UI.Tag.Ready", "READY!"},
-    {"UI.Tag.SpacebarFires", "Press SPACE to fire"},
+    {"UI.Tag.SpacebarFires", "Press SPACE"},
     {"UI.Tag.Ok", "OK"},
     {"UI.Tutorial.HowToPlayTitle", "How to play"},
     {"UI.Tutorial.HowToPlay", "Tap the called numbers on your cards. Complete a row, a column, a diagonal or the four corners, then press BINGO!"},

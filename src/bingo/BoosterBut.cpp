@@ -75,9 +75,10 @@ void BoosterBut::Build() {
     ready.fontSize = 16;
     ready.bold = true;
     ready.textColor = ui::kInk;
-    spacebarInfo = &ui::Panel(button, "spacebarInfo", {-10, -62, w + 20, 48}, Color{20, 12, 48, 230}, 24);
+    // Over the label while it shows: the board has no room around the button.
+    spacebarInfo = &ui::Panel(button, "spacebarInfo", {8, 3, w - 16, 34}, Color{20, 12, 48, 235}, 17);
     spacebarInfo->text = BingoText("UI.Tag.SpacebarFires");
-    spacebarInfo->fontSize = 22;
+    spacebarInfo->fontSize = 20;
     spacebarInfo->bold = true;
     spacebarInfo->outline = ui::kGold;
     spacebarInfo->outlineWidth = 2;
