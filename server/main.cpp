@@ -131,7 +131,9 @@ int main(int argc, char** argv) {
         Usage("--test-clock is refused unless --listen is a loopback address");
     try {
         if (options.db.rfind("sqlite:", 0) == 0) std::filesystem::create_directories(options.dataDir);
-        std::unique_ptr<Storage> storage = OpenStorage(options.db, options.http.workers);
+        std::unique_ptr<Storage> storage = OpenStorage(options.db, options.http.workers + options.http.ioThreads);
+        // PostgreSQL reads wait on the network: they stay on the worker pool.
+        options.http.quickReadsInline = options.db.rfind("sqlite:", 0) == 0;
         SystemClock systemClock;
         SettableClock testClock;
         const Clock& clock = options.testClock ? static_cast<const Clock&>(testClock) : systemClock;

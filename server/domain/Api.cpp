@@ -207,6 +207,11 @@ json ParseBody(const std::string& body) {
 
 }  // namespace
 
+bool Api::IsQuickRead(const std::string& path) {
+    return path == "/Client/GetUserData" || path == "/Client/GetLeaderboard" ||
+           path == "/Client/GetLeaderboardAroundPlayer";
+}
+
 ApiReply Api::Handle(const ApiRequest& request) {
     const bool testRoute = testClock_ && request.fromLoopback && request.path == "/Test/SetTime";
     auto route = Routes().find(request.path);

@@ -35,6 +35,10 @@ public:
     // Never throws: every failure becomes an error reply.
     ApiReply Handle(const ApiRequest& request);
 
+    // Routes that only read a few indexed rows and hash nothing slow: cheap enough to answer
+    // on the socket thread instead of paying for the hand-off to the worker pool.
+    static bool IsQuickRead(const std::string& path);
+
 private:
     Service& service_;
     SettableClock* testClock_;

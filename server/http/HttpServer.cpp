@@ -80,6 +80,8 @@ private:
             return Send(Builtin(path), version, keepAlive);
 
         ApiRequest api = ToApiRequest(std::move(request), address_, loopback_);
+        if (shared_.options.quickReadsInline && Api::IsQuickRead(api.path))
+            return Send(shared_.handler(api), version, keepAlive);
         asio::post(shared_.workers, [self = shared_from_this(), api = std::move(api), version, keepAlive] {
             ApiReply reply = self->shared_.handler(api);
             asio::post(self->stream_.get_executor(), [self, reply = std::move(reply), version, keepAlive]() mutable {

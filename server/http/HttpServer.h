@@ -24,6 +24,8 @@ struct HttpOptions {
     // A request, headers and body, must arrive within this time; a kept-alive
     // connection with no new request is closed after it too.
     std::chrono::milliseconds requestTimeout{10000};
+    // Answer quick reads on the socket thread (right for SQLite, whose reads take microseconds).
+    bool quickReadsInline = true;
 };
 
 class HttpServer {
