@@ -39,7 +39,10 @@ BoosterBut::BoosterBut(Scene& scene, Element& button, Brain& owner, Element& fli
     : Behaviour(scene, button),
       brain(owner),
       flightLayer_(flightLayer),
-      boosterMoving_(flightLayer, "boosterMoving", [](Element& e) { e.rect = {0, 0, kFlyingIcon, kFlyingIcon}; }),
+      boosterMoving_(flightLayer, "boosterMoving",
+                     [](Element& e) {
+                         e.rect = {0, 0, kFlyingIcon, kFlyingIcon};
+                     }),
       empty_(flightLayer, "empty", {}),
       prizes_(flightLayer, "prize", [](Element& e) {
           e.rect = kPrize;
@@ -64,7 +67,8 @@ void BoosterBut::Build() {
     particles->outline = Color{255, 214, 90, 170};
     particles->outlineWidth = 10;
     particles->cornerRadius = 42;
-    const Rect sparkles[] = {{-18, -22, 40, 40}, {w - 10, -26, 44, 44}, {w - 4, h - 24, 36, 36}, {-20, h - 20, 34, 34}};
+    const Rect sparkles[] = {
+        {-18, -22, 40, 40}, {w - 10, -26, 44, 44}, {w - 4, h - 24, 36, 36}, {-20, h - 20, 34, 34}};
     for (int k = 0; k < 4; ++k) ui::Icon(*particles, std::to_string(k), sparkles[k], "emoji:✨");
     ui::Label(button, "label", {0, 4, w, 34}, BingoText("UI.Tag.Boost"), 26, ui::kWhite, true);
     symbol = &ui::Icon(button, "symbol", {w / 2 - 26, 34, 52, 44}, "");
@@ -151,7 +155,8 @@ void BoosterBut::BoosterReady() {
         if (tutorial) tutorial->ShowPanel(1);
         prefs.SetInt("TutorialBooster", 1);
     }
-    if (GameConstan::buildType == BuildType::Mac && !prefs.HasKey("SpacebarUsed")) spacebarInfo->SetVisible(true);
+    if (GameConstan::buildType == BuildType::Mac && !prefs.HasKey("SpacebarUsed"))
+        spacebarInfo->SetVisible(true);
 }
 
 void BoosterBut::ClickedBooster() {
@@ -159,7 +164,8 @@ void BoosterBut::ClickedBooster() {
     if (!Ready() || brain.ResultsShown()) return;
     GameConstan::AddBoosterNr(-1);
     for (Ticket* ticket : brain.tickets)
-        if (ticket->element().Shown() && ticket->tState != TState::Finished) ticket->EstablishBooster(curBoosterId);
+        if (ticket->element().Shown() && ticket->tState != TState::Finished)
+            ticket->EstablishBooster(curBoosterId);
     if (curBoosterId != item::kCoinBag) {
         UseBooster(curBoosterId);
         SoundManager::Instance().Sound_Booster(FiringSoundVariant(curBoosterId));
@@ -208,7 +214,6 @@ void BoosterBut::MoveBoosteranim(Element& newParent, Vec2 recticleEndPos, int bo
     shrink.delay = kFlightDelay;
     scene().tweens.ScaleTo(icon, 0.7f, kFlightTime, Ease::InQuad, shrink);
 }
-
 
 void BoosterBut::ShowPrize(Vec2 at, const std::string& icon, const std::string& amount) {
     Element& prize = prizes_.Get();

@@ -19,7 +19,7 @@ class Brain;
 class Tutorial;
 
 class BoosterBut : public Behaviour {
-public:
+  public:
     static constexpr float kChargeToReady = 3;
 
     // Builds the button's elements under button; the flying icons and their target markers live
@@ -46,7 +46,7 @@ public:
     bool Ready() const { return counter >= kChargeToReady; }
 
     Element* symbol = nullptr;
-    Element* bar = nullptr;       // its first element is the ready marker
+    Element* bar = nullptr;  // its first element is the ready marker
     Element* particles = nullptr;
     Element* spacebarInfo = nullptr;
     std::array<std::string, item::kHighestBooster + 1> symbolsImgs = BoosterIcons();
@@ -58,7 +58,7 @@ public:
     Tutorial* tutorial = nullptr;
     bool canSpacebar = true;
 
-private:
+  private:
     void Build();
     void ShowReadyLook(bool ready);
     std::string FlyingIcon(int boostId) const;

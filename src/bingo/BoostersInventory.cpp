@@ -32,10 +32,12 @@ BoostersInventory::BoostersInventory(Scene& scene, Element& panel) : Behaviour(s
     const float left = (panel.rect.w - 7 * kChipWidth - 6 * kChipGap) / 2;
     for (size_t k = 0; k < kinds.size(); ++k) {
         const Kind& kind = kinds[k];
-        Element& chip = ui::Panel(panel, kind.name, {left + k * (kChipWidth + kChipGap), 6, kChipWidth, panel.rect.h - 12},
+        Element& chip = ui::Panel(panel, kind.name,
+                                  {left + k * (kChipWidth + kChipGap), 6, kChipWidth, panel.rect.h - 12},
                                   Color{255, 255, 255, 26}, 14);
         ui::Icon(chip, "icon", {12, 4, 34, 34}, BoosterIcons()[kind.code]);
-        *kind.count = &ui::Label(chip, "count", {0, 38, kChipWidth, chip.rect.h - 40}, "0", 24, ui::kWhite, true);
+        *kind.count =
+            &ui::Label(chip, "count", {0, 38, kChipWidth, chip.rect.h - 40}, "0", 24, ui::kWhite, true);
     }
 }
 

@@ -9,7 +9,7 @@ namespace dab {
 class Element;
 
 class BoostersInventory : public Behaviour {
-public:
+  public:
     // Builds the seven counts under panel.
     BoostersInventory(Scene& scene, Element& panel);
     ~BoostersInventory() override;

@@ -17,18 +17,21 @@ namespace {
 constexpr Color kBubble{60, 34, 130, 245};
 
 // A speech bubble with a title, a text, an OK button and, when pointing, an arrow under it.
-Element& Bubble(Element& holder, int nr, Rect rect, const std::string& title, const std::string& text, bool arrow) {
+Element& Bubble(Element& holder, int nr, Rect rect, const std::string& title, const std::string& text,
+                bool arrow) {
     Element& panel = ui::Panel(holder, std::to_string(nr), rect, kBubble, 36);
     panel.outline = ui::kGold;
     panel.outlineWidth = 4;
     ui::Label(panel, "title", {0, 20, rect.w, 56}, title, 42, ui::kGold, true);
     Element& body = ui::Label(panel, "text", {40, 84, rect.w - 80, rect.h - 200}, text, 30, ui::kWhite);
     body.align = Align::Center;
-    ui::Button(panel, "ok", {rect.w / 2 - 110, rect.h - 100, 220, 76}, BingoText("UI.Tag.Ok"), ui::kGreen,
-               [&panel] {
-                   panel.SetVisible(false);
-                   SoundManager::Instance().SoundButtonClosed();
-               }, 38);
+    ui::Button(
+        panel, "ok", {rect.w / 2 - 110, rect.h - 100, 220, 76}, BingoText("UI.Tag.Ok"), ui::kGreen,
+        [&panel] {
+            panel.SetVisible(false);
+            SoundManager::Instance().SoundButtonClosed();
+        },
+        38);
     if (arrow) ui::Label(panel, "arrow", {rect.w * 0.2f - 30, rect.h - 14, 60, 60}, "▼", 56, ui::kGold, true);
     panel.SetVisible(false);
     return panel;

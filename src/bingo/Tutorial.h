@@ -11,7 +11,7 @@ namespace dab {
 class Element;
 
 class Tutorial : public Behaviour {
-public:
+  public:
     // Builds the two panels under holder, which is shown with the board.
     Tutorial(Scene& scene, Element& holder);
 

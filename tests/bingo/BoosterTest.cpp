@@ -14,11 +14,12 @@ namespace {
 
 struct Owned {
     int total = 0;
-    int treasure = 0, doubleXp = 0, doubleCoins = 0, singleDaub = 0, doubleDaub = 0, tripleDaub = 0, instantWin = 0;
+    int treasure = 0, doubleXp = 0, doubleCoins = 0, singleDaub = 0, doubleDaub = 0, tripleDaub = 0,
+        instantWin = 0;
 };
 
 class BoosterTest : public BingoTest {
-public:
+  public:
     void Own(const Owned& owned) {
         prefs.SetInt("PlayerBoostersNr", owned.total);
         prefs.SetInt("BoosterTreasure", owned.treasure);
@@ -75,7 +76,9 @@ void PrintTo(const BoosterCase& c, std::ostream* os) { *os << c.name; }
 class BoosterCaseTest : public BoosterTest, public ::testing::WithParamInterface<BoosterCase> {};
 
 const BoosterCase kBoosterCases[] = {
-    {"ThreeDaubsMakeItReadyAndAFourthChangesNothing", {5, 5}, 1,
+    {"ThreeDaubsMakeItReadyAndAFourthChangesNothing",
+     {5, 5},
+     1,
      [](BoosterTest& t) {
          BoosterBut& button = *t.brain->boosterBut;
          t.DaubFree(0);
@@ -100,7 +103,9 @@ const BoosterCase kBoosterCases[] = {
          EXPECT_TRUE(button.bar->Child(0)->Shown());
          EXPECT_EQ(button.symbol->image, BoosterIcons()[item::kTripleDaub]);
      }},
-    {"ATotalOfZeroNeverCharges", {0, 3}, 1,
+    {"ATotalOfZeroNeverCharges",
+     {0, 3},
+     1,
      [](BoosterTest& t) {
          for (int k = 0; k < 4; ++k) t.DaubFree(0);
          t.loop.Advance(1);
@@ -109,7 +114,9 @@ const BoosterCase kBoosterCases[] = {
          EXPECT_FALSE(t.Tap("actualBingo/boosterBut/symbol"));
          EXPECT_EQ(GameConstan::tempNumbers, 4) << "the daubs still count";
      }},
-    {"TheCoinBagWithNoKindOwned", {2}, 2,
+    {"TheCoinBagWithNoKindOwned",
+     {2},
+     2,
      [](BoosterTest& t) {
          for (int k = 0; k < 3; ++k) t.DaubFree(0);
          t.loop.Advance(1);
@@ -122,7 +129,9 @@ const BoosterCase kBoosterCases[] = {
          EXPECT_EQ(t.CuesNamed("sound_booster"), 0) << "the coin bag fires silently";
          EXPECT_FALSE(t.brain->boosterBut->Ready());
      }},
-    {"ATripleDaubOnTwoCardsCountsSixAndLightsABingo", {1, 0, 0, 0, 0, 0, 1}, 2,
+    {"ATripleDaubOnTwoCardsCountsSixAndLightsABingo",
+     {1, 0, 0, 0, 0, 0, 1},
+     2,
      [](BoosterTest& t) {
          Ticket& first = *t.brain->tickets[0];
          // Three corners daubed by hand, and only the fourth among the three free cells left.
@@ -133,7 +142,8 @@ const BoosterCase kBoosterCases[] = {
          first.availableBoosterSlots = {2, 25, 3};
          for (int cell : first.availableBoosterSlots) first.boosterIdCells[cell] = item::kNone;
          t.loop.Advance(1);
-         ASSERT_EQ(t.brain->boosterBut->availableBoosters, (std::vector<int>{item::kCoinBag, item::kTripleDaub}));
+         ASSERT_EQ(t.brain->boosterBut->availableBoosters,
+                   (std::vector<int>{item::kCoinBag, item::kTripleDaub}));
          t.brain->boosterBut->curBoosterId = item::kTripleDaub;  // the draw could give the coin bag
          const int daubs = GameConstan::tempNumbers, secondDaubs = t.Daubed(1);
          ASSERT_TRUE(t.Tap("actualBingo/boosterBut"));
@@ -145,7 +155,9 @@ const BoosterCase kBoosterCases[] = {
          EXPECT_EQ(GameConstan::GetBoostersNr(), 0);
          EXPECT_EQ(t.CuesNamed("sound_booster"), 1);
      }},
-    {"AnInstantWinWithoutAPattern", {1, 0, 0, 0, 0, 0, 0, 1}, 2,
+    {"AnInstantWinWithoutAPattern",
+     {1, 0, 0, 0, 0, 0, 0, 1},
+     2,
      [](BoosterTest& t) {
          for (int k = 0; k < 3; ++k) t.DaubFree(0);
          t.loop.Advance(1);
@@ -161,7 +173,9 @@ const BoosterCase kBoosterCases[] = {
          EXPECT_EQ(GameConstan::tempBingos, 1);
          EXPECT_EQ(GameConstan::GetBoosterInstantWin(), 0);
      }},
-    {"SpaceBeforeReadyAndItsHalfSecondLock", {3, 3}, 1,
+    {"SpaceBeforeReadyAndItsHalfSecondLock",
+     {3, 3},
+     1,
      [](BoosterTest& t) {
          GameConstan::buildType = BuildType::Mac;
          t.DaubFree(0);
@@ -259,7 +273,10 @@ TEST_F(BoosterTest, EveryCardStartsWithTwoTreasuresThatFlyInFromAReusePool) {
     StartGame(4);
     Element& flights = At("boardOverlay/boosterFlights");
     loop.Advance(2.05);
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(std::count(brain->tickets[k]->boosterIdCells.begin(), brain->tickets[k]->boosterIdCells.end(), item::kTreasure), 1);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(std::count(brain->tickets[k]->boosterIdCells.begin(),
+                             brain->tickets[k]->boosterIdCells.end(), item::kTreasure),
+                  1);
     const size_t made = flights.Children().size();
     EXPECT_EQ(made, 8u) << "an icon and a target marker per card";
     loop.Advance(1.7);

@@ -7,7 +7,7 @@ namespace dab::test {
 namespace {
 
 class LoopTest : public BingoTest {
-protected:
+  protected:
     void SetUp() override {
         BingoTest::SetUp();
         GameConstan::openedLocation = 2;
