@@ -9,7 +9,7 @@
 #include "bingo/PreGameMenu.h"
 #include "bingo/Ticket.h"
 #include "bingo/Tutorial.h"
-#include "bingo/Ui.h"
+#include "shell/Ui.h"
 #include "platform/FrameLoop.h"
 #include "progression/FinishPopup.h"
 #include "progression/LevelupPopup.h"
@@ -23,10 +23,7 @@ constexpr Color kButtonPink{232, 72, 150, 255};
 constexpr Color kButtonBlue{80, 110, 240, 255};
 constexpr Color kRow{255, 255, 255, 28};
 
-Element& Hidden(Element& e) {
-    e.SetVisible(false);
-    return e;
-}
+using ui::Hidden;
 
 // The event item of each seasonal event, before and after its cell is daubed.
 EventBonusItems EventItemLook(const BingoSceneOptions& options) {

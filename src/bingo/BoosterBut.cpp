@@ -6,7 +6,7 @@
 #include "bingo/Brain.h"
 #include "bingo/Ticket.h"
 #include "bingo/Tutorial.h"
-#include "bingo/Ui.h"
+#include "shell/Ui.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"

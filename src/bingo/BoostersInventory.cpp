@@ -4,7 +4,7 @@
 #include <string>
 
 #include "bingo/BoosterKinds.h"
-#include "bingo/Ui.h"
+#include "shell/Ui.h"
 #include "state/GameConstan.h"
 
 namespace dab {

@@ -7,7 +7,7 @@
 #include "bingo/CardRules.h"
 #include "bingo/ExtraSkins.h"
 #include "bingo/Ticket.h"
-#include "bingo/Ui.h"
+#include "shell/Ui.h"
 #include "platform/FrameLoop.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"

@@ -7,7 +7,7 @@
 #include "bingo/BoosterKinds.h"
 #include "bingo/Brain.h"
 #include "bingo/ExtraSkins.h"
-#include "bingo/Ui.h"
+#include "shell/Ui.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"

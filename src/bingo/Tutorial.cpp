@@ -3,7 +3,7 @@
 #include <string>
 
 #include "bingo/BingoTexts.h"
-#include "bingo/Ui.h"
+#include "shell/Ui.h"
 #include "platform/Element.h"
 #include "platform/Prefs.h"
 #include "platform/Scene.h"

@@ -4,7 +4,7 @@
 
 #include "platform/Scene.h"
 #include "progression/FinishPopup.h"
-#include "progression/Theme.h"
+#include "shell/Ui.h"
 #include "shell/NumberCounter.h"
 
 namespace dab {
@@ -13,29 +13,14 @@ namespace {
 constexpr Color kBackdrop{10, 6, 26, 190};
 constexpr Color kStage{44, 26, 100, 255};
 constexpr Color kPink{232, 72, 150, 255};
-constexpr Color kGreen{58, 196, 106, 255};
 constexpr Color kDimStar{24, 14, 56, 255};
 
-Element& Panel(Element& parent, std::string name, Rect rect, Color fill, float radius) {
-    Element& e = parent.Add(std::move(name), rect);
-    e.fill = fill;
-    e.cornerRadius = radius;
-    return e;
-}
+using ui::Hidden;
+using ui::Panel;
 
-Element& Label(Element& parent, std::string name, Rect rect, std::string text, float size, Color color,
-               bool bold = true) {
-    Element& e = parent.Add(std::move(name), rect);
-    e.text = std::move(text);
-    e.fontSize = size;
-    e.textColor = color;
-    e.bold = bold;
-    return e;
-}
-
-Element& Hidden(Element& e) {
-    e.SetVisible(false);
-    return e;
+// The result screen writes all its texts in bold.
+Element& Label(Element& parent, std::string name, Rect rect, std::string text, float size, Color color) {
+    return ui::Label(parent, std::move(name), rect, std::move(text), size, color, true);
 }
 
 }  // namespace
@@ -46,12 +31,12 @@ void FinishPopup::Build() {
     popup.fill = kBackdrop;
     popup.blocksClicks = true;
 
-    Element& window = Panel(popup, "window", {200, 40, 1520, 1000}, theme::kPanel, 48);
-    window.outline = theme::kGold;
+    Element& window = Panel(popup, "window", {200, 40, 1520, 1000}, ui::kPanelRaised, 48);
+    window.outline = ui::kGold;
     window.outlineWidth = 4;
     window_ = &window;
-    locationName = &Label(window, "locationName", {0, 22, 1520, 72}, "", 56, theme::kGold);
-    eventScore = &Hidden(Label(window, "eventScore", {0, 94, 1520, 40}, "", 30, theme::kMuted));
+    locationName = &Label(window, "locationName", {0, 22, 1520, 72}, "", 56, ui::kGold);
+    eventScore = &Hidden(Label(window, "eventScore", {0, 94, 1520, 40}, "", 30, ui::kMuted));
 
     BuildPlacePanel(window);
     BuildCardsPanel(window);
@@ -72,13 +57,13 @@ void FinishPopup::BuildPlacePanel(Element& window) {
     rays->opacity = 0.22f;
 
     placeBg = &Panel(window, "placeBg", {130, 170, 560, 440}, kStage, 40);
-    placeBg->outline = theme::kGold;
+    placeBg->outline = ui::kGold;
     placeBg->outlineWidth = 4;
     placePicture = &placeBg->Add("placePicture", {180, 24, 200, 200});
-    placeVar = &Label(*placeBg, "placeVar", {0, 226, 560, 140}, "", 128, theme::kGold);
-    Label(*placeBg, "placeLabel", {0, 366, 560, 50}, "PLACE", 34, theme::kMuted);
+    placeVar = &Label(*placeBg, "placeVar", {0, 226, 560, 140}, "", 128, ui::kGold);
+    Label(*placeBg, "placeLabel", {0, 366, 560, 50}, "PLACE", 34, ui::kMuted);
     // What the stage shows once both panels have gone.
-    summary_ = &Hidden(Label(window, "summary", {100, 250, 620, 300}, "", 44, theme::kWhite));
+    summary_ = &Hidden(Label(window, "summary", {100, 250, 620, 300}, "", 44, ui::kWhite));
 }
 
 void FinishPopup::BuildCardsPanel(Element& window) {
@@ -97,18 +82,18 @@ void FinishPopup::BuildCardsPanel(Element& window) {
             card.image = "emoji:🎫";
         }
         Label(picture, "count", {0, 270, 560, 60}, std::to_string(k + 1) + (k == 0 ? " CARD" : " CARDS"), 40,
-              theme::kWhite);
+              ui::kWhite);
     }
-    Label(*cardsPrize, "label", {0, 370, 560, 50}, "CARDS PLAYED", 30, theme::kMuted);
+    Label(*cardsPrize, "label", {0, 370, 560, 50}, "CARDS PLAYED", 30, ui::kMuted);
 }
 
 Element& FinishPopup::RewardBox(Element& window, const std::string& name, Rect rect, const std::string& icon,
                                 NumberCounter*& counter) {
-    Element& box = Hidden(Panel(window, name, rect, theme::kPlate, 32));
+    Element& box = Hidden(Panel(window, name, rect, ui::kPlate, 32));
     box.outline = Color{255, 255, 255, 60};
     box.outlineWidth = 3;
     box.Add("icon", {22, 50, 110, 110}).image = icon;
-    Element& text = Label(box, "amount", {140, 40, 160, 130}, "0", 72, theme::kWhite);
+    Element& text = Label(box, "amount", {140, 40, 160, 130}, "0", 72, ui::kWhite);
     text.align = Align::Left;
     counter = &scene().Spawn<NumberCounter>(text);
     return box;
@@ -121,7 +106,7 @@ void FinishPopup::BuildRewardBoxes(Element& window) {
     rewBoost = &RewardBox(window, "rewBoost", {1150, 410, 320, 210}, "emoji:🚀", boostersVar);
     const auto mark = [](Element& box, const std::string& name) -> Element& {
         Element& badge = Hidden(Panel(box, name, {224, -22, 110, 64}, kPink, 32));
-        badge.outline = theme::kWhite;
+        badge.outline = ui::kWhite;
         badge.outlineWidth = 3;
         badge.text = "x2";
         badge.fontSize = 38;
@@ -133,9 +118,9 @@ void FinishPopup::BuildRewardBoxes(Element& window) {
 }
 
 void FinishPopup::BuildStarBar(Element& window) {
-    Label(window, "starsLabel", {100, 650, 640, 40}, "LOCATION STARS", 30, theme::kMuted);
-    Element& track = Panel(window, "starsProgressTrack", {110, 730, 620, 44}, theme::kTrack, 22);
-    starsProgressBar = &Panel(track, "starsProgressBar", {0, 0, 620, 44}, theme::kGold, 22);
+    Label(window, "starsLabel", {100, 650, 640, 40}, "LOCATION STARS", 30, ui::kMuted);
+    Element& track = Panel(window, "starsProgressTrack", {110, 730, 620, 44}, ui::kTrack, 22);
+    starsProgressBar = &Panel(track, "starsProgressBar", {0, 0, 620, 44}, ui::kGold, 22);
     starsProgressBar->fillAmount = 0;
     for (int k = 1; k <= 3; ++k) {
         const float x = 620.0f * k / 3 - 40;
@@ -144,26 +129,26 @@ void FinishPopup::BuildStarBar(Element& window) {
         slot.tint = kDimStar;
         Element& star = Hidden(slot.Add("star", {0, 0, 80, 80}));
         star.image = "star";
-        star.tint = theme::kGold;
+        star.tint = ui::kGold;
         Stars[k] = &star;
     }
 }
 
 void FinishPopup::BuildCollection(Element& window) {
-    Label(window, "collectionLabel", {800, 640, 440, 40}, "COLLECTION", 30, theme::kMuted);
+    Label(window, "collectionLabel", {800, 640, 440, 40}, "COLLECTION", 30, ui::kMuted);
     holderCollectibles = &window.Add("holderCollectibles", {800, 684, 440, 206});
-    Element& bonus = Panel(window, "collectiblesBonus", {1260, 690, 210, 170}, theme::kPlate, 28);
-    Label(bonus, "title", {0, 12, 210, 40}, "COMPLETE", 26, theme::kMuted);
+    Element& bonus = Panel(window, "collectiblesBonus", {1260, 690, 210, 170}, ui::kPlate, 28);
+    Label(bonus, "title", {0, 12, 210, 40}, "COMPLETE", 26, ui::kMuted);
     bonus.Add("icon", {20, 64, 70, 70}).image = "emoji:💎";
-    collectiblesVar = &Label(bonus, "collectiblesVar", {90, 56, 110, 86}, "", 46, theme::kGold);
+    collectiblesVar = &Label(bonus, "collectiblesVar", {90, 56, 110, 86}, "", 46, ui::kGold);
 }
 
 void FinishPopup::BuildClosingPanel(Element& popup) {
     // Starts out of view on the right and slides to the middle at the end.
-    otherObj = &Panel(popup, "otherObj", {1960, 940, 760, 120}, theme::kBarFill, 40);
-    otherObj->outline = theme::kGold;
+    otherObj = &Panel(popup, "otherObj", {1960, 940, 760, 120}, ui::kBarFill, 40);
+    otherObj->outline = ui::kGold;
     otherObj->outlineWidth = 3;
-    butClaim = &Hidden(Panel(*otherObj, "butClaim", {210, 10, 340, 100}, kGreen, 50));
+    butClaim = &Hidden(Panel(*otherObj, "butClaim", {210, 10, 340, 100}, ui::kGreen, 50));
     butClaim->outline = Color{255, 255, 255, 110};
     butClaim->outlineWidth = 4;
     butClaim->text = "CLAIM";

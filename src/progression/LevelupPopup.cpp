@@ -2,7 +2,7 @@
 
 #include "platform/Element.h"
 #include "platform/Scene.h"
-#include "progression/Theme.h"
+#include "shell/Ui.h"
 #include "progression/Topbar.h"
 #include "settings/SoundManager.h"
 #include "shell/NumberCounter.h"
@@ -12,13 +12,9 @@ namespace dab {
 namespace {
 
 constexpr Color kBackdrop{10, 6, 26, 200};
-constexpr Color kGreen{58, 196, 106, 255};
 constexpr double kOpenSeconds = 0.2;
 
-Element& Hidden(Element& e) {
-    e.SetVisible(false);
-    return e;
-}
+using ui::Hidden;
 
 }  // namespace
 
@@ -33,28 +29,28 @@ void LevelupPopup::Build() {
     popup.fill = kBackdrop;
     popup.blocksClicks = true;
     Element& window = popup.Add("window", {460, 170, 1000, 740});
-    window.fill = theme::kPanel;
+    window.fill = ui::kPanelRaised;
     window.cornerRadius = 48;
-    window.outline = theme::kGold;
+    window.outline = ui::kGold;
     window.outlineWidth = 5;
     window_ = &window;
     Element& badge = window.Add("badge", {380, -90, 240, 240});
     badge.image = "star";
-    badge.tint = theme::kGold;
+    badge.tint = ui::kGold;
     placeVar = &badge.Add("placeVar", {0, 30, 240, 200});
     placeVar->fontSize = 96;
     placeVar->bold = true;
-    placeVar->textColor = theme::kInk;
+    placeVar->textColor = ui::kInkOnGold;
     Element& title = window.Add("title", {0, 160, 1000, 90});
     title.text = "LEVEL UP!";
     title.fontSize = 76;
     title.bold = true;
-    title.textColor = theme::kGold;
+    title.textColor = ui::kGold;
     rewGems = &RewardBox(window, "rewGems", 70, "emoji:💎", gemsVar);
     rewCoins = &RewardBox(window, "rewCoins", 370, "emoji:🪙", coinsVar);
     rewBoost = &RewardBox(window, "rewBoost", 670, "emoji:🚀", boostersVar);
     claimBut = &Hidden(window.Add("claimBut", {330, 600, 340, 104}));
-    claimBut->fill = kGreen;
+    claimBut->fill = ui::kGreen;
     claimBut->cornerRadius = 52;
     claimBut->outline = Color{255, 255, 255, 110};
     claimBut->outlineWidth = 4;
@@ -70,7 +66,7 @@ void LevelupPopup::Build() {
 Element& LevelupPopup::RewardBox(Element& window, const char* name, float x, const char* icon,
                                  NumberCounter*& counter) {
     Element& box = Hidden(window.Add(name, {x, 290, 260, 270}));
-    box.fill = theme::kPlate;
+    box.fill = ui::kPlate;
     box.cornerRadius = 36;
     box.outline = Color{255, 255, 255, 60};
     box.outlineWidth = 3;

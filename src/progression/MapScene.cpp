@@ -1,7 +1,7 @@
 #include "progression/MapScene.h"
 
 #include "progression/MapScreen.h"
-#include "progression/Theme.h"
+#include "shell/Ui.h"
 #include "progression/Topbar.h"
 #include "settings/BackgroudMusic.h"
 
@@ -9,7 +9,7 @@ namespace dab {
 
 void MapScene::Build() {
     Element& root = Root();
-    root.fill = theme::kBackdrop;
+    root.fill = ui::kBackdrop;
     root.image = "gradient";
     root.tint = Color{90, 60, 170, 255};
 
@@ -18,7 +18,7 @@ void MapScene::Build() {
     logo.text = "Dabbleton Bingo";
     logo.fontSize = 72;
     logo.bold = true;
-    logo.textColor = theme::kGold;
+    logo.textColor = ui::kGold;
     // The load must run before the top bar reconciles the boosters: objects start in spawn order.
     Spawn<MapScreen>(mapScreen, dataBase_);
     Spawn<Topbar>(root.Add("topBar", Rect{0, 0, 1920, 140}));

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/Element.h"
-#include "progression/Theme.h"
+#include "shell/Ui.h"
 #include "state/GameConstan.h"
 
 namespace dab {
@@ -38,7 +38,7 @@ MapScreen::MapScreen(Scene& scene, Element& element, const DataBase& dataBase)
 
 void MapScreen::Build() {
     Element& panel = element().Add("boostersPanel", Rect{260, 250, 1400, 560});
-    panel.fill = theme::kPanel;
+    panel.fill = ui::kPanelRaised;
     panel.cornerRadius = 40;
     panel.outline = Color{140, 110, 230, 255};
     panel.outlineWidth = 4;
@@ -53,17 +53,17 @@ void MapScreen::Build() {
     for (size_t i = 0; i < kBoosterKinds.size(); ++i) {
         const BoosterKind& kind = kBoosterKinds[i];
         Element& tile = panel.Add(kind.name, Rect{left + i * (kTile + kGap), 130, kTile, 260});
-        tile.fill = theme::kPlate;
+        tile.fill = ui::kPlate;
         tile.cornerRadius = 28;
         tile.Add("icon", Rect{40, 20, 100, 100}).image = kind.icon;
         Element& count = tile.Add("count", Rect{0, 128, kTile, 64});
         count.fontSize = 48;
         count.bold = true;
-        count.textColor = theme::kGold;
+        count.textColor = ui::kGold;
         Element& label = tile.Add("label", Rect{0, 196, kTile, 44});
         label.text = kind.label;
         label.fontSize = 24;
-        label.textColor = theme::kMuted;
+        label.textColor = ui::kMuted;
         boosterCounts_[i] = &count;
     }
 
@@ -71,7 +71,7 @@ void MapScreen::Build() {
         {{"totalBingos", "emoji:🏆"}, {"totalStars", "emoji:⭐"}, {"totalTickets", "emoji:🎟️"}}};
     for (size_t i = 0; i < kTotals.size(); ++i) {
         Element& pill = panel.Add(kTotals[i].first, Rect{230 + i * 320.0f, 416, 300, 64});
-        pill.fill = theme::kPlate;
+        pill.fill = ui::kPlate;
         pill.cornerRadius = 32;
         pill.Add("icon", Rect{12, 6, 52, 52}).image = kTotals[i].second;
         Element& text = pill.Add("text", Rect{72, 0, 216, 64});
@@ -81,7 +81,7 @@ void MapScreen::Build() {
     }
     versionTxt_ = &panel.Add("versionTxt", Rect{0, 490, 1400, 40});
     versionTxt_->fontSize = 24;
-    versionTxt_->textColor = theme::kMuted;
+    versionTxt_->textColor = ui::kMuted;
 }
 
 void MapScreen::OnEnable() {

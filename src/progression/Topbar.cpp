@@ -6,7 +6,7 @@
 #include "platform/Element.h"
 #include "platform/Prefs.h"
 #include "platform/Services.h"
-#include "progression/Theme.h"
+#include "shell/Ui.h"
 #include "state/GameConstan.h"
 #include "state/ListOfAvatars.h"
 
@@ -36,7 +36,7 @@ Topbar::Topbar(Scene& scene, Element& element) : Behaviour(scene, element) { Bui
 
 void Topbar::Build() {
     Element& bar = element();
-    bar.fill = theme::kBarFill;
+    bar.fill = ui::kBarFill;
 
     Element& ring = bar.Add("avatarRing", Rect{24, 14, 112, 112});
     ring.image = "circle";
@@ -50,17 +50,17 @@ void Topbar::Build() {
 
     Element& badge = bar.Add("lvlBadge", Rect{156, 76, 96, 52});
     badge.image = "star";
-    badge.tint = theme::kGold;
+    badge.tint = ui::kGold;
     lvlTxt_ = &badge.Add("lvlTxt", Rect{0, 2, 96, 52});
     lvlTxt_->fontSize = 28;
     lvlTxt_->bold = true;
-    lvlTxt_->textColor = theme::kInk;
+    lvlTxt_->textColor = ui::kInkOnGold;
 
     Element& track = bar.Add("xpTrack", Rect{264, 84, 360, 36});
-    track.fill = theme::kTrack;
+    track.fill = ui::kTrack;
     track.cornerRadius = 18;
     xpBar_ = &track.Add("xpBar", Rect{0, 0, 360, 36});
-    xpBar_->fill = theme::kXpGreen;
+    xpBar_->fill = ui::kXpGreen;
     xpBar_->cornerRadius = 18;
     xpTxt_ = &track.Add("xpTxt", Rect{0, 0, 360, 36});
     xpTxt_->fontSize = 24;
@@ -68,11 +68,11 @@ void Topbar::Build() {
     xpMaxTxt_ = &bar.Add("xpMaxTxt", Rect{632, 84, 160, 36});
     xpMaxTxt_->fontSize = 22;
     xpMaxTxt_->align = Align::Left;
-    xpMaxTxt_->textColor = theme::kMuted;
+    xpMaxTxt_->textColor = ui::kMuted;
 
-    bingoCoinTxt_ = &CurrencyBox(bar, "bingoCoinTxt", 900, "emoji:💎", theme::kPlate);
-    coinTxt_ = &CurrencyBox(bar, "coinTxt", 1230, "emoji:🪙", theme::kPlate);
-    boosterTxt_ = &CurrencyBox(bar, "boosterTxt", 1560, "emoji:🚀", theme::kPlate);
+    bingoCoinTxt_ = &CurrencyBox(bar, "bingoCoinTxt", 900, "emoji:💎", ui::kPlate);
+    coinTxt_ = &CurrencyBox(bar, "coinTxt", 1230, "emoji:🪙", ui::kPlate);
+    boosterTxt_ = &CurrencyBox(bar, "boosterTxt", 1560, "emoji:🚀", ui::kPlate);
 }
 
 void Topbar::Start() {

@@ -1,4 +1,4 @@
-#include "bingo/Ui.h"
+#include "shell/Ui.h"
 
 namespace dab::ui {
 
@@ -35,6 +35,11 @@ Element& Button(Element& parent, std::string name, Rect rect, std::string text, 
 Element& Icon(Element& parent, std::string name, Rect rect, std::string image) {
     Element& e = parent.Add(std::move(name), rect);
     e.image = std::move(image);
+    return e;
+}
+
+Element& Hidden(Element& e) {
+    e.SetVisible(false);
     return e;
 }
 

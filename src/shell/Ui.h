@@ -1,4 +1,4 @@
-// Small builders for the bingo scene's elements: panels, labels and buttons in one look.
+// The game's one look: its colours, and small builders for panels, labels, buttons and icons.
 #pragma once
 
 #include <functional>
@@ -15,6 +15,14 @@ inline constexpr Color kPanel{44, 26, 96, 230};
 inline constexpr Color kPanelLine{150, 120, 255, 160};
 inline constexpr Color kGreen{58, 196, 106, 255};
 inline constexpr Color kMuted{200, 190, 235, 255};
+// The main screens' backdrop and top bar.
+inline constexpr Color kBackdrop{38, 22, 84, 255};
+inline constexpr Color kBarFill{22, 12, 52, 235};
+inline constexpr Color kPanelRaised{64, 40, 130, 255};
+inline constexpr Color kPlate{14, 8, 36, 200};
+inline constexpr Color kTrack{14, 8, 36, 255};
+inline constexpr Color kXpGreen{88, 214, 104, 255};
+inline constexpr Color kInkOnGold{40, 24, 8, 255};
 
 Element& Panel(Element& parent, std::string name, Rect rect, Color fill, float radius = 24);
 Element& Label(Element& parent, std::string name, Rect rect, std::string text, float size,
@@ -22,5 +30,7 @@ Element& Label(Element& parent, std::string name, Rect rect, std::string text, f
 Element& Button(Element& parent, std::string name, Rect rect, std::string text, Color fill,
                 std::function<void()> onClick, float fontSize = 40);
 Element& Icon(Element& parent, std::string name, Rect rect, std::string image);
+// Hides e and hands it back, for elements built hidden.
+Element& Hidden(Element& e);
 
 }  // namespace dab::ui
