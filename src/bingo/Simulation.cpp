@@ -165,14 +165,14 @@ void DrawProgress(int done, int total) {
 }  // namespace
 
 SimulationStats SimulateGames(const BingoData& data, int games, int difficulty, int cards, uint64_t seed,
-                              const std::function<void(int done)>& progress) {
+                              const std::function<void(int done)>& progress, bool boosters) {
     SimulationStats stats;
     stats.difficulty = difficulty;
     MemoryPrefs prefs;
     Random random(seed);
     TaskQueue queue;
     ServicesSwap swap(prefs, random, queue);
-    GameConstan::boostersOn = true;  // the game's default setting; this player never fires a booster
+    GameConstan::boostersOn = boosters;  // on by default, as in the game; this player never fires one
     FrameLoop loop(queue);
     BingoSceneOptions options;
     options.forcedDifficulty = difficulty;

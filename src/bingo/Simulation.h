@@ -24,10 +24,10 @@ struct SimulationStats {
 };
 
 // Plays games at one difficulty with cards cards (1 to 4), seeded; progress(done) is told after
-// each game. The process-wide services and player state are replaced while it runs and put
+// each game. boosters: the setting of that name (the booster button, its gifts and items). The process-wide services and player state are replaced while it runs and put
 // back afterwards (the player state to its process-start values).
 SimulationStats SimulateGames(const BingoData& data, int games, int difficulty, int cards, uint64_t seed,
-                              const std::function<void(int done)>& progress = {});
+                              const std::function<void(int done)>& progress = {}, bool boosters = true);
 
 // The table of one run: a header and a row per difficulty.
 std::string SimulationTable(const std::vector<SimulationStats>& rows, int cards);

@@ -7,7 +7,7 @@
 namespace dab {
 
 Element::Element(std::string elementName, Rect elementRect)
-    : name(std::move(elementName)), rect(elementRect), lifetime_(std::make_shared<char>(0)) {}
+    : name(std::move(elementName)), rect(elementRect) {}
 
 Element::~Element() = default;
 

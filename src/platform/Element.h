@@ -90,8 +90,12 @@ public:
     // Position in design units of the top-left corner, from the root.
     Vec2 AbsolutePosition() const;
 
-    // Token that expires when the element is destroyed, so tweens and pools can tell.
-    std::weak_ptr<void> Lifetime() const { return lifetime_; }
+    // Token that expires when the element is destroyed, so tweens and pools can tell. Made on
+    // first use: most elements are never asked, and scenes make hundreds of them per game.
+    std::weak_ptr<void> Lifetime() const {
+        if (!lifetime_) lifetime_ = std::make_shared<char>(0);
+        return lifetime_;
+    }
 
     // A behaviour attached to this element is enabled while the element is shown.
     void Attach(Behaviour* behaviour) { behaviour_ = behaviour; }
@@ -104,7 +108,7 @@ private:
     Element* parent_ = nullptr;
     std::vector<std::unique_ptr<Element>> children_;
     Behaviour* behaviour_ = nullptr;
-    std::shared_ptr<void> lifetime_;
+    mutable std::shared_ptr<void> lifetime_;
 };
 
 }  // namespace dab
