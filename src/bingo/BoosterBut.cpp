@@ -160,8 +160,10 @@ void BoosterBut::BoosterReady() {
 }
 
 void BoosterBut::ClickedBooster() {
-    // Once the results are up the game is over: a booster fired then would be lost.
-    if (!Ready() || brain.ResultsShown()) return;
+    // The count reaches 3 a fill step before the kind is drawn; a press in that gap would fire the
+    // previous kind (or none) and spend a booster on it. Once the results are up the game is over:
+    // a booster fired then would be lost.
+    if (!Ready() || !kindDrawn_ || brain.ResultsShown()) return;
     GameConstan::AddBoosterNr(-1);
     for (Ticket* ticket : brain.tickets)
         if (ticket->element().Shown() && ticket->tState != TState::Finished)

@@ -424,6 +424,19 @@ TEST_F(BoosterTest, TheSpaceHintShowsOnTheMacUntilTheKeyIsUsed) {
     EXPECT_EQ(GameConstan::GetBoostersNr(), 4);
 }
 
+// Regression: the third daub makes the count ready a fill step before the kind is drawn.
+TEST_F(BoosterTest, APressBeforeTheKindIsDrawnFiresNothing) {
+    Own({5, 5});
+    StartWithGifts(1);
+    for (int k = 0; k < 3; ++k) DaubFree(0);
+    ASSERT_TRUE(Button().Ready());
+    PressSpace();
+    EXPECT_EQ(GameConstan::GetBoostersNr(), 5);
+    loop.Advance(1);
+    PressSpace();
+    EXPECT_EQ(GameConstan::GetBoostersNr(), 4) << "once drawn, the kind fires";
+}
+
 TEST_F(BoosterTest, NoFiringOnceTheResultsAreUp) {
     Own({5, 5});
     StartWithGifts(1);
