@@ -35,7 +35,9 @@ EventBonusItems EventItemLook(const BingoSceneOptions& options) {
     return look;
 }
 
-// What the result screen takes from the game: the cards played, the event and the location.
+
+}  // namespace
+
 GameOutcome OutcomeOf(const Brain& brain, const PreGameMenu& menu) {
     GameOutcome outcome;
     outcome.cards = brain.PlayedCards();
@@ -47,8 +49,6 @@ GameOutcome OutcomeOf(const Brain& brain, const PreGameMenu& menu) {
     outcome.locationName = menu.GetRealName();
     return outcome;
 }
-
-}  // namespace
 
 BingoScene::BingoScene(FrameLoop& loop, int number, const BingoData& data, BingoSceneOptions options)
     : Scene(loop, number, number == 5 ? "BingoEvent" : "Bingo"), data_(data), options_(options) {}

@@ -7,6 +7,7 @@
 
 #include "bingo/BingoData.h"
 #include "platform/Scene.h"
+#include "progression/ResultRules.h"
 
 namespace dab {
 
@@ -44,6 +45,9 @@ private:
 };
 
 // Scene 3 (or 5 with an event set in options). data must outlive the scene.
+// What the result screen takes from the game: the cards played, the event and the location.
+GameOutcome OutcomeOf(const Brain& brain, const PreGameMenu& menu);
+
 std::unique_ptr<Scene> MakeBingoScene(FrameLoop& loop, const BingoData& data, BingoSceneOptions options = {},
                                       int number = 3);
 

@@ -8,6 +8,7 @@
 #include "bingo/ExtraSkins.h"
 #include "bingo/Ticket.h"
 #include "shell/Ui.h"
+#include "progression/ResultRules.h"
 #include "platform/FrameLoop.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
@@ -390,10 +391,7 @@ void Brain::CheckIfEverythingClosed() {
     teleport_->LoadScene(EventGame() ? 5 : 3);
 }
 
-int Brain::GetCollectiblesCompleteBonus() const {
-    const int location = GameConstan::openedLocation;
-    return location < 10 ? 60 : location * 2 + 80;
-}
+int Brain::GetCollectiblesCompleteBonus() const { return CollectiblesCompleteBonus(GameConstan::openedLocation); }
 
 void Brain::ChangeGameSpeed(int x) { scene().Loop().timeScale = x; }
 

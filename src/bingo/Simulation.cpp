@@ -87,37 +87,6 @@ void CountGame(const Brain& brain, SimulationStats& stats) {
     stats.bingos += GameConstan::tempBingos;
 }
 
-// The result screen's payment without its presentation, by the rules the screen uses: the
-// winnings, the collection and its bonus, the doubles, the stars the bar would reach, the claim,
-// and the level-up reward when the level rose.
-void SettleResults(Brain& brain, const DataBase& table) {
-    const int location = GameConstan::openedLocation;
-    const bool known = location >= 0 && location < static_cast<int>(table.datas.size()) && location < kLocationSlots;
-    const Datas* record = known ? &table.datas[location] : nullptr;
-    CompleteWinnings(record ? record->priceTickets[1] : 0);
-    const bool bonus = record && CompletionBonusDue(*record, location);
-    if (bonus) GameConstan::tempGems += brain.GetCollectiblesCompleteBonus();
-    const int collectibles = record ? static_cast<int>(record->collectiblesImgs.size()) : 0;
-    for (int id : FoundCollectibles(brain.PlayedCards()))
-        if (id >= 0 && id < collectibles) SaveNewCollectible(location, id);
-    ApplyDoubles();
-    int starNr = 0;
-    if (known) {
-        const int stored = Platform().prefs->GetInt("LocationStarsProgress_" + std::to_string(location), 1);
-        starNr = GameConstan::StarsForProgress(location, stored + GameConstan::tempProgress);
-    }
-    const ClaimOutcome paid = PayWinnings(true, starNr, bonus);
-    if (paid.levelRose) {
-        const LevelReward reward = LevelupReward(paid.level);
-        GameConstan::AddCoin(reward.coins);
-        GameConstan::AddGem(reward.gems);
-        GameConstan::AddBoosterNr(reward.boosters);
-    }
-    GameConstan::CheckNextLocationUnlock(table, paid.level);
-    ClearWinnings();
-    brain.OneOfTheClaimedButsClicked();
-}
-
 // One game from the setup screen of a fresh scene to the claim of its results.
 bool PlayOneGame(FrameLoop& loop, const int& loads, int cards, const DataBase& table, SimulationStats& stats) {
     loop.Frame(0);  // builds the scene and starts the setup screen
@@ -131,7 +100,9 @@ bool PlayOneGame(FrameLoop& loop, const int& loads, int cards, const DataBase& t
     bool settled = false;
     brain.settleResults = [&] {
         CountGame(brain, stats);
-        SettleResults(brain, table);
+        // The result screen's payment without its presentation, by the rules the screen uses.
+        SettleGame(table, OutcomeOf(brain, menu));
+        brain.OneOfTheClaimedButsClicked();
         settled = true;
     };
     if (GameConstan::GetGem() < kGems / 2) GameConstan::AddGem(kGems);
