@@ -45,7 +45,7 @@ int PreGameMenu::Price(int nr) const {
 }
 
 void PreGameMenu::Start() {
-    GameConstan::CheckIfTablet();
+    GameConstan::CheckIfTablet(false);
     if (!EventGame() && bg) bg->image = "Backgrounds/bg" + std::to_string(GameConstan::openedLocation);
     GameConstan::ResetGameTemporaries();
     CheckShowSlots();

@@ -229,7 +229,7 @@ void Ticket::CollectibleCheck() {
     CollectibleObj().image = images[collectibleId];
     collectibleObj->SetVisible(true);
     // The collectible then sits behind the cells, as if printed on the card.
-    scene().timers.After(kCollectibleBehindCellsSeconds, [this] { collectibleObj->animation = "BehindCells"; });
+    scene().timers.After(kCollectibleBehindCellsSeconds, [this] { collectibleObj->SetSiblingIndex(1); });
 }
 
 void Ticket::TappedOnCell(int index) {

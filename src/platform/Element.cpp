@@ -49,6 +49,15 @@ void Element::Remove(Element& child) {
 
 void Element::RemoveChildren() { children_.clear(); }
 
+void Element::SetSiblingIndex(size_t index) {
+    if (!parent_) return;
+    auto& siblings = parent_->children_;
+    auto it = std::find_if(siblings.begin(), siblings.end(), [this](auto& c) { return c.get() == this; });
+    std::unique_ptr<Element> self = std::move(*it);
+    siblings.erase(it);
+    siblings.insert(siblings.begin() + static_cast<long>(std::min(index, siblings.size())), std::move(self));
+}
+
 const Element* Element::Find(std::string_view path) const {
     const Element* at = this;
     while (at && !path.empty()) {

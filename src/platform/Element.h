@@ -72,6 +72,9 @@ public:
     void SetVisible(bool visible);
 
     Element& Add(std::string childName, Rect childRect = {});
+    // Moves this element to place index among its siblings (0 is drawn first, under the others);
+    // an index past the end moves it last.
+    void SetSiblingIndex(size_t index);
     // Removes and destroys the child; does nothing when it is not a child.
     void Remove(Element& child);
     void RemoveChildren();

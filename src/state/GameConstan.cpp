@@ -522,14 +522,14 @@ float GameConstan::DeviceDiagonalSizeInInches() {
     return std::sqrt(width * width + height * height);
 }
 
-void GameConstan::CheckIfTablet() {
+void GameConstan::CheckIfTablet(bool logResult) {
     const int ratio = SideRatio();
     bool tablet = ratio > 0 && DeviceDiagonalSizeInInches() > 6.5f && ratio < 2;
     const std::string& model = Platform().device.model;
     if (buildType == BuildType::IOS && !model.starts_with("iPhone") && model.starts_with("iPad"))
         tablet = true;
     isTablet = tablet;
-    Log(std::string("GameConstan.isTablet = ") + (tablet ? "True" : "False"));
+    if (logResult) Log(std::string("GameConstan.isTablet = ") + (tablet ? "True" : "False"));
 }
 
 bool GameConstan::IsFoldedPhone() {

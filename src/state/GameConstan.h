@@ -194,7 +194,8 @@ class GameConstan {
 
     // ---- Device class, from Platform().device ----
     static float DeviceDiagonalSizeInInches();  // 0 when the dpi is unknown (0 or less)
-    static void CheckIfTablet();
+    // The game setup runs the same test without the log line.
+    static void CheckIfTablet(bool logResult = true);
     static bool IsFoldedPhone();
 
     // ---- Map screen ----

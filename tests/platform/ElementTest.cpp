@@ -21,6 +21,20 @@ TEST(Element, FindWalksSlashSeparatedNames) {
     EXPECT_EQ(root.FindDeep("Cells"), &cells);
 }
 
+TEST(Element, SetSiblingIndexReordersTheDrawingOrder) {
+    Element root("root");
+    for (const char* name : {"a", "b", "c"}) root.Add(name);
+    const auto order = [&] {
+        std::string names;
+        for (const auto& child : root.Children()) names += child->name;
+        return names;
+    };
+    root.Find("c")->SetSiblingIndex(1);
+    EXPECT_EQ(order(), "acb");
+    root.Find("a")->SetSiblingIndex(99);
+    EXPECT_EQ(order(), "cba");
+}
+
 struct Counting : Behaviour {
     Counting(Scene& s, Element& e) : Behaviour(s, e) {}
     void OnEnable() override { ++enables; }
