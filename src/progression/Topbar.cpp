@@ -5,7 +5,9 @@
 
 #include "platform/Element.h"
 #include "platform/Prefs.h"
+#include "platform/Scene.h"
 #include "platform/Services.h"
+#include "shell/NumberCounter.h"
 #include "shell/Ui.h"
 #include "state/GameConstan.h"
 #include "state/ListOfAvatars.h"
@@ -25,6 +27,7 @@ Element& CurrencyBox(Element& bar, const std::string& name, float x, const char*
     iconEl.image = icon;
     Element& value = box.Add(name, Rect{96, 0, 190, 96});
     value.fontSize = 44;
+    value.text = "0";
     value.bold = true;
     value.align = Align::Right;
     return value;
@@ -62,17 +65,19 @@ void Topbar::Build() {
     xpBar_ = &track.Add("xpBar", Rect{0, 0, 360, 36});
     xpBar_->fill = ui::kXpGreen;
     xpBar_->cornerRadius = 18;
-    xpTxt_ = &track.Add("xpTxt", Rect{0, 0, 360, 36});
-    xpTxt_->fontSize = 24;
-    xpTxt_->bold = true;
+    Element& xpTxt = track.Add("xpTxt", Rect{0, 0, 360, 36});
+    xpTxt.fontSize = 24;
+    xpTxt.bold = true;
+    xpTxt.text = "0";
+    xpTxt_ = &scene().Spawn<NumberCounter>(xpTxt);
     xpMaxTxt_ = &bar.Add("xpMaxTxt", Rect{632, 84, 160, 36});
     xpMaxTxt_->fontSize = 22;
     xpMaxTxt_->align = Align::Left;
     xpMaxTxt_->textColor = ui::kMuted;
 
-    bingoCoinTxt_ = &CurrencyBox(bar, "bingoCoinTxt", 900, "emoji:💎", ui::kPlate);
-    coinTxt_ = &CurrencyBox(bar, "coinTxt", 1230, "emoji:🪙", ui::kPlate);
-    boosterTxt_ = &CurrencyBox(bar, "boosterTxt", 1560, "emoji:🚀", ui::kPlate);
+    bingoCoinTxt_ = &scene().Spawn<NumberCounter>(CurrencyBox(bar, "bingoCoinTxt", 900, "emoji:💎", ui::kPlate));
+    coinTxt_ = &scene().Spawn<NumberCounter>(CurrencyBox(bar, "coinTxt", 1230, "emoji:🪙", ui::kPlate));
+    boosterTxt_ = &scene().Spawn<NumberCounter>(CurrencyBox(bar, "boosterTxt", 1560, "emoji:🚀", ui::kPlate));
 }
 
 void Topbar::Start() {
@@ -97,14 +102,14 @@ void Topbar::LoadStuff() {
 
     const int xp = GameConstan::GetCurrent_XP();
     const float next = GameConstan::XP[std::min(level + 1, kXpEntries - 1)];
-    xpTxt_->text = std::to_string(xp);
+    xpTxt_->SetValue(xp);
     xpMaxTxt_->text = "/ " + std::to_string(static_cast<int>(next));
     lvlTxt_->text = std::to_string(level);
     xpBar_->fillAmount = xp <= 0 ? 0.0f : std::min(1.0f, static_cast<float>(xp) / next);
 
-    bingoCoinTxt_->text = std::to_string(GameConstan::GetGem());
-    coinTxt_->text = std::to_string(GameConstan::GetCoin());
-    boosterTxt_->text = std::to_string(GameConstan::GetBoostersNr());
+    bingoCoinTxt_->SetValue(GameConstan::GetGem());
+    coinTxt_->SetValue(GameConstan::GetCoin());
+    boosterTxt_->SetValue(GameConstan::GetBoostersNr());
 
     GameConstan::ApplyDefaultPlayerName();
     nameTxt_->text = GameConstan::username;

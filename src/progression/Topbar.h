@@ -6,6 +6,8 @@
 
 namespace dab {
 
+class NumberCounter;
+
 class Topbar : public Behaviour {
 public:
     Topbar(Scene& scene, Element& element);
@@ -26,11 +28,11 @@ private:
     Element* nameTxt_ = nullptr;
     Element* lvlTxt_ = nullptr;
     Element* xpBar_ = nullptr;
-    Element* xpTxt_ = nullptr;
+    NumberCounter* xpTxt_ = nullptr;
     Element* xpMaxTxt_ = nullptr;
-    Element* bingoCoinTxt_ = nullptr;  // gems
-    Element* coinTxt_ = nullptr;
-    Element* boosterTxt_ = nullptr;
+    NumberCounter* bingoCoinTxt_ = nullptr;  // gems
+    NumberCounter* coinTxt_ = nullptr;
+    NumberCounter* boosterTxt_ = nullptr;
 };
 
 }  // namespace dab

@@ -19,14 +19,18 @@ TEST(FirstStart, MapShowsTheFirstRunValuesWithTheReconciledBoosterTotal) {
     EXPECT_EQ(state["unlockedLocation"][2], false);
     EXPECT_TRUE(state["username"].get<std::string>().starts_with("Player_"));
 
+    game.Run("wait 2");  // the counters count up to their values
     const auto ui = game.Run("ui topBar");
     std::map<std::string, std::string> texts;
     for (const auto& e : ui["elements"])
         if (e.contains("text")) texts[e["path"]] = e["text"];
-    EXPECT_EQ(texts["topBar/coinTxtBox/coinTxt"], "5000");
+    EXPECT_EQ(texts["topBar/coinTxtBox/coinTxt"], "5,000");
     EXPECT_EQ(texts["topBar/bingoCoinTxtBox/bingoCoinTxt"], "100");
     EXPECT_EQ(texts["topBar/boosterTxtBox/boosterTxt"], "88");
     EXPECT_EQ(texts["topBar/lvlBadge/lvlTxt"], "1");
+    EXPECT_EQ(texts["topBar/xpTrack/xpTxt"], "0");
+    for (const auto& e : ui["elements"])
+        if (e["path"] == "topBar/xpTrack/xpBar") EXPECT_EQ(e["fill"], 0.0) << "experience 0 shows an empty bar";
 
     for (const char* key : {"InitialValues", "Vibration", "Voice"}) EXPECT_EQ(game.Run(std::string("prefs get ") + key)["int"], 1) << key;
     EXPECT_EQ(game.Run("prefs get MusicType")["int"], 2);
