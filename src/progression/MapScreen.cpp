@@ -1,9 +1,11 @@
 #include "progression/MapScreen.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/Element.h"
 #include "shell/Ui.h"
+#include "settings/SoundManager.h"
 #include "state/GameConstan.h"
 
 namespace dab {
@@ -79,6 +81,9 @@ void MapScreen::Build() {
         text.align = Align::Left;
         totals_[i] = &text;
     }
+    ui::Button(element(), "playBut", Rect{760, 860, 400, 120}, "PLAY", ui::kGreen, [this] { PlayLatestLocation(); },
+               56);
+
     versionTxt_ = &panel.Add("versionTxt", Rect{0, 490, 1400, 40});
     versionTxt_->fontSize = 24;
     versionTxt_->textColor = ui::kMuted;
@@ -107,6 +112,15 @@ void MapScreen::LoadStuff() {
 }
 
 bool MapScreen::CheckVersion() { return GameConstan::CheckVersion(); }
+
+void MapScreen::PlayLatestLocation() {
+    if (teleport_ && teleport_->Loading()) return;
+    const int last = static_cast<int>(dataBase_.datas.size()) - 1;
+    GameConstan::openedLocation = std::clamp(GameConstan::GetLatestLocation(), 0, std::max(last, 0));
+    SoundManager::Instance().SoundButtonClick();
+    teleport_.emplace(scene(), &scene().Root());
+    teleport_->LoadScene(3);
+}
 
 void MapScreen::Redraw() {
     for (size_t i = 0; i < kBoosterKinds.size(); ++i)

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include "platform/Behaviour.h"
+#include "shell/Teleport.h"
 #include "state/Datas.h"
 
 namespace dab {
@@ -27,11 +29,14 @@ public:
 private:
     void Build();
     void Redraw();
+    // Until the map of locations exists: plays the latest unlocked location.
+    void PlayLatestLocation();
 
     const DataBase& dataBase_;
     std::array<Element*, 7> boosterCounts_{};
     std::array<Element*, 3> totals_{};  // bingos, stars, cards
     Element* versionTxt_ = nullptr;
+    std::optional<Teleport> teleport_;
 };
 
 }  // namespace dab
