@@ -66,7 +66,9 @@ json LeaderboardData(const std::vector<RankedEntry>& entries) {
     for (const RankedEntry& e : entries)
         list.push_back({{"PlayFabId", e.playerId}, {"DisplayName", e.displayName}, {"StatValue", e.value},
                         {"Position", e.position}});
-    return {{"Leaderboard", list}};
+    json data = json::object();
+    data["Leaderboard"] = std::move(list);
+    return data;
 }
 
 std::string IsoTime(std::int64_t unixSeconds) {
@@ -164,7 +166,9 @@ const std::unordered_map<std::string, Route>& Routes() {
               json data = json::object();
               for (const auto& [name, entry] : s.GetUserData(c.playerId))
                   data[name] = {{"Value", entry.value}, {"LastUpdated", IsoTime(entry.updatedAt)}};
-              return json{{"Data", data}};
+              json reply = json::object();
+              reply["Data"] = std::move(data);  // moved: a braced list would copy the whole record
+              return reply;
           }}},
         {"/Client/Logout",
          {true,
@@ -182,8 +186,9 @@ const std::unordered_map<std::string, Route>& Routes() {
     return routes;
 }
 
-ApiReply Success(const json& data, const std::string& route) {
-    json envelope = {{"code", 200}, {"status", "OK"}, {"data", data}};
+ApiReply Success(json data, const std::string& route) {
+    json envelope = {{"code", 200}, {"status", "OK"}};
+    envelope["data"] = std::move(data);
     return {200, envelope.dump(-1, ' ', false, json::error_handler_t::replace), route, false, ""};
 }
 

@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <unordered_map>
 
 #include "storage/RankIndex.h"
 #include "storage/SqlConnection.h"
@@ -404,13 +405,23 @@ private:
     std::vector<RankedEntry> RankedPage(const std::string& name, std::int64_t period, std::int64_t start,
                                         std::int64_t count) {
         std::vector<std::pair<std::string, std::int64_t>> page = ranks_->Page(name, period, start, count);
+        if (page.empty()) return {};
+        // One statement for all names: each statement of its own would lock the file again.
+        std::string sql = "SELECT id, display_name FROM players WHERE id IN (";
+        std::vector<SqlValue> ids;
+        for (std::size_t i = 0; i < page.size(); ++i) {
+            sql += (i ? ", $" : "$") + std::to_string(i + 1);
+            ids.emplace_back(page[i].first);
+        }
+        sql += ")";
         return Read([&](SqlConnection& c) {
+            SqlResult r = c.Exec(sql, ids);
+            std::unordered_map<std::string, std::string> names;
+            for (std::size_t i = 0; i < r.rows.size(); ++i) names[r.Text(i, 0)] = r.Text(i, 1);
             std::vector<RankedEntry> entries;
-            for (std::size_t i = 0; i < page.size(); ++i) {
-                SqlResult r = c.Exec("SELECT display_name FROM players WHERE id = $1", {page[i].first});
-                entries.push_back({start + static_cast<std::int64_t>(i), page[i].first, r.Empty() ? "" : r.Text(0, 0),
+            for (std::size_t i = 0; i < page.size(); ++i)
+                entries.push_back({start + static_cast<std::int64_t>(i), page[i].first, names[page[i].first],
                                    page[i].second});
-            }
             return entries;
         });
     }

@@ -38,6 +38,8 @@ public:
         Exec("PRAGMA journal_mode=WAL", {});
         Exec("PRAGMA synchronous=NORMAL", {});
         Exec("PRAGMA foreign_keys=ON", {});
+        // Pages read through a memory map instead of a read call each.
+        Exec("PRAGMA mmap_size=1073741824", {});
     }
 
     ~SqliteConnection() override {
