@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 
 #include "storage/RankIndex.h"
@@ -153,6 +154,16 @@ public:
             return 0;
         });
         if (ranks_) LoadRanks();
+        if (dialect_.singleWriter) StartCheckpoints(open);
+    }
+
+    ~SqlStorage() override {
+        {
+            std::lock_guard lock(checkpointMutex_);
+            stopCheckpoints_ = true;
+        }
+        checkpointWake_.notify_one();
+        if (checkpointer_.joinable()) checkpointer_.join();
     }
 
     CredentialResult CreatePlayer(const NewPlayer& p) override {
@@ -391,6 +402,24 @@ private:
         if (ranks_) pendingRanks_.push_back({name, period, playerId, value, seq});
     }
 
+    // The WAL is copied back into the database file on a thread of its own, once a second,
+    // instead of inside whichever commit crosses the threshold: commits never wait for it.
+    void StartCheckpoints(const Opener& open) {
+        writer_->Exec("PRAGMA wal_autocheckpoint=0");
+        checkpointer_ = std::thread([this, conn = std::shared_ptr<SqlConnection>(open())] {
+            std::unique_lock lock(checkpointMutex_);
+            while (!checkpointWake_.wait_for(lock, std::chrono::seconds(1), [this] { return stopCheckpoints_; })) {
+                lock.unlock();
+                try {
+                    conn->Exec("PRAGMA wal_checkpoint(PASSIVE)");
+                } catch (const StorageError&) {
+                    // Busy or failing: the next round tries again; the WAL only grows meanwhile.
+                }
+                lock.lock();
+            }
+        });
+    }
+
     void LoadRanks() {
         Read([&](SqlConnection& c) {
             SqlResult r = c.Exec("SELECT name, period, player_id, value, seq FROM stats");
@@ -432,6 +461,10 @@ private:
     std::mutex writerMutex_;
     std::unique_ptr<SqlConnection> writer_;
     std::unique_ptr<RankIndex> ranks_;               // SQLite only
+    std::mutex checkpointMutex_;
+    std::condition_variable checkpointWake_;
+    bool stopCheckpoints_ = false;
+    std::thread checkpointer_;                       // SQLite only
     std::vector<RankIndex::Change> pendingRanks_;    // under writerMutex_
 };
 
