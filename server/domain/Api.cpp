@@ -192,14 +192,6 @@ ApiReply Success(json data, const std::string& route) {
     return {200, envelope.dump(-1, ' ', false, json::error_handler_t::replace), route, false, ""};
 }
 
-ApiReply Failure(ErrorKind kind, const std::string& message, const std::string& route) {
-    const ErrorInfo& info = InfoOf(kind);
-    json envelope = {{"code", info.httpStatus}, {"status", info.status},  {"error", info.name},
-                     {"errorCode", info.code},  {"errorMessage", message}};
-    return {info.httpStatus, envelope.dump(-1, ' ', false, json::error_handler_t::replace), route,
-            info.httpStatus >= 500, ""};
-}
-
 json ParseBody(const std::string& body) {
     if (body.empty()) return json::object();
     if (JsonNestingDepth(body) > Api::kMaxJsonDepth)
@@ -212,6 +204,14 @@ json ParseBody(const std::string& body) {
 
 }  // namespace
 
+ApiReply ErrorReply(ErrorKind kind, const std::string& message, const std::string& route) {
+    const ErrorInfo& info = InfoOf(kind);
+    json envelope = {{"code", info.httpStatus}, {"status", info.status},  {"error", info.name},
+                     {"errorCode", info.code},  {"errorMessage", message}};
+    return {info.httpStatus, envelope.dump(-1, ' ', false, json::error_handler_t::replace), route,
+            info.httpStatus >= 500, ""};
+}
+
 bool Api::IsQuickRead(const std::string& path) {
     return path == "/Client/GetUserData" || path == "/Client/GetLeaderboard" ||
            path == "/Client/GetLeaderboardAroundPlayer";
@@ -221,7 +221,7 @@ ApiReply Api::Handle(const ApiRequest& request) {
     const bool testRoute = testClock_ && request.fromLoopback && request.path == "/Test/SetTime";
     auto route = Routes().find(request.path);
     if ((route == Routes().end() && !testRoute) || request.method != "POST")
-        return Failure(ErrorKind::NotFound, "no route " + request.method + " " + request.path, "unknown");
+        return ErrorReply(ErrorKind::NotFound, "no route " + request.method + " " + request.path, "unknown");
     const std::string& name = request.path;
     try {
         json body = ParseBody(request.body);
@@ -234,10 +234,10 @@ ApiReply Api::Handle(const ApiRequest& request) {
         if (route->second.needsSession) call.playerId = service_.Authenticate(request.ticket);
         return Success(route->second.run(service_, call), name);
     } catch (const ApiError& error) {
-        return Failure(error.kind, error.what(), name);
+        return ErrorReply(error.kind, error.what(), name);
     } catch (const std::exception& error) {
         // Storage failures; their text goes to the log, not to the caller.
-        ApiReply reply = Failure(ErrorKind::InternalError, "internal error", name);
+        ApiReply reply = ErrorReply(ErrorKind::InternalError, "internal error", name);
         reply.logDetail = error.what();
         return reply;
     }

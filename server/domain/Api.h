@@ -25,6 +25,10 @@ struct ApiReply {
     std::string logDetail;   // what went wrong inside, for the log only
 };
 
+// The error envelope for `kind`; also what the transport answers for requests that never
+// reach a route (malformed HTTP, too large).
+ApiReply ErrorReply(ErrorKind kind, const std::string& message, const std::string& route);
+
 class Api {
 public:
     static constexpr std::size_t kMaxJsonDepth = 32;

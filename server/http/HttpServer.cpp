@@ -33,13 +33,6 @@ bool IsParseError(const beast::error_code& ec) {
            ec != http::error::end_of_stream && ec != http::error::partial_message;
 }
 
-ApiReply ErrorReply(ErrorKind kind, const std::string& message) {
-    const ErrorInfo& info = InfoOf(kind);
-    nlohmann::json envelope = {{"code", info.httpStatus}, {"status", info.status}, {"error", info.name},
-                               {"errorCode", info.code}, {"errorMessage", message}};
-    return {info.httpStatus, envelope.dump(), "malformed", info.httpStatus >= 500, ""};
-}
-
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
     Connection(tcp::socket socket, Shared& shared) : stream_(std::move(socket)), shared_(shared) {
@@ -67,9 +60,9 @@ private:
     void OnRead(beast::error_code ec, std::size_t) {
         started_ = Clock::now();
         if (ec == http::error::body_limit || ec == http::error::header_limit)
-            return Send(ErrorReply(ErrorKind::RequestTooLarge, "request is over the size limit"), 11, false);
+            return Send(ErrorReply(ErrorKind::RequestTooLarge, "request is over the size limit", "malformed"), 11, false);
         if (IsParseError(ec))
-            return Send(ErrorReply(ErrorKind::InvalidParams, "malformed HTTP request: " + ec.message()), 11, false);
+            return Send(ErrorReply(ErrorKind::InvalidParams, "malformed HTTP request: " + ec.message(), "malformed"), 11, false);
         if (ec) return Close();  // closed by the client, or too slow: nothing to answer
 
         http::request<http::string_body> request = parser_->release();
