@@ -1,5 +1,9 @@
 // Sessions: every route but login and registration needs a live ticket, and a ticket only
 // reaches its own player's data.
+#include <sys/wait.h>
+
+#include <cstdlib>
+
 #include "TestServer.h"
 
 namespace dab::test {
@@ -57,6 +61,19 @@ TEST_P(SessionsTest, APlayerReadsAndWritesOnlyTheirOwnData) {
     ASSERT_EQ(Call("/Client/UpdateUserData", {{"PlayFabId", ann.id}, {"Data", {{"Coins", "1"}}}}, bob).status, 200);
     Reply annReads = Call("/Client/GetUserData", json::object(), ann);
     EXPECT_EQ(annReads.Data().at("Data").at("Coins").at("Value"), "500");
+}
+
+TEST_P(SessionsTest, TheClockCanBeSetOnlyInTestModeOnLoopback) {
+    server_.reset();
+    client_.reset();
+    ServerProcess normal(db_->Location(), {}, false);
+    Reply reply = Client(normal.Port()).Post("/Test/SetTime", {{"UnixSeconds", 1900000000}});
+    EXPECT_EQ(reply.status, 404) << reply.text;
+
+    std::string command = std::string(DAB_SERVER_BINARY) + " --listen 0.0.0.0:0 --test-clock --db " + db_->Location() +
+                          " 2>/dev/null";
+    int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << "test mode must refuse a public address";
 }
 
 INSTANTIATE_TEST_SUITE_P(Storage, SessionsTest, ::testing::ValuesIn(kStorageKinds), StorageName);

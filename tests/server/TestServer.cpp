@@ -180,12 +180,13 @@ TestDatabase::~TestDatabase() {
 
 // --- Server processes
 
-ServerProcess::ServerProcess(const std::string& db, const std::vector<std::string>& extraFlags) {
+ServerProcess::ServerProcess(const std::string& db, const std::vector<std::string>& extraFlags, bool testClock) {
     directory_ = MakeTempDir();
     std::string portFile = directory_ + "/port";
     std::vector<std::string> args = {DAB_SERVER_BINARY, "--listen", "127.0.0.1:0", "--data-dir", directory_,
-                                     "--db", db, "--port-file", portFile, "--test-clock",
+                                     "--db", db, "--port-file", portFile,
                                      "--request-timeout-ms", "1000", "--workers", "4"};
+    if (testClock) args.push_back("--test-clock");
     args.insert(args.end(), extraFlags.begin(), extraFlags.end());
     pid_ = fork();
     if (pid_ == 0) {

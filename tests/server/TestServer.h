@@ -61,7 +61,8 @@ private:
 
 class ServerProcess {
 public:
-    ServerProcess(const std::string& db, const std::vector<std::string>& extraFlags = {});
+    // In test mode (the settable clock) unless `testClock` is false.
+    ServerProcess(const std::string& db, const std::vector<std::string>& extraFlags = {}, bool testClock = true);
     ~ServerProcess();  // SIGTERM, then waits
 
     std::uint16_t Port() const { return port_; }
