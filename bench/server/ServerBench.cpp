@@ -1,7 +1,8 @@
 // Load benchmark of dabbleton-server on loopback with 100,000 players: requests per second and
 // latency percentiles per operation, the server pinned to two cores, and redis-benchmark's
 // ZADD and ZREVRANK on the same cores as the reference. Prints a Markdown table.
-//   server_bench [--players N] [--seconds S] [--connections C] [--db sqlite|postgres://...]
+//   server_bench [--players N] [--seconds S] [--connections C] [--db postgres://...]
+//                [--io-threads N] [--workers N]   (the server's own flags)
 #include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -48,6 +49,8 @@ struct Settings {
     int activePlayers = 2000;  // players with a session, user data and their own load
     int emailPlayers = 40;
     std::string db;  // empty: a fresh SQLite file
+    std::string ioThreads = "2";
+    std::string workers = "4";
 };
 
 struct BenchPlayer {
@@ -223,6 +226,8 @@ int main(int argc, char** argv) {
         else if (flag == "--seconds") s.seconds = std::stod(argv[i + 1]);
         else if (flag == "--connections") s.connections = std::stoi(argv[i + 1]);
         else if (flag == "--db") s.db = argv[i + 1];
+        else if (flag == "--io-threads") s.ioThreads = argv[i + 1];
+        else if (flag == "--workers") s.workers = argv[i + 1];
     }
     s.activePlayers = std::min(s.activePlayers, s.players);
     std::string dir = (std::filesystem::temp_directory_path() / "dabbleton-bench").string();
@@ -241,7 +246,7 @@ int main(int argc, char** argv) {
 
     const std::vector<int> serverCpus = {0, 1};
     pid_t server = StartPinned({DAB_SERVER_BINARY, "--listen", "127.0.0.1:0", "--db", db, "--data-dir", dir,
-                                "--port-file", dir + "/port", "--io-threads", "2", "--workers", "4"},
+                                "--port-file", dir + "/port", "--io-threads", s.ioThreads, "--workers", s.workers},
                                serverCpus);
     std::uint16_t port = WaitForPort(dir + "/port");
     // The load generator runs on other cores than the server.
@@ -283,8 +288,9 @@ int main(int argc, char** argv) {
     waitpid(server, nullptr, 0);
     for (const Row& r : RedisReference(serverCpus)) rows.push_back(r);
 
-    std::printf("\n%d players, %s, server on 2 cores, %d connections, %.0f s each\n\n", s.players,
-                s.db.empty() ? "SQLite" : "PostgreSQL", s.connections, s.seconds);
+    std::printf("\n%d players, %s, server on 2 cores (%s I/O threads, %s workers), %d connections, %.0f s each\n\n",
+                s.players, s.db.empty() ? "SQLite" : "PostgreSQL", s.ioThreads.c_str(), s.workers.c_str(),
+                s.connections, s.seconds);
     std::printf("| operation | requests/s | p50 ms | p99 ms |\n|---|---:|---:|---:|\n");
     for (const Row& r : rows) std::printf("| %s | %.0f | %.3f | %.3f |\n", r.operation.c_str(), r.perSecond, r.p50Ms, r.p99Ms);
     std::filesystem::remove_all(dir);
