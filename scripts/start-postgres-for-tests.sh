@@ -12,7 +12,7 @@ url="postgres://postgres@127.0.0.1:${port}/postgres"
 bin="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1 || true)"
 if [[ -z "$bin" || ! -x "$bin/initdb" ]]; then
   echo "installing PostgreSQL..." >&2
-  apt-get install -y postgresql >&2
+  apt-get update -qq >&2 && apt-get install -y postgresql >&2
   bin="$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)"
 fi
 
