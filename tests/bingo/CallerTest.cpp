@@ -3,6 +3,8 @@
 
 #include "BingoFixture.h"
 #include "bingo/CardRules.h"
+#include "bingo/ExtraSkins.h"
+#include "state/GameConstan.h"
 
 namespace dab::test {
 namespace {
@@ -23,18 +25,30 @@ TEST_F(BingoTest, TheFirstCallComesTwoSecondsAfterTheStartThenOneEveryFiveSecond
         EXPECT_EQ(CuesNamed(VoiceClip(1, n)), 1) << "each call is spoken once: " << n;
 }
 
+// Location k of the shipped map wears skin k for k = 0 to 4, so each skin gets a game.
 TEST_F(BingoTest, EachCallShowsItsLetterOnTheNewestBall) {
-    StartGame(1);
+    using Balls = std::vector<Color> ExtraSkins::*;
     const struct {
         int number;
         const char* letter;
-    } cases[] = {{1, "B"}, {15, "B"}, {16, "I"}, {30, "I"}, {31, "N"}, {45, "N"}, {46, "G"}, {60, "G"}, {61, "O"}, {75, "O"}};
-    for (const auto& c : cases) {
-        CallNumber(c.number);
-        const BoardSlot& slot = brain->winningNumbers[brain->drawnTotal];
-        EXPECT_EQ(slot.letter->text, c.letter) << c.number;
-        EXPECT_EQ(slot.number->text, std::to_string(c.number));
-        EXPECT_TRUE(slot.ball->Shown());
+        Balls balls;
+    } cases[] = {{1, "B", &ExtraSkins::redCir},     {15, "B", &ExtraSkins::redCir},   {16, "I", &ExtraSkins::yellowCir},
+                 {30, "I", &ExtraSkins::yellowCir}, {31, "N", &ExtraSkins::greenCir}, {45, "N", &ExtraSkins::greenCir},
+                 {46, "G", &ExtraSkins::blueCir},   {60, "G", &ExtraSkins::blueCir},  {61, "O", &ExtraSkins::pinkCir},
+                 {75, "O", &ExtraSkins::pinkCir}};
+    for (int skin = 0; skin < 5; ++skin) {
+        GameConstan::openedLocation = skin;
+        scene = nullptr;
+        StartGame(1);
+        ASSERT_EQ(brain->skinId, skin);
+        for (const auto& c : cases) {
+            CallNumber(c.number);
+            const BoardSlot& slot = brain->winningNumbers[brain->drawnTotal];
+            EXPECT_EQ(slot.letter->text, c.letter) << c.number;
+            EXPECT_EQ(slot.number->text, std::to_string(c.number));
+            EXPECT_TRUE(slot.ball->Shown());
+            EXPECT_EQ(slot.ball->fill, (BoardSkins().*c.balls)[skin]) << c.number << " on skin " << skin;
+        }
     }
 }
 

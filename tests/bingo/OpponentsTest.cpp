@@ -1,8 +1,10 @@
-// The computer opponents: how many of which tier, when they take their bingos, their names.
+// The computer opponents: how many of which tier, when they take their bingos, their names;
+// the ranking rows.
 #include <cctype>
 
 #include "BingoFixture.h"
 #include "bingo/MyAi.h"
+#include "state/ListOfAvatars.h"
 #include "state/GameConstan.h"
 
 namespace dab::test {
@@ -124,6 +126,23 @@ TEST_F(BingoTest, TheSixthBingoCountsButTakesNoRow) {
     EXPECT_EQ(brain->totalNrBingos, 6);
     EXPECT_EQ(brain->leaderboard.size(), 6u);
     for (int k = 0; k < Brain::kRankingRows; ++k) EXPECT_EQ(brain->leaderboardRows[k].name->text, rows[k]);
+}
+
+TEST_F(BingoTest, ThePlayersRowResetsAnAvatarIndexTheListDoesNotHoldToTheFirst) {
+    const int avatars = static_cast<int>(ListOfAvatars::possibleAvatars.size());
+    const struct {
+        int stored, shown;
+    } cases[] = {{avatars - 1, avatars - 1}, {avatars, 0}, {avatars + 7, 0}, {-1, 0}};
+    for (const auto& c : cases) {
+        GameConstan::avatarId = c.stored;
+        scene = nullptr;
+        StartGame(1);
+        DaubCells(0, {1, 5, 21, 25});
+        ASSERT_TRUE(Tap("tickets/0/bingoBut"));
+        ASSERT_EQ(brain->leaderboard, std::vector<int>{Brain::kPlayer});
+        EXPECT_EQ(brain->leaderboardRows[0].avatar->image, ListOfAvatars::possibleAvatars[c.shown]) << "avatar " << c.stored;
+        EXPECT_EQ(GameConstan::avatarId, c.shown);
+    }
 }
 
 TEST_F(BingoTest, DifficultyFiveHasNoOpponentsAndEndsOnlyOnThePlayersCards) {

@@ -1,4 +1,7 @@
-// The setup screen: the card count, the price, the countdown and the refusal when gems are short.
+// The setup screen: the card count, the price, the countdown, the refusal when gems are short,
+// the slot and card-layout buttons, and the difficulty each game draws.
+#include <map>
+
 #include "BingoFixture.h"
 #include "bingo/BingoTexts.h"
 #include "state/GameConstan.h"
@@ -89,12 +92,115 @@ TEST_F(BingoTest, TooFewGemsBuyNothingAndTheGameDoesNotStart) {
     EXPECT_TRUE(At("actualBingo").Shown());
 }
 
-TEST_F(BingoTest, EachGameAdvancesTheLocationsDifficultyStep) {
-    LoadBingoScene(std::nullopt);
-    StartGame(1, std::nullopt);
-    EXPECT_EQ(GameConstan::locationDifficultyLvls[0], 1);
-    EXPECT_EQ(prefs.GetInt("LocationNextLvlDifficulty_0"), 1);
-    EXPECT_EQ(brain->difficulty, static_cast<int>(ShippedData().dataBase.datas[0].difficulty[1]));
+// Games of a location whose difficulty row tells the steps apart, played on a copy of the
+// shipped table that the board reads in place of the shipped one.
+class DifficultyTest : public BingoTest {
+protected:
+    // Plays one game of location from storedStep and returns the difficulty it was given.
+    int GameDifficulty(int location, int storedStep) {
+        GameConstan::openedLocation = location;
+        scene = nullptr;
+        LoadBingoScene(std::nullopt);
+        brain->dataBase = &table;
+        if (location < kLocationSlots) GameConstan::locationDifficultyLvls[location] = storedStep;
+        StartGame(1, std::nullopt);
+        return brain->difficulty;
+    }
+
+    DataBase table = ShippedData().dataBase;
+};
+
+constexpr int kEasy = static_cast<int>(Difficulty::Easy), kMedium = static_cast<int>(Difficulty::Medium),
+              kHard = static_cast<int>(Difficulty::Hard), kVeryHard = static_cast<int>(Difficulty::VeryHard);
+
+TEST_F(DifficultyTest, EachGameAdvancesTheLocationsDifficultyStep) {
+    using D = Difficulty;
+    table.datas[0].difficulty = {D::Easy, D::Medium, D::Hard, D::VeryHard, D::Random, D::Easy, D::Easy};
+    // A location the step array does not hold plays step 1 and advances no step.
+    table.datas.resize(kLocationSlots + 1, table.datas[0]);
+    table.datas[kLocationSlots].difficulty = {D::Easy, D::Hard, D::Easy, D::Easy, D::Easy, D::Easy, D::Easy};
+    const struct {
+        int location, storedStep, difficulty, stepAfter;
+    } cases[] = {{0, 0, kMedium, 1}, {0, 1, kHard, 2}, {0, 6, kEasy, 0}, {kLocationSlots, 0, kHard, -1}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(GameDifficulty(c.location, c.storedStep), c.difficulty) << "location " << c.location << " step " << c.storedStep;
+        const std::string key = "LocationNextLvlDifficulty_" + std::to_string(c.location);
+        if (c.stepAfter < 0) {
+            EXPECT_FALSE(prefs.HasKey(key));
+        } else {
+            EXPECT_EQ(GameConstan::locationDifficultyLvls[c.location], c.stepAfter);
+            EXPECT_EQ(prefs.GetInt(key), c.stepAfter);
+        }
+    }
+}
+
+// From step 3 on, one game in three replaces the step with a draw over all 40 locations' steps;
+// 33 of those draws lie beyond the row's seven entries and play entry 1. The row: step 3
+// VeryHard, entry 1 Medium, the rest Easy. So VeryHard 2/3 + 1/120, Medium 34/120, Easy 5/120.
+TEST_F(DifficultyTest, AStepAboveTwoIsReplacedInOneGameInThreeByADrawOverTheLocations) {
+    using D = Difficulty;
+    table.datas[0].difficulty = {D::Easy, D::Medium, D::Easy, D::VeryHard, D::Easy, D::Easy, D::Easy};
+    constexpr int kGames = 1200;
+    std::map<int, int> games;
+    for (uint64_t seed = 1; seed <= kGames; ++seed) {
+        random.Seed(seed);
+        ++games[GameDifficulty(0, 2)];
+        ASSERT_EQ(GameConstan::locationDifficultyLvls[0], 3) << "the replacement is for this game only";
+    }
+    const auto share = [&](int difficulty) { return static_cast<double>(games[difficulty]) / kGames; };
+    // Tolerances of three to four standard deviations at this many games.
+    EXPECT_NEAR(share(kVeryHard), 2.0 / 3 + 1.0 / 120, 0.045);
+    EXPECT_NEAR(share(kMedium), 34.0 / 120, 0.045);
+    EXPECT_NEAR(share(kEasy), 5.0 / 120, 0.02);
+}
+
+// The slot button asks for more than four cards played, a draw of 0 in three and 10001 coins.
+class SlotsButtonTest : public BingoTest {
+protected:
+    bool SlotsShown(uint64_t seed, int ticketsPlayed, int coins) {
+        random.Seed(seed);
+        GameConstan::totalTickets = ticketsPlayed;
+        prefs.SetInt("PlayerCoins", coins);
+        scene = nullptr;
+        LoadBingoScene();
+        return At(kSlotsBut).Shown();
+    }
+
+    static constexpr const char* kSlotsBut = "preGameMenu/bottomBar/slotsBut";
+    static constexpr const char* kLayoutBut = "preGameMenu/bottomBar/butMultipleCardsDisplaySetting";
+};
+
+TEST_F(SlotsButtonTest, ShowsOnADrawOfZeroInThreeWithTenThousandAndOneCoinsAndFiveCardsPlayed) {
+    constexpr int kGames = 300;
+    int shown = 0;
+    for (uint64_t seed = 1; seed <= kGames; ++seed) {
+        if (!SlotsShown(seed, 5, 10001)) continue;
+        ++shown;
+        EXPECT_FALSE(SlotsShown(seed, 5, 10000)) << "seed " << seed << ": one coin short";
+        EXPECT_FALSE(SlotsShown(seed, 4, 10001)) << "seed " << seed << ": one card short";
+    }
+    // 100 expected; the tolerance is more than three standard deviations (8.2).
+    EXPECT_NEAR(shown, kGames / 3, 27);
+}
+
+TEST_F(SlotsButtonTest, ThePurchaseHidesTheSlotAndCardLayoutButtonsARefusalLeavesThem) {
+    uint64_t seed = 1;
+    while (!SlotsShown(seed, 5, 10001)) ASSERT_LT(++seed, 100u);
+    const int* price = ShippedData().dataBase.datas[0].priceTickets.data();
+    prefs.SetInt("PlayerGems1", price[2] - 1);
+    ASSERT_TRUE(At(kLayoutBut).Shown());
+    ASSERT_TRUE(Tap("preGameMenu/setupPanel/NewPlayBut"));
+    EXPECT_TRUE(At(kSlotsBut).Shown()) << "nothing bought";
+    EXPECT_TRUE(At(kLayoutBut).Shown());
+    Tap("preGameMenu/setupPanel/NewMinusCards");
+    ASSERT_GE(price[2] - 1, price[1]);
+    ASSERT_TRUE(Tap("preGameMenu/setupPanel/NewPlayBut"));
+    EXPECT_FALSE(At(kSlotsBut).Shown());
+    EXPECT_FALSE(At(kLayoutBut).Shown());
+    loop.Advance(3.7);
+    ASSERT_TRUE(At("actualBingo").Shown());
+    EXPECT_FALSE(At(kSlotsBut).Shown());
+    EXPECT_FALSE(At(kLayoutBut).Shown());
 }
 
 }  // namespace
