@@ -4,5 +4,5 @@ DAB_SERVER_PACKAGES=(
   libboost-dev nlohmann-json3-dev libsodium-dev libsqlite3-dev libpq-dev libcurl4-openssl-dev
   postgresql
   clang-14 libclang-rt-14-dev
-  redis-server redis-tools wrk curl
+  redis-server redis-tools curl
 )
