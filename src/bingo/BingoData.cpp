@@ -101,10 +101,10 @@ Loaded<BotsData> LoadBotsData(const std::string& path) {
         {"possibleNames", {kPossibleNames, &data.possibleNames}},
         {"possibleNamesAdditions", {kPossibleNamesAdditions, &data.possibleNamesAdditions}},
     };
-    for (const auto& [name, spec] : lists) {
+    for (const auto& [name, sizeAndList] : lists) {
         const DataValue* value = Member(file.root, name, problem);
         if (!value) return {{}, FieldError(path, "", name, *problem)};
-        if (Problem p = ReadNames(*value, spec.first, *spec.second)) return {{}, FieldError(path, "", name, *p)};
+        if (Problem p = ReadNames(*value, sizeAndList.first, *sizeAndList.second)) return {{}, FieldError(path, "", name, *p)};
     }
     return {std::move(data), ""};
 }
