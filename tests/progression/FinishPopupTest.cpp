@@ -381,12 +381,7 @@ TEST_F(SettlementTest, SettlingAtOncePaysWhatTheScreenPays) {
         StartFrom();
         GameOutcome settled = outcome;
         settled.collectiblesCompleteBonus = CollectiblesCompleteBonus(1);
-        GameConstan::tempPlace = game.place;
-        GameConstan::tempNumbers = game.daubs;
-        GameConstan::tempBingos = game.bingos;
-        GameConstan::tempCoins = game.coinsOnCards;
-        GameConstan::tempDoubleXp = game.doubleXp;
-        GameConstan::tempDoubleCoins = game.doubleCoins;
+        SetTemporaries(game);
         SettleGame(table, settled);
         EXPECT_EQ(Now(), screen);
     }

@@ -83,8 +83,7 @@ ResultScene& ResultTest::NewScene(bool withNextLocationPopup) {
     return *scene;
 }
 
-void ResultTest::Open(const PlayedGame& game, GameOutcome outcome) {
-    if (!scene) NewScene();
+void ResultTest::SetTemporaries(const PlayedGame& game) {
     GameConstan::tempPlace = game.place;
     GameConstan::tempNumbers = game.daubs;
     GameConstan::tempBingos = game.bingos;
@@ -94,6 +93,11 @@ void ResultTest::Open(const PlayedGame& game, GameOutcome outcome) {
     GameConstan::tempXp = game.xpOnCards;
     GameConstan::tempDoubleXp = game.doubleXp;
     GameConstan::tempDoubleCoins = game.doubleCoins;
+}
+
+void ResultTest::Open(const PlayedGame& game, GameOutcome outcome) {
+    if (!scene) NewScene();
+    SetTemporaries(game);
     if (outcome.collectiblesCompleteBonus == 0)
         outcome.collectiblesCompleteBonus = CollectiblesCompleteBonus(GameConstan::openedLocation);
     finish->game = [outcome] { return outcome; };

@@ -57,6 +57,8 @@ class ResultTest : public ::testing::Test {
     // A fresh scene, as every game loads the bingo scene anew.
     ResultScene& NewScene(bool withNextLocationPopup = false);
     // Leaves game in the temporaries and opens the result screen; times count from here.
+    // The temporaries a game leaves in the player state for its result screen.
+    void SetTemporaries(const PlayedGame& game);
     void Open(const PlayedGame& game, GameOutcome outcome = {});
     // Advances the clock to t seconds after the opening.
     void At(double t);
