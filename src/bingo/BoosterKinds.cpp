@@ -11,53 +11,39 @@ const std::array<std::string, item::kHighestBooster + 1>& BoosterIcons() {
     return icons;
 }
 
+namespace {
+
+// The player-state counter of each owned kind, by item code; the coin bag (and code 0) has none.
+struct KindCounter {
+    int (*get)();
+    void (*add)(int);
+};
+constexpr std::array<KindCounter, item::kHighestBooster + 1> kCounters = {{
+    {nullptr, nullptr},
+    {&GameConstan::GetBoosterTreasure, &GameConstan::AddBoosterTreasure},
+    {&GameConstan::GetBoosterDoubleXP, &GameConstan::AddBoosterDoubleXP},
+    {&GameConstan::GetBoosterDoubleCoins, &GameConstan::AddBoosterDoubleCoins},
+    {nullptr, nullptr},
+    {&GameConstan::GetBoosterSingleDaub, &GameConstan::AddBoosterSingleDaub},
+    {&GameConstan::GetBoosterDoubleDaub, &GameConstan::AddBoosterDoubleDaub},
+    {&GameConstan::GetBoosterTripleDaub, &GameConstan::AddBoosterTripleDaub},
+    {&GameConstan::GetBoosterInstantWin, &GameConstan::AddBoosterInstantWin},
+}};
+
+const KindCounter* CounterOf(int code) {
+    if (code < 0 || code > item::kHighestBooster || !kCounters[static_cast<size_t>(code)].get) return nullptr;
+    return &kCounters[static_cast<size_t>(code)];
+}
+
+}  // namespace
+
 int OwnedBoosters(int code) {
-    switch (code) {
-        case item::kTreasure:
-            return GameConstan::GetBoosterTreasure();
-        case item::kDoubleXp:
-            return GameConstan::GetBoosterDoubleXP();
-        case item::kDoubleCoins:
-            return GameConstan::GetBoosterDoubleCoins();
-        case item::kSingleDaub:
-            return GameConstan::GetBoosterSingleDaub();
-        case item::kDoubleDaub:
-            return GameConstan::GetBoosterDoubleDaub();
-        case item::kTripleDaub:
-            return GameConstan::GetBoosterTripleDaub();
-        case item::kInstantWin:
-            return GameConstan::GetBoosterInstantWin();
-        default:
-            return 0;
-    }
+    const KindCounter* counter = CounterOf(code);
+    return counter ? counter->get() : 0;
 }
 
 void UseBooster(int code) {
-    switch (code) {
-        case item::kTreasure:
-            GameConstan::AddBoosterTreasure(-1);
-            break;
-        case item::kDoubleXp:
-            GameConstan::AddBoosterDoubleXP(-1);
-            break;
-        case item::kDoubleCoins:
-            GameConstan::AddBoosterDoubleCoins(-1);
-            break;
-        case item::kSingleDaub:
-            GameConstan::AddBoosterSingleDaub(-1);
-            break;
-        case item::kDoubleDaub:
-            GameConstan::AddBoosterDoubleDaub(-1);
-            break;
-        case item::kTripleDaub:
-            GameConstan::AddBoosterTripleDaub(-1);
-            break;
-        case item::kInstantWin:
-            GameConstan::AddBoosterInstantWin(-1);
-            break;
-        default:
-            break;
-    }
+    if (const KindCounter* counter = CounterOf(code)) counter->add(-1);
 }
 
 int FiringSoundVariant(int code) {
