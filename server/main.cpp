@@ -55,8 +55,8 @@ long Number(const std::string& flag, const std::string& text, long min, long max
         if (used == text.size() && value >= min && value <= max) return value;
     } catch (const std::exception&) {
     }
-    Usage(flag + " needs a number from " + std::to_string(min) + " to " + std::to_string(max) + ", got \"" + text +
-          "\"");
+    Usage(flag + " needs a number from " + std::to_string(min) + " to " + std::to_string(max) + ", got \"" +
+          text + "\"");
 }
 
 void ParseListen(const std::string& text, HttpOptions& http) {
@@ -69,8 +69,10 @@ void ParseListen(const std::string& text, HttpOptions& http) {
 }
 
 std::string DefaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/dabbleton-server";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/dabbleton-server";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::string(xdg) + "/dabbleton-server";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/dabbleton-server";
     return "dabbleton-server-data";
 }
 
@@ -88,17 +90,26 @@ Options Parse(int argc, char** argv) {
         }
         if (i + 1 >= argc) Usage("unknown flag or missing value: " + flag);
         std::string value = argv[++i];
-        if (flag == "--listen") ParseListen(value, o.http);
-        else if (flag == "--data-dir") o.dataDir = value;
-        else if (flag == "--db") o.db = value;
-        else if (flag == "--io-threads") o.http.ioThreads = static_cast<int>(Number(flag, value, 1, 64));
-        else if (flag == "--workers") o.http.workers = static_cast<int>(Number(flag, value, 1, 256));
-        else if (flag == "--max-hashes") o.maxHashes = static_cast<int>(Number(flag, value, 1, 64));
+        if (flag == "--listen")
+            ParseListen(value, o.http);
+        else if (flag == "--data-dir")
+            o.dataDir = value;
+        else if (flag == "--db")
+            o.db = value;
+        else if (flag == "--io-threads")
+            o.http.ioThreads = static_cast<int>(Number(flag, value, 1, 64));
+        else if (flag == "--workers")
+            o.http.workers = static_cast<int>(Number(flag, value, 1, 256));
+        else if (flag == "--max-hashes")
+            o.maxHashes = static_cast<int>(Number(flag, value, 1, 64));
         else if (flag == "--request-timeout-ms")
             o.http.requestTimeout = std::chrono::milliseconds(Number(flag, value, 50, 600000));
-        else if (flag == "--session-hours") o.sessionHours = Number(flag, value, 1, 24 * 365);
-        else if (flag == "--port-file") o.portFile = value;
-        else Usage("unknown flag: " + flag);
+        else if (flag == "--session-hours")
+            o.sessionHours = Number(flag, value, 1, 24 * 365);
+        else if (flag == "--port-file")
+            o.portFile = value;
+        else
+            Usage("unknown flag: " + flag);
     }
     if (o.dataDir.empty()) o.dataDir = DefaultDataDir();
     if (o.db.empty()) o.db = "sqlite:" + o.dataDir + "/dabbleton.db";
@@ -131,7 +142,8 @@ int main(int argc, char** argv) {
         Usage("--test-clock is refused unless --listen is a loopback address");
     try {
         if (options.db.rfind("sqlite:", 0) == 0) std::filesystem::create_directories(options.dataDir);
-        std::unique_ptr<Storage> storage = OpenStorage(options.db, options.http.workers + options.http.ioThreads);
+        std::unique_ptr<Storage> storage =
+            OpenStorage(options.db, options.http.workers + options.http.ioThreads);
         // PostgreSQL reads wait on the network: they stay on the worker pool.
         options.http.quickReadsInline = options.db.rfind("sqlite:", 0) == 0;
         SystemClock systemClock;
@@ -143,10 +155,13 @@ int main(int argc, char** argv) {
         Service service(*storage, clock, hasher, limits);
         Api api(service, options.testClock ? &testClock : nullptr);
         Metrics metrics;
-        HttpServer server(options.http, [&api](const ApiRequest& request) { return api.Handle(request); }, metrics);
+        HttpServer server(
+            options.http, [&api](const ApiRequest& request) { return api.Handle(request); }, metrics);
 
         LogEvent("info", "listening",
-                 {{"address", options.http.address}, {"port", server.Port()}, {"db", Redacted(options.db)},
+                 {{"address", options.http.address},
+                  {"port", server.Port()},
+                  {"db", Redacted(options.db)},
                   {"test_clock", options.testClock}});
         if (!options.portFile.empty()) WritePortFile(options.portFile, server.Port());
         server.Run(true);

@@ -16,8 +16,8 @@ bool Measure(const dab::BingoData& data, int games, bool boosters, const char* w
     const auto start = std::chrono::steady_clock::now();
     const dab::SimulationStats stats = dab::SimulateGames(data, games, 1, 4, 42, {}, boosters);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%s (4 cards, Medium): %d games in %.3f s = %.0f games/s (goal %d)\n", what, stats.games, seconds,
-                stats.games / seconds, goal);
+    std::printf("%s (4 cards, Medium): %d games in %.3f s = %.0f games/s (goal %d)\n", what, stats.games,
+                seconds, stats.games / seconds, goal);
     return stats.games == games;
 }
 

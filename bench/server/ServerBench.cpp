@@ -3,28 +3,29 @@
 // ZADD and ZREVRANK on the same cores as the reference. Prints a Markdown table.
 //   server_bench [--players N] [--seconds S] [--connections C] [--db postgres://...]
 //                [--io-threads N] [--workers N]   (the server's own flags)
+// clang-format off
+#include <utility>  // Boost 1.74 needs std::exchange declared first
+// clang-format on
 #include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <utility>
+#include <algorithm>
+#include <atomic>
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
-
-#include <nlohmann/json.hpp>
-
-#include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "domain/Clock.h"
@@ -90,13 +91,14 @@ std::vector<BenchPlayer> Populate(Storage& storage, const Settings& s) {
         storage.SetDisplayName(p.id, "Player" + std::to_string(i));
         std::int64_t bingos = static_cast<std::int64_t>(random() % 5000);
         p.bingos = bingos;
-        storage.UpdateStatistics(p.id, {{kAllTimeBingos, 0, [bingos](const auto&) { return std::optional(bingos); }}}, now);
+        storage.UpdateStatistics(
+            p.id, {{kAllTimeBingos, 0, [bingos](const auto&) { return std::optional(bingos); }}}, now);
         if (i < s.activePlayers) {
             p.ticket = RandomHex(32);
             storage.CreateSession(HashSecret(p.ticket), p.id, now + 86400);
             std::map<std::string, std::string> data;
-            for (const char* entry : {"Coins", "Credits", "Current_Lvl", "Current_XP", "TotalBingos", "TotalTickets",
-                                      "Username", "AvatarId", "SavedDate", "DaubId"})
+            for (const char* entry : {"Coins", "Credits", "Current_Lvl", "Current_XP", "TotalBingos",
+                                      "TotalTickets", "Username", "AvatarId", "SavedDate", "DaubId"})
                 data[entry] = std::to_string(random() % 100000);
             data["Location"] = std::string(1200, 'x');
             storage.UpdateUserData(p.id, data, now, {100, 300 * 1024});
@@ -137,7 +139,8 @@ std::uint16_t WaitForPort(const std::string& portFile) {
 
 // One keep-alive connection per thread; each request is made by `next` for that thread.
 Row Measure(const std::string& operation, std::uint16_t port, const Settings& s,
-            const std::function<std::pair<std::string, json>(int thread, std::int64_t n, std::string& ticket)>& next) {
+            const std::function<std::pair<std::string, json>(int thread, std::int64_t n,
+                                                             std::string& ticket)>& next) {
     std::atomic<bool> stop{false};
     std::vector<std::vector<double>> latencies(static_cast<std::size_t>(s.connections));
     std::atomic<std::int64_t> failures{0};
@@ -174,14 +177,19 @@ Row Measure(const std::string& operation, std::uint16_t port, const Settings& s,
     std::vector<double> all;
     for (auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
     std::sort(all.begin(), all.end());
-    auto at = [&](double q) { return all.empty() ? 0.0 : all[static_cast<std::size_t>(q * (all.size() - 1))]; };
-    if (failures) std::fprintf(stderr, "%s: %lld requests failed\n", operation.c_str(), static_cast<long long>(failures.load()));
+    auto at = [&](double q) {
+        return all.empty() ? 0.0 : all[static_cast<std::size_t>(q * (all.size() - 1))];
+    };
+    if (failures)
+        std::fprintf(stderr, "%s: %lld requests failed\n", operation.c_str(),
+                     static_cast<long long>(failures.load()));
     return {operation, static_cast<double>(all.size()) / elapsed, at(0.5), at(0.99)};
 }
 
 // redis-benchmark's quiet output: "ZADD ...: 123456.78 requests per second, p50=0.175 msec".
 std::vector<Row> RedisReference(const std::vector<int>& cpus) {
-    if (std::system("command -v redis-server >/dev/null && command -v redis-benchmark >/dev/null") != 0) return {};
+    if (std::system("command -v redis-server >/dev/null && command -v redis-benchmark >/dev/null") != 0)
+        return {};
     const std::string port = "56379";
     pid_t redis = StartPinned({"redis-server", "--port", port, "--save", "", "--appendonly", "no"}, cpus);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -191,25 +199,31 @@ std::vector<Row> RedisReference(const std::vector<int>& cpus) {
         {"redis ZREVRANK", "ZREVRANK lb member:__rand_int__"},
     };
     for (const auto& [name, command] : commands) {
-        std::string line = "taskset -c 2-5 redis-benchmark -p " + port + " -c 16 -n 200000 -r 100000 --csv " + command;
+        std::string line =
+            "taskset -c 2-5 redis-benchmark -p " + port + " -c 16 -n 200000 -r 100000 --csv " + command;
         std::FILE* out = popen(line.c_str(), "r");
         char buffer[512];
         std::string text;
         while (out && std::fgets(buffer, sizeof buffer, out)) text += buffer;
         if (out) pclose(out);
-        // CSV: "test","rps","avg_latency_ms","min_latency_ms","p50_latency_ms","p95_latency_ms","p99_latency_ms",...
+        // CSV:
+        // "test","rps","avg_latency_ms","min_latency_ms","p50_latency_ms","p95_latency_ms","p99_latency_ms",...
         std::size_t row = text.find('\n');
         if (row == std::string::npos) continue;
         std::vector<std::string> fields;
         std::string field;
         bool quoted = false;
         for (char c : text.substr(row + 1)) {
-            if (c == '"') quoted = !quoted;
-            else if (c == ',' && !quoted) fields.push_back(std::exchange(field, ""));
-            else if (c != '\n') field += c;
+            if (c == '"')
+                quoted = !quoted;
+            else if (c == ',' && !quoted)
+                fields.push_back(std::exchange(field, ""));
+            else if (c != '\n')
+                field += c;
         }
         fields.push_back(field);
-        if (fields.size() >= 7) rows.push_back({name, std::stod(fields[1]), std::stod(fields[4]), std::stod(fields[6])});
+        if (fields.size() >= 7)
+            rows.push_back({name, std::stod(fields[1]), std::stod(fields[4]), std::stod(fields[6])});
     }
     kill(redis, SIGTERM);
     waitpid(redis, nullptr, 0);
@@ -222,12 +236,18 @@ int main(int argc, char** argv) {
     Settings s;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string flag = argv[i];
-        if (flag == "--players") s.players = std::stoi(argv[i + 1]);
-        else if (flag == "--seconds") s.seconds = std::stod(argv[i + 1]);
-        else if (flag == "--connections") s.connections = std::stoi(argv[i + 1]);
-        else if (flag == "--db") s.db = argv[i + 1];
-        else if (flag == "--io-threads") s.ioThreads = argv[i + 1];
-        else if (flag == "--workers") s.workers = argv[i + 1];
+        if (flag == "--players")
+            s.players = std::stoi(argv[i + 1]);
+        else if (flag == "--seconds")
+            s.seconds = std::stod(argv[i + 1]);
+        else if (flag == "--connections")
+            s.connections = std::stoi(argv[i + 1]);
+        else if (flag == "--db")
+            s.db = argv[i + 1];
+        else if (flag == "--io-threads")
+            s.ioThreads = argv[i + 1];
+        else if (flag == "--workers")
+            s.workers = argv[i + 1];
     }
     s.activePlayers = std::min(s.activePlayers, s.players);
     std::string dir = (std::filesystem::temp_directory_path() / "dabbleton-bench").string();
@@ -245,42 +265,49 @@ int main(int argc, char** argv) {
                  std::chrono::duration<double>(SteadyClock::now() - setupStart).count());
 
     const std::vector<int> serverCpus = {0, 1};
-    pid_t server = StartPinned({DAB_SERVER_BINARY, "--listen", "127.0.0.1:0", "--db", db, "--data-dir", dir,
-                                "--port-file", dir + "/port", "--io-threads", s.ioThreads, "--workers", s.workers},
-                               serverCpus);
+    pid_t server =
+        StartPinned({DAB_SERVER_BINARY, "--listen", "127.0.0.1:0", "--db", db, "--data-dir", dir,
+                     "--port-file", dir + "/port", "--io-threads", s.ioThreads, "--workers", s.workers},
+                    serverCpus);
     std::uint16_t port = WaitForPort(dir + "/port");
     // The load generator runs on other cores than the server.
     cpu_set_t set;
     CPU_ZERO(&set);
-    for (int cpu = 2; cpu < std::max(3, static_cast<int>(std::thread::hardware_concurrency())); ++cpu) CPU_SET(cpu, &set);
+    for (int cpu = 2; cpu < std::max(3, static_cast<int>(std::thread::hardware_concurrency())); ++cpu)
+        CPU_SET(cpu, &set);
     sched_setaffinity(0, sizeof set, &set);
 
     auto playerOf = [&](int thread, std::int64_t n) -> const BenchPlayer& {
         std::size_t perThread = players.size() / static_cast<std::size_t>(s.connections);
-        return players[static_cast<std::size_t>(thread) * perThread + static_cast<std::size_t>(n) % perThread];
+        return players[static_cast<std::size_t>(thread) * perThread +
+                       static_cast<std::size_t>(n) % perThread];
     };
     std::vector<Row> rows;
     rows.push_back(Measure("update statistics", port, s, [&](int t, std::int64_t n, std::string& ticket) {
         BenchPlayer& p = players[static_cast<std::size_t>(&playerOf(t, n) - players.data())];
         ticket = p.ticket;
         // One more bingo each time: within what games can pay.
-        return std::pair{std::string("/Client/UpdatePlayerStatistics"),
-                         json{{"Statistics", {{{"StatisticName", "All Time Bingos"}, {"Value", ++p.bingos}}}}}};
+        return std::pair{
+            std::string("/Client/UpdatePlayerStatistics"),
+            json{{"Statistics", {{{"StatisticName", "All Time Bingos"}, {"Value", ++p.bingos}}}}}};
     }));
-    rows.push_back(Measure("get leaderboard around player", port, s, [&](int t, std::int64_t n, std::string& ticket) {
-        ticket = playerOf(t, n).ticket;
-        return std::pair{std::string("/Client/GetLeaderboardAroundPlayer"),
-                         json{{"StatisticName", "All Time Bingos"}, {"MaxResultsCount", 20}}};
-    }));
+    rows.push_back(
+        Measure("get leaderboard around player", port, s, [&](int t, std::int64_t n, std::string& ticket) {
+            ticket = playerOf(t, n).ticket;
+            return std::pair{std::string("/Client/GetLeaderboardAroundPlayer"),
+                             json{{"StatisticName", "All Time Bingos"}, {"MaxResultsCount", 20}}};
+        }));
     rows.push_back(Measure("get user data", port, s, [&](int t, std::int64_t n, std::string& ticket) {
         ticket = playerOf(t, n).ticket;
         return std::pair{std::string("/Client/GetUserData"), json::object()};
     }));
     rows.push_back(Measure("device login", port, s, [&](int t, std::int64_t n, std::string&) {
-        return std::pair{std::string("/Client/LoginWithCustomID"), json{{"CustomId", playerOf(t, n).deviceId}}};
+        return std::pair{std::string("/Client/LoginWithCustomID"),
+                         json{{"CustomId", playerOf(t, n).deviceId}}};
     }));
     rows.push_back(Measure("e-mail login", port, s, [&](int t, std::int64_t n, std::string&) {
-        const BenchPlayer& p = players[static_cast<std::size_t>(t * 7 + n) % static_cast<std::size_t>(s.emailPlayers)];
+        const BenchPlayer& p =
+            players[static_cast<std::size_t>(t * 7 + n) % static_cast<std::size_t>(s.emailPlayers)];
         return std::pair{std::string("/Client/LoginWithEmailAddress"),
                          json{{"Email", p.email}, {"Password", "bench-password"}}};
     }));
@@ -288,11 +315,13 @@ int main(int argc, char** argv) {
     waitpid(server, nullptr, 0);
     for (const Row& r : RedisReference(serverCpus)) rows.push_back(r);
 
-    std::printf("\n%d players, %s, server on 2 cores (%s I/O threads, %s workers), %d connections, %.0f s each\n\n",
-                s.players, s.db.empty() ? "SQLite" : "PostgreSQL", s.ioThreads.c_str(), s.workers.c_str(),
-                s.connections, s.seconds);
+    std::printf(
+        "\n%d players, %s, server on 2 cores (%s I/O threads, %s workers), %d connections, %.0f s each\n\n",
+        s.players, s.db.empty() ? "SQLite" : "PostgreSQL", s.ioThreads.c_str(), s.workers.c_str(),
+        s.connections, s.seconds);
     std::printf("| operation | requests/s | p50 ms | p99 ms |\n|---|---:|---:|---:|\n");
-    for (const Row& r : rows) std::printf("| %s | %.0f | %.3f | %.3f |\n", r.operation.c_str(), r.perSecond, r.p50Ms, r.p99Ms);
+    for (const Row& r : rows)
+        std::printf("| %s | %.0f | %.3f | %.3f |\n", r.operation.c_str(), r.perSecond, r.p50Ms, r.p99Ms);
     std::filesystem::remove_all(dir);
     return 0;
 }

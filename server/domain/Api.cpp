@@ -2,10 +2,9 @@
 // the envelope {"code":200,"status":"OK","data":{...}} or the error form.
 #include "domain/Api.h"
 
-#include <nlohmann/json.hpp>
-
 #include <ctime>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <unordered_map>
 
 #include "domain/Validation.h"
@@ -58,13 +57,16 @@ bool Boolean(const json& body, const char* field) {
 }
 
 json LoginData(const Login& login) {
-    return {{"PlayFabId", login.playerId}, {"SessionTicket", login.ticket}, {"NewlyCreated", login.newlyCreated}};
+    return {
+        {"PlayFabId", login.playerId}, {"SessionTicket", login.ticket}, {"NewlyCreated", login.newlyCreated}};
 }
 
 json LeaderboardData(const std::vector<RankedEntry>& entries) {
     json list = json::array();
     for (const RankedEntry& e : entries)
-        list.push_back({{"PlayFabId", e.playerId}, {"DisplayName", e.displayName}, {"StatValue", e.value},
+        list.push_back({{"PlayFabId", e.playerId},
+                        {"DisplayName", e.displayName},
+                        {"StatValue", e.value},
                         {"Position", e.position}});
     json data = json::object();
     data["Leaderboard"] = std::move(list);
@@ -114,7 +116,8 @@ const std::unordered_map<std::string, Route>& Routes() {
         {"/Client/LoginWithCustomID",
          {false,
           [](Service& s, const Call& c) {
-              return LoginData(s.LoginWithDevice(String(c.body, "CustomId"), Boolean(c.body, "CreateAccount")));
+              return LoginData(
+                  s.LoginWithDevice(String(c.body, "CustomId"), Boolean(c.body, "CreateAccount")));
           }}},
         {"/Client/RegisterPlayFabUser",
          {false,
@@ -125,7 +128,8 @@ const std::unordered_map<std::string, Route>& Routes() {
               // A logged-in device account gets the e-mail login added instead of a new account.
               std::string current = c.request.ticket.empty() ? "" : s.Authenticate(c.request.ticket);
               Login login = s.Register(r, current);
-              return json{{"PlayFabId", login.playerId}, {"SessionTicket", login.ticket},
+              return json{{"PlayFabId", login.playerId},
+                          {"SessionTicket", login.ticket},
                           {"Username", ToLower(r.username)}};
           }}},
         {"/Client/UpdateUserTitleDisplayName",
@@ -151,8 +155,9 @@ const std::unordered_map<std::string, Route>& Routes() {
         {"/Client/GetLeaderboardAroundPlayer",
          {true,
           [](Service& s, const Call& c) {
-              return LeaderboardData(s.GetLeaderboardAroundPlayer(c.playerId, String(c.body, "StatisticName"),
-                                                                  Integer(c.body, "MaxResultsCount", 1, INT32_MAX)));
+              return LeaderboardData(
+                  s.GetLeaderboardAroundPlayer(c.playerId, String(c.body, "StatisticName"),
+                                               Integer(c.body, "MaxResultsCount", 1, INT32_MAX)));
           }}},
         {"/Client/UpdateUserData",
          {true,
@@ -206,8 +211,11 @@ json ParseBody(const std::string& body) {
 
 ApiReply ErrorReply(ErrorKind kind, const std::string& message, const std::string& route) {
     const ErrorInfo& info = InfoOf(kind);
-    json envelope = {{"code", info.httpStatus}, {"status", info.status},  {"error", info.name},
-                     {"errorCode", info.code},  {"errorMessage", message}};
+    json envelope = {{"code", info.httpStatus},
+                     {"status", info.status},
+                     {"error", info.name},
+                     {"errorCode", info.code},
+                     {"errorMessage", message}};
     return {info.httpStatus, envelope.dump(-1, ' ', false, json::error_handler_t::replace), route,
             info.httpStatus >= 500, ""};
 }

@@ -9,9 +9,9 @@
 namespace dab::server {
 
 struct ApiRequest {
-    std::string method;   // "POST"
-    std::string path;     // "/Client/LoginWithEmailAddress"
-    std::string ticket;   // the X-Authorization header, may be empty
+    std::string method;  // "POST"
+    std::string path;    // "/Client/LoginWithEmailAddress"
+    std::string ticket;  // the X-Authorization header, may be empty
     std::string body;
     std::string clientAddress;
     bool fromLoopback = false;
@@ -19,10 +19,10 @@ struct ApiRequest {
 
 struct ApiReply {
     int status = 200;
-    std::string body;        // JSON
-    std::string route;       // the route for metrics; "unknown" when none matched
+    std::string body;   // JSON
+    std::string route;  // the route for metrics; "unknown" when none matched
     bool serverError = false;
-    std::string logDetail;   // what went wrong inside, for the log only
+    std::string logDetail;  // what went wrong inside, for the log only
 };
 
 // The error envelope for `kind`; also what the transport answers for requests that never
@@ -30,7 +30,7 @@ struct ApiReply {
 ApiReply ErrorReply(ErrorKind kind, const std::string& message, const std::string& route);
 
 class Api {
-public:
+  public:
     static constexpr std::size_t kMaxJsonDepth = 32;
 
     // `testClock` is set only in test mode; it enables /Test/SetTime for loopback callers.
@@ -43,7 +43,7 @@ public:
     // on the socket thread instead of paying for the hand-off to the worker pool.
     static bool IsQuickRead(const std::string& path);
 
-private:
+  private:
     Service& service_;
     SettableClock* testClock_;
 };

@@ -9,26 +9,27 @@
 namespace dab::server {
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual std::int64_t Now() const = 0;
 };
 
 class SystemClock final : public Clock {
-public:
+  public:
     std::int64_t Now() const override {
-        return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        return std::chrono::duration_cast<std::chrono::seconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
             .count();
     }
 };
 
 // The system clock moved by an offset, so time still runs after a jump.
 class SettableClock final : public Clock {
-public:
+  public:
     std::int64_t Now() const override { return system_.Now() + offset_.load(); }
     void Set(std::int64_t unixSeconds) { offset_ = unixSeconds - system_.Now(); }
 
-private:
+  private:
     SystemClock system_;
     std::atomic<std::int64_t> offset_{0};
 };
@@ -37,7 +38,8 @@ constexpr std::int64_t kSecondsPerDay = 86400;
 
 // Days since 1970-01-01 (UTC), which was a Thursday.
 constexpr std::int64_t DayOf(std::int64_t unixSeconds) {
-    return unixSeconds >= 0 ? unixSeconds / kSecondsPerDay : (unixSeconds - kSecondsPerDay + 1) / kSecondsPerDay;
+    return unixSeconds >= 0 ? unixSeconds / kSecondsPerDay
+                            : (unixSeconds - kSecondsPerDay + 1) / kSecondsPerDay;
 }
 
 // Weeks starting on Monday 00:00 UTC; week 0 began on Monday 1969-12-29.

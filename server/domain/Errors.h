@@ -18,8 +18,8 @@ enum class ErrorKind {
     NotAuthenticated,          // missing, unknown or expired session ticket
     NotFound,                  // unknown route
     RequestTooLarge,
-    TooManyRequests,           // failed logins of one account from one address
-    ServiceUnavailable,        // password hashing is saturated
+    TooManyRequests,     // failed logins of one account from one address
+    ServiceUnavailable,  // password hashing is saturated
     InternalError,
 };
 

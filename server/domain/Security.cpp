@@ -29,8 +29,8 @@ std::string RandomHex(std::size_t bytes) {
 
 std::string HashSecret(std::string_view secret) {
     unsigned char digest[crypto_generichash_BYTES];
-    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(secret.data()), secret.size(),
-                       nullptr, 0);
+    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(secret.data()),
+                       secret.size(), nullptr, 0);
     return ToHex(digest, sizeof digest);
 }
 
@@ -56,7 +56,8 @@ PasswordCheck PasswordHasher::Verify(const std::string& hash, const std::string&
     return rc == 0 ? PasswordCheck::Match : PasswordCheck::Mismatch;
 }
 
-std::int64_t LoginThrottle::WaitFor(const std::string& account, const std::string& address, std::int64_t now) {
+std::int64_t LoginThrottle::WaitFor(const std::string& account, const std::string& address,
+                                    std::int64_t now) {
     std::lock_guard lock(mutex_);
     auto found = failures_.find(KeyOf(account, address));
     if (found == failures_.end()) return 0;

@@ -24,14 +24,14 @@ enum class PasswordCheck { Match, Mismatch, Busy };
 // Argon2id at libsodium's interactive limits (at least). Each hash takes tens of megabytes,
 // so at most `maxConcurrent` run at once; a caller waits up to `wait` for a turn.
 class PasswordHasher {
-public:
+  public:
     PasswordHasher(int maxConcurrent, std::chrono::milliseconds wait);
 
     // Nothing when no turn came in time.
     std::optional<std::string> Hash(const std::string& password);
     PasswordCheck Verify(const std::string& hash, const std::string& password);
 
-private:
+  private:
     std::counting_semaphore<1024> turns_;
     std::chrono::milliseconds wait_;
 };
@@ -40,7 +40,7 @@ private:
 // as long after each further failure. Keyed by address too, so a stranger elsewhere cannot
 // lock the owner out.
 class LoginThrottle {
-public:
+  public:
     static constexpr int kFreeFailures = 5;
     static constexpr std::int64_t kFirstWaitSeconds = 30;
     static constexpr std::int64_t kLongestWaitSeconds = 3600;
@@ -50,7 +50,7 @@ public:
     void Failed(const std::string& account, const std::string& address, std::int64_t now);
     void Succeeded(const std::string& account, const std::string& address);
 
-private:
+  private:
     struct Failures {
         int count = 0;
         std::int64_t blockedUntil = 0;

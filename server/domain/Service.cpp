@@ -30,12 +30,16 @@ void CheckDisplayName(const std::string& name) {
 
 void FailOnConflict(CredentialResult result) {
     switch (result) {
-        case CredentialResult::Stored: return;
-        case CredentialResult::EmailTaken: Fail(ErrorKind::EmailAddressNotAvailable, "Email address not available");
-        case CredentialResult::UsernameTaken: Fail(ErrorKind::UsernameNotAvailable, "Username not available");
+        case CredentialResult::Stored:
+            return;
+        case CredentialResult::EmailTaken:
+            Fail(ErrorKind::EmailAddressNotAvailable, "Email address not available");
+        case CredentialResult::UsernameTaken:
+            Fail(ErrorKind::UsernameNotAvailable, "Username not available");
         case CredentialResult::AlreadyHasEmail:
             Fail(ErrorKind::UserAlreadyAdded, "This account already has an e-mail login");
-        case CredentialResult::DeviceTaken: Fail(ErrorKind::InternalError, "device id collision");
+        case CredentialResult::DeviceTaken:
+            Fail(ErrorKind::InternalError, "device id collision");
     }
 }
 
@@ -51,16 +55,19 @@ Login Service::LoginWithEmail(const std::string& rawEmail, const std::string& pa
     CheckPassword(password);
     std::int64_t now = clock_.Now();
     if (std::int64_t wait = throttle_.WaitFor(email, clientAddress, now); wait > 0)
-        Fail(ErrorKind::TooManyRequests, "Too many failed logins; try again in " + std::to_string(wait) + " s");
+        Fail(ErrorKind::TooManyRequests,
+             "Too many failed logins; try again in " + std::to_string(wait) + " s");
     // The unknown address must stay distinguishable: the client registers it at once.
     std::optional<EmailAccount> account = storage_.FindEmailAccount(email);
     if (!account) Fail(ErrorKind::AccountNotFound, "User not found");
     switch (hasher_.Verify(account->passwordHash, password)) {
-        case PasswordCheck::Busy: Fail(ErrorKind::ServiceUnavailable, "The service is busy; try again");
+        case PasswordCheck::Busy:
+            Fail(ErrorKind::ServiceUnavailable, "The service is busy; try again");
         case PasswordCheck::Mismatch:
             throttle_.Failed(email, clientAddress, now);
             Fail(ErrorKind::InvalidEmailOrPassword, "Invalid email address or password");
-        case PasswordCheck::Match: break;
+        case PasswordCheck::Match:
+            break;
     }
     throttle_.Succeeded(email, clientAddress);
     return StartSession(account->playerId, false);
@@ -108,15 +115,19 @@ Login Service::Register(const Registration& r, const std::string& currentPlayer)
 }
 
 std::string Service::Authenticate(const std::string& ticket) {
-    if (ticket.empty()) Fail(ErrorKind::NotAuthenticated, "This route needs a session ticket in X-Authorization");
+    if (ticket.empty())
+        Fail(ErrorKind::NotAuthenticated, "This route needs a session ticket in X-Authorization");
     std::optional<std::string> playerId = storage_.FindSession(HashSecret(ticket), clock_.Now());
-    if (!playerId) Fail(ErrorKind::NotAuthenticated, "The session ticket is unknown or has expired; log in again");
+    if (!playerId)
+        Fail(ErrorKind::NotAuthenticated, "The session ticket is unknown or has expired; log in again");
     return *playerId;
 }
 
 void Service::Logout(const std::string& ticket) { storage_.DeleteSession(HashSecret(ticket)); }
 
-void Service::DeleteAccount(const std::string& playerId) { storage_.DeletePlayer(playerId, kDeletedPlayerName); }
+void Service::DeleteAccount(const std::string& playerId) {
+    storage_.DeletePlayer(playerId, kDeletedPlayerName);
+}
 
 void Service::SetDisplayName(const std::string& playerId, const std::string& name) {
     CheckDisplayName(name);
@@ -147,7 +158,8 @@ std::vector<RankedEntry> Service::GetLeaderboard(const std::string& statistic, s
 
 // A player without a value is listed after everyone who has one, with 0.
 std::vector<RankedEntry> Service::GetLeaderboardAroundPlayer(const std::string& playerId,
-                                                             const std::string& statistic, std::int64_t count) {
+                                                             const std::string& statistic,
+                                                             std::int64_t count) {
     CheckStatistic(statistic);
     CheckCount(count);
     std::int64_t period = CurrentPeriod(statistic, clock_.Now());
@@ -157,16 +169,16 @@ std::vector<RankedEntry> Service::GetLeaderboardAroundPlayer(const std::string& 
     std::int64_t total = position ? listed : listed + 1;
     std::int64_t start = std::max<std::int64_t>(0, std::min(own - count / 2, total - count));
     std::vector<RankedEntry> entries = storage_.GetLeaderboard(statistic, period, start, count);
-    if (!position && start + count > own) entries.push_back({own, playerId, storage_.DisplayNameOf(playerId), 0});
+    if (!position && start + count > own)
+        entries.push_back({own, playerId, storage_.DisplayNameOf(playerId), 0});
     return entries;
 }
 
 void Service::UpdateUserData(const std::string& playerId, const std::map<std::string, std::string>& entries) {
     if (entries.empty()) Fail(ErrorKind::InvalidParams, "Data must hold at least one entry");
     if (entries.size() > limits_.maxEntriesPerUpdate)
-        Fail(ErrorKind::InvalidParams,
-             "Data holds " + std::to_string(entries.size()) + " entries; at most " +
-                 std::to_string(limits_.maxEntriesPerUpdate) + " per update");
+        Fail(ErrorKind::InvalidParams, "Data holds " + std::to_string(entries.size()) + " entries; at most " +
+                                           std::to_string(limits_.maxEntriesPerUpdate) + " per update");
     for (const auto& [name, value] : entries) {
         std::size_t length = 0;
         if (name.empty() || name.size() > limits_.maxEntryNameBytes || !IsPrintableUtf8(name, length))
@@ -175,13 +187,15 @@ void Service::UpdateUserData(const std::string& playerId, const std::map<std::st
             Fail(ErrorKind::InvalidParams, "entry \"" + name + "\" is over 10 KiB");
     }
     switch (storage_.UpdateUserData(playerId, entries, clock_.Now(), limits_.perPlayer)) {
-        case UserDataResult::Stored: return;
+        case UserDataResult::Stored:
+            return;
         case UserDataResult::TooManyEntries:
             Fail(ErrorKind::InvalidParams,
                  "a player keeps at most " + std::to_string(limits_.perPlayer.maxEntries) + " entries");
         case UserDataResult::TooLarge:
-            Fail(ErrorKind::InvalidParams,
-                 "a player keeps at most " + std::to_string(limits_.perPlayer.maxTotalBytes / 1024) + " KiB of data");
+            Fail(ErrorKind::InvalidParams, "a player keeps at most " +
+                                               std::to_string(limits_.perPlayer.maxTotalBytes / 1024) +
+                                               " KiB of data");
     }
 }
 
@@ -210,11 +224,13 @@ std::string Service::HashPassword(const std::string& password) {
 
 void Service::CheckCount(std::int64_t count) const {
     if (count < 1 || count > limits_.maxLeaderboardCount)
-        Fail(ErrorKind::InvalidParams, "MaxResultsCount must be 1 to " + std::to_string(limits_.maxLeaderboardCount));
+        Fail(ErrorKind::InvalidParams,
+             "MaxResultsCount must be 1 to " + std::to_string(limits_.maxLeaderboardCount));
 }
 
 void Service::CheckStatistic(const std::string& statistic) {
-    if (!IsKnownStatistic(statistic)) Fail(ErrorKind::InvalidParams, "unknown statistic \"" + statistic + "\"");
+    if (!IsKnownStatistic(statistic))
+        Fail(ErrorKind::InvalidParams, "unknown statistic \"" + statistic + "\"");
 }
 
 }  // namespace dab::server

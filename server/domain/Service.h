@@ -41,10 +41,11 @@ struct Registration {
 inline const std::string kDeletedPlayerName = "SelfDeletedUser";
 
 class Service {
-public:
+  public:
     Service(Storage& storage, const Clock& clock, PasswordHasher& hasher, ServiceLimits limits = {});
 
-    Login LoginWithEmail(const std::string& email, const std::string& password, const std::string& clientAddress);
+    Login LoginWithEmail(const std::string& email, const std::string& password,
+                         const std::string& clientAddress);
     Login LoginWithDevice(const std::string& deviceId, bool createAccount);
     // With `currentPlayer` (a logged-in device account) the e-mail login is added to it.
     Login Register(const Registration& registration, const std::string& currentPlayer);
@@ -55,10 +56,12 @@ public:
     void DeleteAccount(const std::string& playerId);
 
     void SetDisplayName(const std::string& playerId, const std::string& name);
-    void UpdateStatistics(const std::string& playerId, const std::vector<std::pair<std::string, std::int64_t>>& values);
-    std::vector<RankedEntry> GetLeaderboard(const std::string& statistic, std::int64_t start, std::int64_t count);
-    std::vector<RankedEntry> GetLeaderboardAroundPlayer(const std::string& playerId, const std::string& statistic,
-                                                        std::int64_t count);
+    void UpdateStatistics(const std::string& playerId,
+                          const std::vector<std::pair<std::string, std::int64_t>>& values);
+    std::vector<RankedEntry> GetLeaderboard(const std::string& statistic, std::int64_t start,
+                                            std::int64_t count);
+    std::vector<RankedEntry> GetLeaderboardAroundPlayer(const std::string& playerId,
+                                                        const std::string& statistic, std::int64_t count);
 
     void UpdateUserData(const std::string& playerId, const std::map<std::string, std::string>& entries);
     std::map<std::string, UserDataValue> GetUserData(const std::string& playerId);
@@ -68,7 +71,7 @@ public:
 
     const ServiceLimits& Limits() const { return limits_; }
 
-private:
+  private:
     Login StartSession(const std::string& playerId, bool newlyCreated);
     std::string HashPassword(const std::string& password);
     void CheckCount(std::int64_t count) const;

@@ -32,7 +32,8 @@ bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7f && c < 0xa0); }
 bool IsValidEmail(std::string_view email) {
     if (email.size() > 254) return false;
     std::size_t at = email.find('@');
-    if (at == std::string_view::npos || at == 0 || at > 64 || email.find('@', at + 1) != std::string_view::npos)
+    if (at == std::string_view::npos || at == 0 || at > 64 ||
+        email.find('@', at + 1) != std::string_view::npos)
         return false;
     std::string_view local = email.substr(0, at);
     bool localOk = std::all_of(local.begin(), local.end(), [](char c) {
@@ -57,15 +58,20 @@ bool IsValidDisplayName(std::string_view name) {
 }
 
 bool IsValidDeviceId(std::string_view id) {
-    return id.size() == kDeviceIdHexDigits &&
-           std::all_of(id.begin(), id.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+    return id.size() == kDeviceIdHexDigits && std::all_of(id.begin(), id.end(), [](char c) {
+               return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+           });
 }
 
 bool IsPrintableUtf8(std::string_view text, std::size_t& length) {
     length = 0;
     for (std::size_t i = 0; i < text.size();) {
         auto byte = static_cast<unsigned char>(text[i]);
-        int extra = byte < 0x80 ? 0 : (byte >> 5) == 0x6 ? 1 : (byte >> 4) == 0xe ? 2 : (byte >> 3) == 0x1e ? 3 : -1;
+        int extra = byte < 0x80           ? 0
+                    : (byte >> 5) == 0x6  ? 1
+                    : (byte >> 4) == 0xe  ? 2
+                    : (byte >> 3) == 0x1e ? 3
+                                          : -1;
         if (extra < 0 || i + static_cast<std::size_t>(extra) >= text.size()) return false;
         char32_t c = extra == 0 ? byte : byte & (0x3f >> extra);
         for (int k = 1; k <= extra; ++k) {
@@ -74,7 +80,8 @@ bool IsPrintableUtf8(std::string_view text, std::size_t& length) {
             c = (c << 6) | (next & 0x3f);
         }
         static constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
-        if (c < kSmallest[extra] || c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff) || IsControl(c)) return false;
+        if (c < kSmallest[extra] || c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff) || IsControl(c))
+            return false;
         i += static_cast<std::size_t>(extra) + 1;
         ++length;
     }
@@ -94,8 +101,10 @@ std::size_t JsonNestingDepth(std::string_view json) {
     for (std::size_t i = 0; i < json.size(); ++i) {
         char c = json[i];
         if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {

@@ -3,7 +3,6 @@
 // "TICKET" stands for a live session, so the fuzzer reaches the routes behind login.
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -20,7 +19,9 @@ namespace {
 
 struct Harness {
     Harness() {
-        std::string path = (std::filesystem::temp_directory_path() / ("dab-fuzz-" + std::to_string(getpid()) + ".db")).string();
+        std::string path =
+            (std::filesystem::temp_directory_path() / ("dab-fuzz-" + std::to_string(getpid()) + ".db"))
+                .string();
         std::filesystem::remove(path);
         storage = OpenStorage("sqlite:" + path, 1);
         service = std::make_unique<Service>(*storage, clock, hasher);

@@ -5,7 +5,6 @@
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
-
 #include <optional>
 #include <thread>
 #include <vector>
@@ -34,7 +33,7 @@ bool IsParseError(const beast::error_code& ec) {
 }
 
 class Connection : public std::enable_shared_from_this<Connection> {
-public:
+  public:
     Connection(tcp::socket socket, Shared& shared) : stream_(std::move(socket)), shared_(shared) {
         beast::error_code ec;
         tcp::endpoint remote = stream_.socket().remote_endpoint(ec);
@@ -49,20 +48,24 @@ public:
         asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->Read(); });
     }
 
-private:
+  private:
     void Read() {
         parser_.emplace();
         ApplyLimits(*parser_, shared_.options.limits);
         stream_.expires_after(shared_.options.requestTimeout);
-        http::async_read(stream_, buffer_, *parser_, beast::bind_front_handler(&Connection::OnRead, shared_from_this()));
+        http::async_read(stream_, buffer_, *parser_,
+                         beast::bind_front_handler(&Connection::OnRead, shared_from_this()));
     }
 
     void OnRead(beast::error_code ec, std::size_t) {
         started_ = Clock::now();
         if (ec == http::error::body_limit || ec == http::error::header_limit)
-            return Send(ErrorReply(ErrorKind::RequestTooLarge, "request is over the size limit", "malformed"), 11, false);
+            return Send(ErrorReply(ErrorKind::RequestTooLarge, "request is over the size limit", "malformed"),
+                        11, false);
         if (IsParseError(ec))
-            return Send(ErrorReply(ErrorKind::InvalidParams, "malformed HTTP request: " + ec.message(), "malformed"), 11, false);
+            return Send(
+                ErrorReply(ErrorKind::InvalidParams, "malformed HTTP request: " + ec.message(), "malformed"),
+                11, false);
         if (ec) return Close();  // closed by the client, or too slow: nothing to answer
 
         http::request<http::string_body> request = parser_->release();
@@ -77,9 +80,10 @@ private:
             return Send(shared_.handler(api), version, keepAlive);
         asio::post(shared_.workers, [self = shared_from_this(), api = std::move(api), version, keepAlive] {
             ApiReply reply = self->shared_.handler(api);
-            asio::post(self->stream_.get_executor(), [self, reply = std::move(reply), version, keepAlive]() mutable {
-                self->Send(std::move(reply), version, keepAlive);
-            });
+            asio::post(self->stream_.get_executor(),
+                       [self, reply = std::move(reply), version, keepAlive]() mutable {
+                           self->Send(std::move(reply), version, keepAlive);
+                       });
         });
     }
 
@@ -130,7 +134,8 @@ private:
 
 struct HttpServer::Impl {
     Impl(const HttpOptions& options, Handler handler, Metrics& metrics)
-        : acceptor(ioc), shared{options, std::move(handler), metrics, asio::thread_pool(std::max(1, options.workers))} {
+        : acceptor(ioc),
+          shared{options, std::move(handler), metrics, asio::thread_pool(std::max(1, options.workers))} {
         tcp::endpoint endpoint(asio::ip::make_address(options.address), options.port);
         acceptor.open(endpoint.protocol());
         acceptor.set_option(asio::socket_base::reuse_address(true));
@@ -171,7 +176,8 @@ void HttpServer::Run(bool handleSignals) {
     }
     impl_->Accept();
     std::vector<std::thread> threads;
-    for (int i = 1; i < impl_->shared.options.ioThreads; ++i) threads.emplace_back([this] { impl_->ioc.run(); });
+    for (int i = 1; i < impl_->shared.options.ioThreads; ++i)
+        threads.emplace_back([this] { impl_->ioc.run(); });
     impl_->ioc.run();
     for (std::thread& t : threads) t.join();
     // Requests already being handled finish their storage work before the database closes.

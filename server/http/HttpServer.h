@@ -29,7 +29,7 @@ struct HttpOptions {
 };
 
 class HttpServer {
-public:
+  public:
     using Handler = std::function<ApiReply(const ApiRequest&)>;
 
     // Binds at once; throws std::system_error when the address is taken.
@@ -42,7 +42,7 @@ public:
     // Thread-safe: stops accepting, ends the loop, lets running requests finish.
     void Stop();
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

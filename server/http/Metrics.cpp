@@ -22,8 +22,8 @@ std::string Metrics::Render() const {
         << "# TYPE dabbleton_requests_total counter\n";
     std::uint64_t errors = 0;
     for (const auto& [key, count] : requests_) {
-        out << "dabbleton_requests_total{route=\"" << key.first << "\",code=\"" << key.second << "\"} " << count
-            << "\n";
+        out << "dabbleton_requests_total{route=\"" << key.first << "\",code=\"" << key.second << "\"} "
+            << count << "\n";
         if (key.second >= 400) errors += count;
     }
     out << "# HELP dabbleton_errors_total Requests answered with an error status.\n"

@@ -12,11 +12,11 @@
 namespace dab::server {
 
 class Metrics {
-public:
+  public:
     void Record(const std::string& route, int status, double seconds);
     std::string Render() const;
 
-private:
+  private:
     static constexpr std::array<double, 12> kBuckets = {0.0005, 0.001, 0.002, 0.005, 0.01, 0.025,
                                                         0.05,   0.1,   0.25,  0.5,   1.0,  2.5};
     mutable std::mutex mutex_;

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <boost/beast/http.hpp>
-
 #include <string>
 
 #include "domain/Api.h"
@@ -23,9 +22,12 @@ void ApplyLimits(Parser& parser, const RequestLimits& limits) {
 
 inline ApiRequest ToApiRequest(boost::beast::http::request<boost::beast::http::string_body>&& request,
                                const std::string& clientAddress, bool fromLoopback) {
-    return ApiRequest{std::string(request.method_string()), std::string(request.target()),
-                      std::string(request[boost::beast::string_view("X-Authorization")]), std::move(request.body()),
-                      clientAddress, fromLoopback};
+    return ApiRequest{std::string(request.method_string()),
+                      std::string(request.target()),
+                      std::string(request[boost::beast::string_view("X-Authorization")]),
+                      std::move(request.body()),
+                      clientAddress,
+                      fromLoopback};
 }
 
 }  // namespace dab::server

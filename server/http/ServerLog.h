@@ -2,12 +2,12 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
-
 #include <string_view>
 
 namespace dab::server {
 
 // {"time":"...","level":level,"event":event, ...fields}
-void LogEvent(std::string_view level, std::string_view event, const nlohmann::json& fields = nlohmann::json::object());
+void LogEvent(std::string_view level, std::string_view event,
+              const nlohmann::json& fields = nlohmann::json::object());
 
 }  // namespace dab::server

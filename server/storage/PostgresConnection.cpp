@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kUniqueViolationState = "23505";
 
 class PostgresConnection final : public SqlConnection {
-public:
+  public:
     explicit PostgresConnection(const std::string& url) : conn_(PQconnectdb(url.c_str())) {
         if (PQstatus(conn_) != CONNECTION_OK) {
             std::string message = PQerrorMessage(conn_);
@@ -23,7 +23,8 @@ public:
             // The URL may hold a password: name only the failure.
             throw StorageError("cannot connect to PostgreSQL: " + message);
         }
-        PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+        PQsetNoticeProcessor(
+            conn_, [](void*, const char*) {}, nullptr);
     }
 
     ~PostgresConnection() override { PQfinish(conn_); }
@@ -38,15 +39,16 @@ public:
                 texts.emplace_back();
                 continue;
             }
-            texts.push_back(std::holds_alternative<std::int64_t>(value) ? std::to_string(std::get<std::int64_t>(value))
-                                                                       : std::get<std::string>(value));
+            texts.push_back(std::holds_alternative<std::int64_t>(value)
+                                ? std::to_string(std::get<std::int64_t>(value))
+                                : std::get<std::string>(value));
         }
         for (std::size_t i = 0; i < params.size(); ++i)
             values.push_back(std::holds_alternative<std::nullptr_t>(params[i]) ? nullptr : texts[i].c_str());
 
         std::string text(sql);
-        PGresult* raw = PQexecParams(conn_, text.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
-                                     nullptr, nullptr, 0);
+        PGresult* raw = PQexecParams(conn_, text.c_str(), static_cast<int>(values.size()), nullptr,
+                                     values.data(), nullptr, nullptr, 0);
         std::unique_ptr<PGresult, decltype(&PQclear)> result(raw, PQclear);
         ExecStatusType status = PQresultStatus(raw);
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
@@ -58,7 +60,7 @@ public:
         return Read(raw);
     }
 
-private:
+  private:
     static SqlResult Read(PGresult* raw) {
         SqlResult out;
         int rows = PQntuples(raw);
@@ -69,7 +71,8 @@ private:
                 if (PQgetisnull(raw, r, c))
                     row.emplace_back();
                 else
-                    row.emplace_back(std::string(PQgetvalue(raw, r, c), static_cast<std::size_t>(PQgetlength(raw, r, c))));
+                    row.emplace_back(
+                        std::string(PQgetvalue(raw, r, c), static_cast<std::size_t>(PQgetlength(raw, r, c))));
             }
             out.rows.push_back(std::move(row));
         }

@@ -37,8 +37,9 @@ std::int64_t RankIndex::Count(const std::string& name, std::int64_t period) cons
     return board ? static_cast<std::int64_t>(board->order.size()) : 0;
 }
 
-std::vector<std::pair<std::string, std::int64_t>> RankIndex::Page(const std::string& name, std::int64_t period,
-                                                                  std::int64_t start, std::int64_t count) const {
+std::vector<std::pair<std::string, std::int64_t>> RankIndex::Page(const std::string& name,
+                                                                  std::int64_t period, std::int64_t start,
+                                                                  std::int64_t count) const {
     std::shared_lock lock(mutex_);
     std::vector<std::pair<std::string, std::int64_t>> page;
     const Board* board = Find(name, period);

@@ -2,10 +2,9 @@
 // the rank of a player and a page of the list in O(log n), where SQL would count rows.
 #pragma once
 
+#include <cstdint>
 #include <ext/pb_ds/assoc_container.hpp>
 #include <ext/pb_ds/tree_policy.hpp>
-
-#include <cstdint>
 #include <map>
 #include <optional>
 #include <shared_mutex>
@@ -17,7 +16,7 @@
 namespace dab::server {
 
 class RankIndex {
-public:
+  public:
     struct Change {
         std::string name;
         std::int64_t period;
@@ -27,13 +26,14 @@ public:
     };
 
     void Apply(const std::vector<Change>& changes);
-    std::optional<std::int64_t> PositionOf(const std::string& name, std::int64_t period, const std::string& playerId) const;
+    std::optional<std::int64_t> PositionOf(const std::string& name, std::int64_t period,
+                                           const std::string& playerId) const;
     std::int64_t Count(const std::string& name, std::int64_t period) const;
     // Player ids and values from `start`, at most `count`.
     std::vector<std::pair<std::string, std::int64_t>> Page(const std::string& name, std::int64_t period,
                                                            std::int64_t start, std::int64_t count) const;
 
-private:
+  private:
     using Key = std::pair<std::int64_t, std::int64_t>;  // (-value, seq): ascending is the rank order
     using Order = __gnu_pbds::tree<Key, std::string, std::less<Key>, __gnu_pbds::rb_tree_tag,
                                    __gnu_pbds::tree_order_statistics_node_update>;

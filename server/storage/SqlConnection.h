@@ -25,7 +25,7 @@ struct SqlResult {
 };
 
 class SqlConnection {
-public:
+  public:
     virtual ~SqlConnection() = default;
     // Throws StorageError; a unique-key violation throws UniqueViolation.
     virtual SqlResult Exec(std::string_view sql, const std::vector<SqlValue>& params = {}) = 0;

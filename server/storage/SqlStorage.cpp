@@ -25,7 +25,8 @@ const char* const kSchema[] = {
     "CREATE INDEX IF NOT EXISTS sessions_player ON sessions (player_id)",
     // seq orders equal values by who reached them first.
     "CREATE TABLE IF NOT EXISTS stats (player_id TEXT NOT NULL, name TEXT NOT NULL, period BIGINT NOT NULL,"
-    " value BIGINT NOT NULL, seq BIGINT NOT NULL, updated_at BIGINT NOT NULL, PRIMARY KEY (player_id, name, period))",
+    " value BIGINT NOT NULL, seq BIGINT NOT NULL, updated_at BIGINT NOT NULL, PRIMARY KEY (player_id, name, "
+    "period))",
     "CREATE INDEX IF NOT EXISTS stats_rank ON stats (name, period, value DESC, seq)",
     "CREATE TABLE IF NOT EXISTS user_data (player_id TEXT NOT NULL, entry TEXT NOT NULL, value TEXT NOT NULL,"
     " size BIGINT NOT NULL, updated_at BIGINT NOT NULL, PRIMARY KEY (player_id, entry))",
@@ -37,20 +38,21 @@ const char* const kSchema[] = {
 using Opener = std::function<std::unique_ptr<SqlConnection>()>;
 
 class ConnectionPool {
-public:
+  public:
     ConnectionPool(Opener open, int size) {
         for (int i = 0; i < size; ++i) free_.push_back(open());
     }
 
     class Lease {
-    public:
-        Lease(ConnectionPool& pool, std::unique_ptr<SqlConnection> conn) : pool_(pool), conn_(std::move(conn)) {}
+      public:
+        Lease(ConnectionPool& pool, std::unique_ptr<SqlConnection> conn)
+            : pool_(pool), conn_(std::move(conn)) {}
         ~Lease() { pool_.Return(std::move(conn_)); }
         Lease(const Lease&) = delete;
         Lease& operator=(const Lease&) = delete;
         SqlConnection& operator*() { return *conn_; }
 
-    private:
+      private:
         ConnectionPool& pool_;
         std::unique_ptr<SqlConnection> conn_;
     };
@@ -63,7 +65,7 @@ public:
         return Lease(*this, std::move(conn));
     }
 
-private:
+  private:
     void Return(std::unique_ptr<SqlConnection> conn) {
         {
             std::lock_guard lock(mutex_);
@@ -83,24 +85,25 @@ struct Refused {};
 // Holds a SQLite file for this process: its in-memory ranks are right only while no other
 // process writes the file.
 class FileLock {
-public:
+  public:
     explicit FileLock(const std::string& path) : fd_(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
         if (fd_ < 0) throw StorageError("cannot open lock file " + path);
         if (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
             close(fd_);
-            throw StorageError("another dabbleton-server uses this SQLite file; several servers need PostgreSQL");
+            throw StorageError(
+                "another dabbleton-server uses this SQLite file; several servers need PostgreSQL");
         }
     }
     ~FileLock() { close(fd_); }
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
-private:
+  private:
     int fd_;
 };
 
 class SqlStorage final : public Storage {
-private:
+  private:
     template <typename F>
     auto Read(F&& work) {
         auto lease = pool_.Acquire();
@@ -138,10 +141,10 @@ private:
         }
     }
 
-
-public:
-public:
-    SqlStorage(const SqlDialect& dialect, const Opener& open, int connections, const std::string& lockPath = "")
+  public:
+  public:
+    SqlStorage(const SqlDialect& dialect, const Opener& open, int connections,
+               const std::string& lockPath = "")
         : lock_(lockPath.empty() ? nullptr : std::make_unique<FileLock>(lockPath)),
           dialect_(dialect),
           pool_(open, connections) {
@@ -170,10 +173,11 @@ public:
         return Write([&](SqlConnection& c) {
             CredentialResult conflict = FindConflict(c, p.email, p.username, p.deviceHash);
             if (conflict != CredentialResult::Stored) return conflict;
-            c.Exec("INSERT INTO players (id, email, username, password_hash, device_hash, created_at)"
-                   " VALUES ($1, $2, $3, $4, $5, $6)",
-                   {p.id, OrNull(p.email), OrNull(p.username), OrNull(p.passwordHash), OrNull(p.deviceHash),
-                    p.createdAt});
+            c.Exec(
+                "INSERT INTO players (id, email, username, password_hash, device_hash, created_at)"
+                " VALUES ($1, $2, $3, $4, $5, $6)",
+                {p.id, OrNull(p.email), OrNull(p.username), OrNull(p.passwordHash), OrNull(p.deviceHash),
+                 p.createdAt});
             return CredentialResult::Stored;
         });
     }
@@ -194,10 +198,11 @@ public:
         });
     }
 
-    CredentialResult AddEmailLogin(const std::string& playerId, const std::string& email, const std::string& username,
-                                   const std::string& passwordHash) override {
+    CredentialResult AddEmailLogin(const std::string& playerId, const std::string& email,
+                                   const std::string& username, const std::string& passwordHash) override {
         return Write([&](SqlConnection& c) {
-            SqlResult current = c.Exec("SELECT email FROM players WHERE id = $1" + dialect_.forUpdate, {playerId});
+            SqlResult current =
+                c.Exec("SELECT email FROM players WHERE id = $1" + dialect_.forUpdate, {playerId});
             if (current.Empty() || !current.IsNull(0, 0)) return CredentialResult::AlreadyHasEmail;
             CredentialResult conflict = FindConflict(c, email, username, "");
             if (conflict != CredentialResult::Stored) return conflict;
@@ -207,10 +212,12 @@ public:
         });
     }
 
-    void CreateSession(const std::string& ticketHash, const std::string& playerId, std::int64_t expiresAt) override {
+    void CreateSession(const std::string& ticketHash, const std::string& playerId,
+                       std::int64_t expiresAt) override {
         Write([&](SqlConnection& c) {
             // Expired tickets of this player go when a new one comes.
-            c.Exec("DELETE FROM sessions WHERE player_id = $1 AND expires_at <= $2", {playerId, expiresAt - kDay});
+            c.Exec("DELETE FROM sessions WHERE player_id = $1 AND expires_at <= $2",
+                   {playerId, expiresAt - kDay});
             c.Exec("INSERT INTO sessions (ticket_hash, player_id, expires_at) VALUES ($1, $2, $3)",
                    {ticketHash, playerId, expiresAt});
             return 0;
@@ -227,7 +234,9 @@ public:
     }
 
     void DeleteSession(const std::string& ticketHash) override {
-        Write([&](SqlConnection& c) { return c.Exec("DELETE FROM sessions WHERE ticket_hash = $1", {ticketHash}).affected; });
+        Write([&](SqlConnection& c) {
+            return c.Exec("DELETE FROM sessions WHERE ticket_hash = $1", {ticketHash}).affected;
+        });
     }
 
     void SetDisplayName(const std::string& playerId, const std::string& name) override {
@@ -245,9 +254,10 @@ public:
 
     void DeletePlayer(const std::string& playerId, const std::string& shownName) override {
         Write([&](SqlConnection& c) {
-            c.Exec("UPDATE players SET email = NULL, username = NULL, password_hash = NULL, device_hash = NULL,"
-                   " display_name = $2, deleted = 1 WHERE id = $1",
-                   {playerId, shownName});
+            c.Exec(
+                "UPDATE players SET email = NULL, username = NULL, password_hash = NULL, device_hash = NULL,"
+                " display_name = $2, deleted = 1 WHERE id = $1",
+                {playerId, shownName});
             c.Exec("DELETE FROM sessions WHERE player_id = $1", {playerId});
             c.Exec("DELETE FROM user_data WHERE player_id = $1", {playerId});
             return 0;
@@ -275,12 +285,14 @@ public:
         if (ranks_) return RankedPage(name, period, start, count);
         return Read([&](SqlConnection& c) {
             SqlResult r = c.Exec(
-                "SELECT s.player_id, p.display_name, s.value FROM stats s JOIN players p ON p.id = s.player_id"
+                "SELECT s.player_id, p.display_name, s.value FROM stats s JOIN players p ON p.id = "
+                "s.player_id"
                 " WHERE s.name = $1 AND s.period = $2 ORDER BY s.value DESC, s.seq ASC LIMIT $3 OFFSET $4",
                 {name, period, count, start});
             std::vector<RankedEntry> entries;
             for (std::size_t i = 0; i < r.rows.size(); ++i)
-                entries.push_back({start + static_cast<std::int64_t>(i), r.Text(i, 0), r.Text(i, 1), r.Int(i, 2)});
+                entries.push_back(
+                    {start + static_cast<std::int64_t>(i), r.Text(i, 0), r.Text(i, 1), r.Int(i, 2)});
             return entries;
         });
     }
@@ -289,8 +301,9 @@ public:
                                            std::int64_t period) override {
         if (ranks_) return ranks_->PositionOf(name, period, playerId);
         return Read([&](SqlConnection& c) -> std::optional<std::int64_t> {
-            SqlResult own = c.Exec("SELECT value, seq FROM stats WHERE player_id = $1 AND name = $2 AND period = $3",
-                                   {playerId, name, period});
+            SqlResult own =
+                c.Exec("SELECT value, seq FROM stats WHERE player_id = $1 AND name = $2 AND period = $3",
+                       {playerId, name, period});
             if (own.Empty()) return std::nullopt;
             SqlResult ahead = c.Exec(
                 "SELECT COUNT(*) FROM stats WHERE name = $1 AND period = $2"
@@ -303,7 +316,8 @@ public:
     std::int64_t CountEntries(const std::string& name, std::int64_t period) override {
         if (ranks_) return ranks_->Count(name, period);
         return Read([&](SqlConnection& c) {
-            return c.Exec("SELECT COUNT(*) FROM stats WHERE name = $1 AND period = $2", {name, period}).Int(0, 0);
+            return c.Exec("SELECT COUNT(*) FROM stats WHERE name = $1 AND period = $2", {name, period})
+                .Int(0, 0);
         });
     }
 
@@ -323,18 +337,23 @@ public:
         });
     }
 
-    UserDataResult UpdateUserData(const std::string& playerId, const std::map<std::string, std::string>& entries,
-                                  std::int64_t now, const UserDataLimits& limits) override {
+    UserDataResult UpdateUserData(const std::string& playerId,
+                                  const std::map<std::string, std::string>& entries, std::int64_t now,
+                                  const UserDataLimits& limits) override {
         UserDataResult refusal = UserDataResult::Stored;
         try {
             return Write([&](SqlConnection& c) {
                 for (const auto& [entry, value] : entries)
-                    c.Exec("INSERT INTO user_data (player_id, entry, value, size, updated_at) VALUES ($1, $2, $3, $4, $5)"
-                           " ON CONFLICT (player_id, entry) DO UPDATE SET value = excluded.value,"
-                           " size = excluded.size, updated_at = excluded.updated_at",
-                           {playerId, entry, value, static_cast<std::int64_t>(entry.size() + value.size()), now});
-                SqlResult total = c.Exec("SELECT COUNT(*), COALESCE(SUM(size), 0) FROM user_data WHERE player_id = $1",
-                                         {playerId});
+                    c.Exec(
+                        "INSERT INTO user_data (player_id, entry, value, size, updated_at) VALUES ($1, $2, "
+                        "$3, $4, $5)"
+                        " ON CONFLICT (player_id, entry) DO UPDATE SET value = excluded.value,"
+                        " size = excluded.size, updated_at = excluded.updated_at",
+                        {playerId, entry, value, static_cast<std::int64_t>(entry.size() + value.size()),
+                         now});
+                SqlResult total =
+                    c.Exec("SELECT COUNT(*), COALESCE(SUM(size), 0) FROM user_data WHERE player_id = $1",
+                           {playerId});
                 if (static_cast<std::size_t>(total.Int(0, 0)) > limits.maxEntries) {
                     refusal = UserDataResult::TooManyEntries;
                     throw Refused{};
@@ -352,17 +371,20 @@ public:
 
     std::map<std::string, UserDataValue> GetUserData(const std::string& playerId) override {
         return Read([&](SqlConnection& c) {
-            SqlResult r = c.Exec("SELECT entry, value, updated_at FROM user_data WHERE player_id = $1", {playerId});
+            SqlResult r =
+                c.Exec("SELECT entry, value, updated_at FROM user_data WHERE player_id = $1", {playerId});
             std::map<std::string, UserDataValue> data;
             for (std::size_t i = 0; i < r.rows.size(); ++i) data[r.Text(i, 0)] = {r.Text(i, 1), r.Int(i, 2)};
             return data;
         });
     }
 
-private:
+  private:
     static constexpr std::int64_t kDay = 86400;
 
-    static SqlValue OrNull(const std::string& text) { return text.empty() ? SqlValue(nullptr) : SqlValue(text); }
+    static SqlValue OrNull(const std::string& text) {
+        return text.empty() ? SqlValue(nullptr) : SqlValue(text);
+    }
 
     CredentialResult FindConflict(SqlConnection& c, const std::string& email, const std::string& username,
                                   const std::string& deviceHash) {
@@ -376,9 +398,11 @@ private:
         return CredentialResult::Stored;
     }
 
-    void ApplyChange(SqlConnection& c, const std::string& playerId, const StatChange& change, std::int64_t now) {
-        SqlResult r = c.Exec("SELECT value, updated_at FROM stats WHERE player_id = $1 AND name = $2 AND period = $3",
-                             {playerId, change.name, change.period});
+    void ApplyChange(SqlConnection& c, const std::string& playerId, const StatChange& change,
+                     std::int64_t now) {
+        SqlResult r =
+            c.Exec("SELECT value, updated_at FROM stats WHERE player_id = $1 AND name = $2 AND period = $3",
+                   {playerId, change.name, change.period});
         std::optional<StatRow> current;
         if (!r.Empty()) current = StatRow{r.Int(0, 0), r.Int(0, 1)};
         std::optional<std::int64_t> next = change.compute(current);
@@ -392,13 +416,16 @@ private:
     }
 
     // A changed value takes a new place in the order of arrival.
-    void WriteStat(SqlConnection& c, const std::string& playerId, const std::string& name, std::int64_t period,
-                          std::int64_t value, std::int64_t now) {
-        std::int64_t seq = c.Exec("UPDATE counters SET value = value + 1 WHERE name = 'seq' RETURNING value").Int(0, 0);
-        c.Exec("INSERT INTO stats (player_id, name, period, value, seq, updated_at) VALUES ($1, $2, $3, $4, $5, $6)"
-               " ON CONFLICT (player_id, name, period) DO UPDATE SET value = excluded.value, seq = excluded.seq,"
-               " updated_at = excluded.updated_at",
-               {playerId, name, period, value, seq, now});
+    void WriteStat(SqlConnection& c, const std::string& playerId, const std::string& name,
+                   std::int64_t period, std::int64_t value, std::int64_t now) {
+        std::int64_t seq =
+            c.Exec("UPDATE counters SET value = value + 1 WHERE name = 'seq' RETURNING value").Int(0, 0);
+        c.Exec(
+            "INSERT INTO stats (player_id, name, period, value, seq, updated_at) VALUES ($1, $2, $3, $4, $5, "
+            "$6)"
+            " ON CONFLICT (player_id, name, period) DO UPDATE SET value = excluded.value, seq = excluded.seq,"
+            " updated_at = excluded.updated_at",
+            {playerId, name, period, value, seq, now});
         if (ranks_) pendingRanks_.push_back({name, period, playerId, value, seq});
     }
 
@@ -408,7 +435,8 @@ private:
         writer_->Exec("PRAGMA wal_autocheckpoint=0");
         checkpointer_ = std::thread([this, conn = std::shared_ptr<SqlConnection>(open())] {
             std::unique_lock lock(checkpointMutex_);
-            while (!checkpointWake_.wait_for(lock, std::chrono::seconds(1), [this] { return stopCheckpoints_; })) {
+            while (!checkpointWake_.wait_for(lock, std::chrono::seconds(1),
+                                             [this] { return stopCheckpoints_; })) {
                 lock.unlock();
                 try {
                     conn->Exec("PRAGMA wal_checkpoint(PASSIVE)");
@@ -460,12 +488,12 @@ private:
     ConnectionPool pool_;
     std::mutex writerMutex_;
     std::unique_ptr<SqlConnection> writer_;
-    std::unique_ptr<RankIndex> ranks_;               // SQLite only
+    std::unique_ptr<RankIndex> ranks_;  // SQLite only
     std::mutex checkpointMutex_;
     std::condition_variable checkpointWake_;
     bool stopCheckpoints_ = false;
-    std::thread checkpointer_;                       // SQLite only
-    std::vector<RankIndex::Change> pendingRanks_;    // under writerMutex_
+    std::thread checkpointer_;                     // SQLite only
+    std::vector<RankIndex::Change> pendingRanks_;  // under writerMutex_
 };
 
 }  // namespace
@@ -475,12 +503,12 @@ std::unique_ptr<Storage> OpenStorage(const std::string& location, int connection
     if (location.rfind(sqlitePrefix, 0) == 0) {
         std::string path = location.substr(sqlitePrefix.size());
         if (path.empty()) throw StorageError("--db sqlite: needs a file path");
-        return std::make_unique<SqlStorage>(kSqliteDialect, [path] { return OpenSqlite(path); }, connections,
-                                            path + ".lock");
+        return std::make_unique<SqlStorage>(
+            kSqliteDialect, [path] { return OpenSqlite(path); }, connections, path + ".lock");
     }
     if (location.rfind("postgres://", 0) == 0 || location.rfind("postgresql://", 0) == 0)
-        return std::make_unique<SqlStorage>(kPostgresDialect, [location] { return OpenPostgres(location); },
-                                            connections);
+        return std::make_unique<SqlStorage>(
+            kPostgresDialect, [location] { return OpenPostgres(location); }, connections);
     throw StorageError("--db must be sqlite:PATH or postgres://...; got " + location);
 }
 

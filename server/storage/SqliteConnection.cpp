@@ -25,9 +25,10 @@ std::int64_t SqlResult::Int(std::size_t row, std::size_t col) const {
 namespace {
 
 class SqliteConnection final : public SqlConnection {
-public:
+  public:
     explicit SqliteConnection(const std::string& path) {
-        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+        if (sqlite3_open_v2(path.c_str(), &db_,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                             nullptr) != SQLITE_OK) {
             std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
             sqlite3_close(db_);
@@ -66,12 +67,13 @@ public:
         return result;
     }
 
-private:
+  private:
     sqlite3_stmt* Prepare(std::string_view sql) {
         std::string key(sql);
         if (auto found = statements_.find(key); found != statements_.end()) return found->second;
         sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db_, key.c_str(), static_cast<int>(key.size()), &statement, nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v2(db_, key.c_str(), static_cast<int>(key.size()), &statement, nullptr) !=
+            SQLITE_OK)
             throw StorageError(std::string("SQL error: ") + sqlite3_errmsg(db_) + " in " + key);
         statements_.emplace(std::move(key), statement);
         return statement;
@@ -88,7 +90,8 @@ private:
                 sqlite3_bind_int64(statement, index, std::get<std::int64_t>(value));
             else if (std::holds_alternative<std::string>(value)) {
                 const std::string& text = std::get<std::string>(value);
-                sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()),
+                                  SQLITE_TRANSIENT);
             } else
                 sqlite3_bind_null(statement, index);
         }
@@ -126,6 +129,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<SqlConnection> OpenSqlite(const std::string& path) { return std::make_unique<SqliteConnection>(path); }
+std::unique_ptr<SqlConnection> OpenSqlite(const std::string& path) {
+    return std::make_unique<SqliteConnection>(path);
+}
 
 }  // namespace dab::server

@@ -68,14 +68,14 @@ enum class UserDataResult { Stored, TooManyEntries, TooLarge };
 
 // Where the weekly prize markers come from and go to.
 struct WeeklyAward {
-    std::int64_t week = 0;        // the week that ended
-    std::string sourceName;       // its sum of bingos, period = week
-    std::string markerName;       // the marker statistic, period 0
+    std::int64_t week = 0;              // the week that ended
+    std::string sourceName;             // its sum of bingos, period = week
+    std::string markerName;             // the marker statistic, period 0
     std::vector<std::int64_t> markers;  // by rank: first, second, ...
 };
 
 class Storage {
-public:
+  public:
     virtual ~Storage() = default;
 
     virtual CredentialResult CreatePlayer(const NewPlayer& player) = 0;
@@ -83,8 +83,7 @@ public:
     virtual std::optional<std::string> FindDeviceAccount(const std::string& deviceHash) = 0;
     // Gives a device account its e-mail login.
     virtual CredentialResult AddEmailLogin(const std::string& playerId, const std::string& email,
-                                           const std::string& username,
-                                           const std::string& passwordHash) = 0;
+                                           const std::string& username, const std::string& passwordHash) = 0;
 
     virtual void CreateSession(const std::string& ticketHash, const std::string& playerId,
                                std::int64_t expiresAt) = 0;
@@ -110,8 +109,8 @@ public:
     virtual bool AwardWeeklyMarkers(const WeeklyAward& award, std::int64_t now) = 0;
 
     virtual UserDataResult UpdateUserData(const std::string& playerId,
-                                          const std::map<std::string, std::string>& entries,
-                                          std::int64_t now, const UserDataLimits& limits) = 0;
+                                          const std::map<std::string, std::string>& entries, std::int64_t now,
+                                          const UserDataLimits& limits) = 0;
     virtual std::map<std::string, UserDataValue> GetUserData(const std::string& playerId) = 0;
 };
 

@@ -40,8 +40,8 @@ std::string LoadOrCreateDeviceId(const std::filesystem::path& dataDir) {
         }
     }
     std::error_code ec;
-    std::filesystem::permissions(temp, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                 ec);
+    std::filesystem::permissions(
+        temp, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ec);
     std::filesystem::rename(temp, path, ec);
     if (ec) LogError("device id: cannot store " + path.string() + ": " + ec.message());
     return hex;

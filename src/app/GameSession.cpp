@@ -6,8 +6,8 @@
 #include "app/HeadlessScript.h"
 #include "app/StateJson.h"
 #include "platform/OfflineBackend.h"
-#include "platform/curl/CurlBackend.h"
 #include "platform/Services.h"
+#include "platform/curl/CurlBackend.h"
 #include "platform/sqlite/SqlitePrefs.h"
 #include "settings/SoundManager.h"
 #include "state/GameConstan.h"
@@ -17,7 +17,8 @@ namespace {
 
 // The build setting as the player state's enumeration (CMake accepts only the five names).
 BuildType BuildTypeOfThisBuild() {
-    for (BuildType type : {BuildType::GooglePlay, BuildType::Amazon, BuildType::IOS, BuildType::Mac, BuildType::Windows})
+    for (BuildType type :
+         {BuildType::GooglePlay, BuildType::Amazon, BuildType::IOS, BuildType::Mac, BuildType::Windows})
         if (BuildTypeName(type) == DAB_BUILD_TYPE) return type;
     return BuildType::Mac;
 }
@@ -26,7 +27,9 @@ std::string SoundsJson(RecordingAudio* audio) {
     nlohmann::json cues = nlohmann::json::array();
     if (audio)
         for (const PlayedCue& cue : audio->TakePlayed())
-            cues.push_back({{"player", cue.player}, {"cue", cue.cue}, {"volume", cue.volume},
+            cues.push_back({{"player", cue.player},
+                            {"cue", cue.cue},
+                            {"volume", cue.volume},
                             {"restarted", cue.restarted}});
     return cues.dump();
 }
@@ -49,7 +52,8 @@ std::unique_ptr<GameSession> GameSession::Open(SessionConfig config, std::string
         session->backend_ = std::make_unique<OfflineBackend>(session->mainQueue_);
     else
         session->backend_ = std::make_unique<CurlBackend>(
-            session->mainQueue_, CurlBackendConfig{.titleId = config.titleId, .serviceAddress = config.serverAddress});
+            session->mainQueue_,
+            CurlBackendConfig{.titleId = config.titleId, .serviceAddress = config.serverAddress});
     if (config.audio) {
         session->audio_ = std::move(config.audio);
     } else {
@@ -72,7 +76,9 @@ std::unique_ptr<GameSession> GameSession::Open(SessionConfig config, std::string
 
     RegisterScenes(session->loop_, session->data_);
     // The effects volume answers its keys on every screen.
-    session->loop_.globalKeys = [](std::string_view key) { return SoundManager::Instance().OnVolumeKey(key); };
+    session->loop_.globalKeys = [](std::string_view key) {
+        return SoundManager::Instance().OnVolumeKey(key);
+    };
     return session;
 }
 

@@ -34,7 +34,7 @@ struct SessionConfig {
 };
 
 class GameSession {
-public:
+  public:
     // Null with error set when the data directory or a data file is unusable.
     static std::unique_ptr<GameSession> Open(SessionConfig config, std::string& error);
     ~GameSession();
@@ -46,7 +46,7 @@ public:
     // The headless script bound to this session.
     HeadlessScript& Script();
 
-private:
+  private:
     GameSession() = default;
 
     GameData data_;

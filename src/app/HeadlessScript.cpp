@@ -101,7 +101,8 @@ std::string HeadlessScript::Tap(const std::string& path) {
     if (!loop_.Current()) return Error("no scene loaded");
     Element* element = loop_.Current()->Find(path);
     if (!element) return Error("no element '" + path + "'");
-    if (!loop_.Tap(*element)) return Error("'" + path + "' cannot be tapped (hidden, disabled or not a button)");
+    if (!loop_.Tap(*element))
+        return Error("'" + path + "' cannot be tapped (hidden, disabled or not a button)");
     loop_.Frame(0);
     return Ok();
 }
@@ -158,7 +159,8 @@ std::string HeadlessScript::PrefsCommand(const std::string& args) {
     }
     if (verb == "set-float") {
         float v;
-        if (!ParseNumber(value, v) || !std::isfinite(v)) return Error("set-float needs a number, got '" + value + "'");
+        if (!ParseNumber(value, v) || !std::isfinite(v))
+            return Error("set-float needs a number, got '" + value + "'");
         prefs_.SetFloat(key, v);
         return Ok();
     }

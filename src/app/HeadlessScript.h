@@ -14,7 +14,7 @@ namespace dab {
 class Prefs;
 
 class HeadlessScript {
-public:
+  public:
     struct Hooks {
         std::function<std::string()> stateJson;   // the player state as a JSON object
         std::function<std::string()> soundsJson;  // cues played since the last call, as a JSON array
@@ -28,7 +28,7 @@ public:
     int Run(std::istream& in, std::ostream& out);
     bool Done() const { return done_; }  // a quit command ran
 
-private:
+  private:
     std::string Scene(const std::string& arg);
     std::string Tap(const std::string& path);
     std::string Key(const std::string& name);

@@ -43,14 +43,15 @@ bool ParseNumber(const std::string& text, T& out) {
 
 bool ParseSize(const std::string& text, int& w, int& h) {
     const size_t x = text.find('x');
-    return x != std::string::npos && ParseNumber(text.substr(0, x), w) && ParseNumber(text.substr(x + 1), h) &&
-           w > 0 && h > 0;
+    return x != std::string::npos && ParseNumber(text.substr(0, x), w) &&
+           ParseNumber(text.substr(x + 1), h) && w > 0 && h > 0;
 }
 
 }  // namespace
 
 std::filesystem::path DefaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "dabbleton";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::filesystem::path(xdg) / "dabbleton";
     if (const char* home = std::getenv("HOME"); home && *home)
         return std::filesystem::path(home) / ".local" / "share" / "dabbleton";
     return std::filesystem::current_path() / "dabbleton-data";
@@ -64,44 +65,85 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error, b
 
     using Setter = std::function<bool(const std::string&)>;
     const std::map<std::string, Setter> withValue = {
-        {"--data-dir", [&](const std::string& v) { o.dataDir = v; return !v.empty(); }},
-        {"--data-root", [&](const std::string& v) { o.dataRoot = v; return !v.empty(); }},
-        {"--script", [&](const std::string& v) { o.scriptPath = v; return !v.empty(); }},
-        {"--seed", [&](const std::string& v) { uint64_t s; return ParseNumber(v, s) && (o.seed = s, true); }},
-        {"--scene", [&](const std::string& v) {
+        {"--data-dir",
+         [&](const std::string& v) {
+             o.dataDir = v;
+             return !v.empty();
+         }},
+        {"--data-root",
+         [&](const std::string& v) {
+             o.dataRoot = v;
+             return !v.empty();
+         }},
+        {"--script",
+         [&](const std::string& v) {
+             o.scriptPath = v;
+             return !v.empty();
+         }},
+        {"--seed",
+         [&](const std::string& v) {
+             uint64_t s;
+             return ParseNumber(v, s) && (o.seed = s, true);
+         }},
+        {"--scene",
+         [&](const std::string& v) {
              int n;
              if (ParseNumber(v, n)) return o.startScene = n, true;
              static const std::map<std::string, int> byName = {{"Lobby", 6}, {"SlotGame", 7}};
              auto it = byName.find(v);
              return it != byName.end() && (o.startScene = it->second, true);
          }},
-        {"--server", [&](const std::string& v) {
+        {"--server",
+         [&](const std::string& v) {
              o.serverAddress = v;
              while (o.serverAddress.ends_with('/')) o.serverAddress.pop_back();
              return v.starts_with("http://") || v.starts_with("https://");
          }},
-        {"--title-id", [&](const std::string& v) { o.titleId = v; return !v.empty(); }},
-        {"--screenshot", [&](const std::string& v) { o.screenshotPath = v; return !v.empty(); }},
+        {"--title-id",
+         [&](const std::string& v) {
+             o.titleId = v;
+             return !v.empty();
+         }},
+        {"--screenshot",
+         [&](const std::string& v) {
+             o.screenshotPath = v;
+             return !v.empty();
+         }},
         {"--frames", [&](const std::string& v) { return ParseNumber(v, o.frames) && o.frames > 0; }},
-        {"--simulate", [&](const std::string& v) { return ParseNumber(v, o.simulateGames) && o.simulateGames > 0; }},
-        {"--difficulty", [&](const std::string& v) {
+        {"--simulate",
+         [&](const std::string& v) { return ParseNumber(v, o.simulateGames) && o.simulateGames > 0; }},
+        {"--difficulty",
+         [&](const std::string& v) {
              int d;
              return ParseNumber(v, d) && d >= 0 && d <= 5 && (o.simulateDifficulty = d, true);
          }},
-        {"--cards", [&](const std::string& v) {
+        {"--cards",
+         [&](const std::string& v) {
              return ParseNumber(v, o.simulateCards) && o.simulateCards >= 1 && o.simulateCards <= 4;
          }},
-        {"--screen", [&](const std::string& v) {
+        {"--screen",
+         [&](const std::string& v) {
              o.deviceGiven = true;
              return ParseSize(v, o.device.screenWidth, o.device.screenHeight);
          }},
-        {"--dpi", [&](const std::string& v) {
+        {"--dpi",
+         [&](const std::string& v) {
              o.deviceGiven = true;
              return ParseNumber(v, o.device.dpi) && o.device.dpi > 0;
          }},
-        {"--model", [&](const std::string& v) { o.deviceGiven = true; o.device.model = v; return true; }},
-        {"--language", [&](const std::string& v) { o.device.systemLanguage = v; return !v.empty(); }},
-        {"--memory", [&](const std::string& v) { return ParseNumber(v, o.device.memoryMb) && o.device.memoryMb > 0; }},
+        {"--model",
+         [&](const std::string& v) {
+             o.deviceGiven = true;
+             o.device.model = v;
+             return true;
+         }},
+        {"--language",
+         [&](const std::string& v) {
+             o.device.systemLanguage = v;
+             return !v.empty();
+         }},
+        {"--memory",
+         [&](const std::string& v) { return ParseNumber(v, o.device.memoryMb) && o.device.memoryMb > 0; }},
     };
 
     for (int i = 1; i < argc; ++i) {
@@ -111,9 +153,18 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error, b
             error = kUsage;
             return std::nullopt;
         }
-        if (flag == "--headless") { o.headless = true; continue; }
-        if (flag == "--software") { o.softwareRenderer = true; continue; }
-        if (flag == "--offline") { o.offline = true; continue; }
+        if (flag == "--headless") {
+            o.headless = true;
+            continue;
+        }
+        if (flag == "--software") {
+            o.softwareRenderer = true;
+            continue;
+        }
+        if (flag == "--offline") {
+            o.offline = true;
+            continue;
+        }
         auto it = withValue.find(flag);
         if (it == withValue.end()) {
             error = "unknown option '" + flag + "' (see --help)";

@@ -15,8 +15,8 @@ struct Options {
     std::filesystem::path dataDir;   // the player's data: preferences, caches, device id
     std::filesystem::path dataRoot;  // the game's data files (data/)
     std::optional<uint64_t> seed;
-    std::string scriptPath;          // headless commands; stdin when empty
-    std::optional<int> startScene;   // first scene to load instead of the usual start
+    std::string scriptPath;         // headless commands; stdin when empty
+    std::optional<int> startScene;  // first scene to load instead of the usual start
 
     // The game backend: its address and title id; offline plays with no backend at all.
     std::string serverAddress = "http://127.0.0.1:8080";
@@ -24,8 +24,8 @@ struct Options {
     bool offline = false;
 
     // Window.
-    std::string screenshotPath;      // save a PNG of the last frame
-    int frames = 0;                  // quit after this many frames (0 = run until closed)
+    std::string screenshotPath;  // save a PNG of the last frame
+    int frames = 0;              // quit after this many frames (0 = run until closed)
     bool softwareRenderer = false;
 
     // Balance simulation (headless).

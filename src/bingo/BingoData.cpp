@@ -18,7 +18,8 @@ Problem ReadInt(const DataValue& value, int min, int max, int& out) {
     const std::int64_t* number = value.As<std::int64_t>();
     if (!number) return "expected a whole number, " + Found(value);
     if (*number < min || *number > max)
-        return "expected " + std::to_string(min) + " to " + std::to_string(max) + ", found " + std::to_string(*number);
+        return "expected " + std::to_string(min) + " to " + std::to_string(max) + ", found " +
+               std::to_string(*number);
     out = static_cast<int>(*number);
     return std::nullopt;
 }
@@ -30,7 +31,8 @@ const DataValue* Member(const DataValue& obj, const char* name, Problem& problem
     return value;
 }
 
-std::string FieldError(const std::string& path, const std::string& where, const char* field, const std::string& what) {
+std::string FieldError(const std::string& path, const std::string& where, const char* field,
+                       const std::string& what) {
     return path + ": " + (where.empty() ? "" : where + ": ") + "field \"" + field + "\": " + what;
 }
 
@@ -53,10 +55,12 @@ Problem ReadTier(const DataValue& entry, int tier, Bots& out, const char*& field
         if ((problem = ReadInt(*value, f.min, kMostTries, *f.into))) return problem;
     }
     field = "tier";
-    if (written != tier) return "expected " + std::to_string(tier) + " (tiers in order), found " + std::to_string(written);
+    if (written != tier)
+        return "expected " + std::to_string(tier) + " (tiers in order), found " + std::to_string(written);
     field = "maxTries";
     if (out.maxTries <= out.minTries)
-        return "expected more than minTries (" + std::to_string(out.minTries) + "), found " + std::to_string(out.maxTries);
+        return "expected more than minTries (" + std::to_string(out.minTries) + "), found " +
+               std::to_string(out.maxTries);
     return std::nullopt;
 }
 
@@ -79,7 +83,8 @@ Problem ReadNames(const DataValue& value, size_t count, std::vector<std::string>
 Loaded<BotsData> LoadBotsData(const std::string& path) {
     DataFileResult file = ReadDataFile(path);
     if (!file.ok()) return {{}, file.error};
-    if (!file.root.As<DataValue::Object>()) return {{}, path + ": expected an object at the top, " + Found(file.root)};
+    if (!file.root.As<DataValue::Object>())
+        return {{}, path + ": expected an object at the top, " + Found(file.root)};
     BotsData data;
     Problem problem;
     const DataValue* bots = Member(file.root, "bots", problem);
@@ -87,8 +92,10 @@ Loaded<BotsData> LoadBotsData(const std::string& path) {
     const DataValue::Array* tiers = bots->As<DataValue::Array>();
     if (!tiers) return {{}, FieldError(path, "", "bots", "expected a list, " + Found(*bots))};
     if (tiers->size() != kBotTiers)
-        return {{}, FieldError(path, "", "bots", "expected " + std::to_string(kBotTiers) + " tiers, found " +
-                                                     std::to_string(tiers->size()))};
+        return {{},
+                FieldError(path, "", "bots",
+                           "expected " + std::to_string(kBotTiers) + " tiers, found " +
+                               std::to_string(tiers->size()))};
     data.bots.resize(kBotTiers);
     for (int k = 0; k < kBotTiers; ++k) {
         const char* field = "";
@@ -104,7 +111,8 @@ Loaded<BotsData> LoadBotsData(const std::string& path) {
     for (const auto& [name, sizeAndList] : lists) {
         const DataValue* value = Member(file.root, name, problem);
         if (!value) return {{}, FieldError(path, "", name, *problem)};
-        if (Problem p = ReadNames(*value, sizeAndList.first, *sizeAndList.second)) return {{}, FieldError(path, "", name, *p)};
+        if (Problem p = ReadNames(*value, sizeAndList.first, *sizeAndList.second))
+            return {{}, FieldError(path, "", name, *p)};
     }
     return {std::move(data), ""};
 }
@@ -119,7 +127,10 @@ Loaded<std::map<std::string, std::string, std::less<>>> LoadLocationTitles(const
     if (!object) return {{}, FieldError(path, "", "titles", "expected an object, " + Found(*members))};
     for (const auto& [key, value] : *object) {
         const std::string* text = value.As<std::string>();
-        if (!text) return {{}, FieldError(path, "", "titles", "entry \"" + key + "\": expected a string, " + Found(value))};
+        if (!text)
+            return {
+                {},
+                FieldError(path, "", "titles", "entry \"" + key + "\": expected a string, " + Found(value))};
         titles.emplace(key, *text);
     }
     return {std::move(titles), ""};

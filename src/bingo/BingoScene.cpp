@@ -9,10 +9,10 @@
 #include "bingo/PreGameMenu.h"
 #include "bingo/Ticket.h"
 #include "bingo/Tutorial.h"
-#include "shell/Ui.h"
 #include "platform/FrameLoop.h"
 #include "progression/FinishPopup.h"
 #include "progression/LevelupPopup.h"
+#include "shell/Ui.h"
 
 namespace dab {
 namespace {
@@ -35,7 +35,6 @@ EventBonusItems EventItemLook(const BingoSceneOptions& options) {
     return look;
 }
 
-
 }  // namespace
 
 GameOutcome OutcomeOf(const Brain& brain, const PreGameMenu& menu) {
@@ -53,7 +52,8 @@ GameOutcome OutcomeOf(const Brain& brain, const PreGameMenu& menu) {
 BingoScene::BingoScene(FrameLoop& loop, int number, const BingoData& data, BingoSceneOptions options)
     : Scene(loop, number, number == 5 ? "BingoEvent" : "Bingo"), data_(data), options_(options) {}
 
-std::unique_ptr<Scene> MakeBingoScene(FrameLoop& loop, const BingoData& data, BingoSceneOptions options, int number) {
+std::unique_ptr<Scene> MakeBingoScene(FrameLoop& loop, const BingoData& data, BingoSceneOptions options,
+                                      int number) {
     return std::make_unique<BingoScene>(loop, number, data, options);
 }
 
@@ -93,8 +93,9 @@ void BingoScene::BuildSetup(Element& screen) {
     Element& top = ui::Panel(screen, "topBar", {0, 0, 1920, 92}, kBar, 0);
     menu.topBar = &top;
     brain->topBar = &top;
-    ui::Button(top, "GoToMapScreen", {24, 14, 190, 64}, "‹ " + BingoText("UI.Tag.Map"), kButtonBlue,
-               [&menu] { menu.GoToMapScreen(); }, 30);
+    ui::Button(
+        top, "GoToMapScreen", {24, 14, 190, 64}, "‹ " + BingoText("UI.Tag.Map"), kButtonBlue,
+        [&menu] { menu.GoToMapScreen(); }, 30);
     Element& gems = ui::Panel(top, "gems", {1650, 16, 240, 60}, Color{0, 0, 0, 90}, 30);
     ui::Icon(gems, "icon", {10, 6, 48, 48}, "emoji:💎");
     menu.gemsTxt = &ui::Label(gems, "gemsTxt", {66, 0, 160, 60}, "", 34, ui::kWhite, true, Align::Left);
@@ -110,9 +111,12 @@ void BingoScene::BuildSetup(Element& screen) {
     menu.mapProgressText = &ui::Label(barBg, "mapProgressText", {0, 0, 500, 36}, "", 24, ui::kWhite, true);
 
     ui::Label(panel, "chooseLabel", {0, 280, 800, 50}, BingoText("UI.Tag.ChooseCards"), 34, ui::kMuted);
-    ui::Button(panel, "NewMinusCards", {150, 346, 100, 100}, "−", kButtonPink, [&menu] { menu.NewMinusCards(); }, 64);
+    ui::Button(
+        panel, "NewMinusCards", {150, 346, 100, 100}, "−", kButtonPink, [&menu] { menu.NewMinusCards(); },
+        64);
     menu.textNrCards = &ui::Label(panel, "textNrCards", {260, 346, 280, 100}, "", 50, ui::kWhite, true);
-    ui::Button(panel, "NewPlusCards", {550, 346, 100, 100}, "+", kButtonPink, [&menu] { menu.NewPlusCards(); }, 64);
+    ui::Button(
+        panel, "NewPlusCards", {550, 346, 100, 100}, "+", kButtonPink, [&menu] { menu.NewPlusCards(); }, 64);
     // Four little cards; the highlight of n cards lights the n-th.
     Element& choices = panel.Add("cardsSelections", {254, 470, 292, 68});
     for (int n = 1; n <= 4; ++n) {
@@ -121,7 +125,8 @@ void BingoScene::BuildSetup(Element& screen) {
         card.text = std::to_string(n);
         card.fontSize = 30;
         card.bold = true;
-        Element& highlight = ui::Panel(card, std::to_string(n), {-4, -4, 72, 76}, Color{255, 255, 255, 235}, 14);
+        Element& highlight =
+            ui::Panel(card, std::to_string(n), {-4, -4, 72, 76}, Color{255, 255, 255, 235}, 14);
         highlight.outline = ui::kGold;
         highlight.outlineWidth = 4;
         highlight.text = card.text;
@@ -131,9 +136,11 @@ void BingoScene::BuildSetup(Element& screen) {
         menu.cardsSelections[n] = &highlight;
     }
     ui::Icon(panel, "gemIcon", {318, 566, 52, 52}, "emoji:💎");
-    menu.priceNrCards = &ui::Label(panel, "priceNrCards", {380, 560, 200, 64}, "", 48, ui::kWhite, true, Align::Left);
-    menu.playBut = &ui::Button(panel, "NewPlayBut", {230, 648, 340, 100}, BingoText("UI.Tag.Play"), ui::kGreen,
-                               [&menu] { menu.NewPlayBut(); }, 56);
+    menu.priceNrCards =
+        &ui::Label(panel, "priceNrCards", {380, 560, 200, 64}, "", 48, ui::kWhite, true, Align::Left);
+    menu.playBut = &ui::Button(
+        panel, "NewPlayBut", {230, 648, 340, 100}, BingoText("UI.Tag.Play"), ui::kGreen,
+        [&menu] { menu.NewPlayBut(); }, 56);
     ui::Label(panel, "botsNotice", {0, 760, 800, 36}, BingoText("UI.Tag.ComputerOpponents"), 24, ui::kMuted);
 
     Element& bottom = screen.Add("bottomBar", {0, 988, 1920, 92});
@@ -146,7 +153,8 @@ void BingoScene::BuildSetup(Element& screen) {
     menu.leaderboard = &Hidden(screen.Add("leaderboard"));
     menu.leaderboardFake = &Hidden(screen.Add("leaderboardFake"));
 
-    Element& startsIn = Hidden(ui::Panel(screen, "startsIn", {710, 330, 500, 400}, Color{60, 34, 130, 250}, 48));
+    Element& startsIn =
+        Hidden(ui::Panel(screen, "startsIn", {710, 330, 500, 400}, Color{60, 34, 130, 250}, 48));
     startsIn.outline = ui::kGold;
     startsIn.outlineWidth = 4;
     startsIn.blocksClicks = true;
@@ -183,7 +191,8 @@ void BingoScene::BuildBoard(Element& board) {
     Element& remaining = ui::Panel(board, "bingosRemaining", {20, 914, 440, 146}, ui::kPanel, 32);
     b.leadImg1B = &remaining;
     ui::Label(remaining, "label", {0, 14, 220, 40}, BingoText("UI.Tag.BingosLeft"), 26, ui::kMuted, true);
-    b.bingosRemainingTxt = &ui::Label(remaining, "bingosRemainingTxt", {0, 52, 220, 84}, "0", 72, ui::kGold, true);
+    b.bingosRemainingTxt =
+        &ui::Label(remaining, "bingosRemainingTxt", {0, 52, 220, 84}, "0", 72, ui::kGold, true);
 
     Element& inventory = ui::Panel(board, "localBoostersetails", {20, 824, 440, 80}, ui::kPanel, 24);
     b.localBoostersetails = &Spawn<BoostersInventory>(inventory);
@@ -213,7 +222,8 @@ void BingoScene::BuildBoosters(Element& board, Element& overlay) {
 
 void BingoScene::BuildPopups() {
     Element& root = Root();
-    Element& endsIn = Hidden(ui::Panel(root, "timerEndPopup", {890, 420, 600, 220}, Color{60, 34, 130, 235}, 40));
+    Element& endsIn =
+        Hidden(ui::Panel(root, "timerEndPopup", {890, 420, 600, 220}, Color{60, 34, 130, 235}, 40));
     endsIn.outline = ui::kGold;
     endsIn.outlineWidth = 4;
     ui::Label(endsIn, "Title", {0, 24, 600, 60}, BingoText("UI.Tag.EndsIn"), 44, ui::kMuted, true);

@@ -26,14 +26,14 @@ struct BingoSceneOptions {
 };
 
 class BingoScene : public Scene {
-public:
+  public:
     BingoScene(FrameLoop& loop, int number, const BingoData& data, BingoSceneOptions options);
     void Build() override;
 
     Brain* brain = nullptr;
     PreGameMenu* preGameMenu = nullptr;
 
-private:
+  private:
     void BuildSetup(Element& screen);
     void BuildBoard(Element& board);
     void BuildTickets(Element& tickets);

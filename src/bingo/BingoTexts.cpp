@@ -22,7 +22,9 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 18> kEnglish
     {"UI.Tag.SpacebarFires", "Press SPACE"},
     {"UI.Tag.Ok", "OK"},
     {"UI.Tutorial.HowToPlayTitle", "How to play"},
-    {"UI.Tutorial.HowToPlay", "Tap the called numbers on your cards. Complete a row, a column, a diagonal or the four corners, then press BINGO!"},
+    {"UI.Tutorial.HowToPlay",
+     "Tap the called numbers on your cards. Complete a row, a column, a diagonal or the four corners, then "
+     "press BINGO!"},
     {"UI.Tutorial.BoosterTitle", "Booster ready!"},
     {"UI.Tutorial.Booster", "Every daub charges the booster. Tap it to fire it on all your cards."},
 }};

@@ -7,8 +7,6 @@
 #include "bingo/CardRules.h"
 #include "bingo/ExtraSkins.h"
 #include "bingo/Ticket.h"
-#include "shell/Ui.h"
-#include "progression/ResultRules.h"
 #include "platform/FrameLoop.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
@@ -17,7 +15,9 @@
 #include "platform/Services.h"
 #include "progression/FinishPopup.h"
 #include "progression/LevelupPopup.h"
+#include "progression/ResultRules.h"
 #include "settings/SoundManager.h"
+#include "shell/Ui.h"
 #include "state/GameConstan.h"
 #include "state/ListOfAvatars.h"
 
@@ -59,12 +59,23 @@ int PickNumberPosition(int difficulty, const std::vector<int>& pool, const std::
         if (at != pool.end()) position = static_cast<int>(at - pool.begin());
     };
     switch (difficulty) {
-        case 0: if (a >= 1) biasTo(ticketNumbers); break;
-        case 1: if (a >= 2) biasTo(ticketNumbers); break;
-        case 2: if (a >= 2) biasTo(notOnTickets); break;
-        case 3: if (a >= 1) biasTo(notOnTickets); break;
-        case 5: biasTo(ticketNumbers); break;
-        default: break;
+        case 0:
+            if (a >= 1) biasTo(ticketNumbers);
+            break;
+        case 1:
+            if (a >= 2) biasTo(ticketNumbers);
+            break;
+        case 2:
+            if (a >= 2) biasTo(notOnTickets);
+            break;
+        case 3:
+            if (a >= 1) biasTo(notOnTickets);
+            break;
+        case 5:
+            biasTo(ticketNumbers);
+            break;
+        default:
+            break;
     }
     return position;
 }
@@ -144,7 +155,9 @@ std::vector<CardResult> Brain::PlayedCards() const {
     return cards;
 }
 
-int Brain::ShownCards() const { return std::clamp(GameConstan::instantNrTickets, 1, static_cast<int>(tickets.size())); }
+int Brain::ShownCards() const {
+    return std::clamp(GameConstan::instantNrTickets, 1, static_cast<int>(tickets.size()));
+}
 
 void Brain::ShowCards() {
     const int shown = ShownCards();
@@ -182,7 +195,8 @@ void Brain::ApplySkin() {
 }
 
 void Brain::ShowRemaining() {
-    if (bingosRemainingTxt) bingosRemainingTxt->text = std::to_string(std::max(0, OpponentCount() - totalNrBingos));
+    if (bingosRemainingTxt)
+        bingosRemainingTxt->text = std::to_string(std::max(0, OpponentCount() - totalNrBingos));
 }
 
 int Brain::DifficultyGenerateNumber() {
@@ -253,8 +267,9 @@ void Brain::ArrangeBalls() {
     for (int i = 0; i < 5 && drawnTotal - i >= 1; ++i) {
         BoardSlot& slot = winningNumbers[drawnTotal - i];
         if (!slot.ball) continue;
-        const Rect r = i == 0 ? kNewestBall
-                              : Rect{31 + (i - 1) * (kOlderBall + kOlderBallGap), kOlderBallsY, kOlderBall, kOlderBall};
+        const Rect r =
+            i == 0 ? kNewestBall
+                   : Rect{31 + (i - 1) * (kOlderBall + kOlderBallGap), kOlderBallsY, kOlderBall, kOlderBall};
         slot.ball->rect = r;
         slot.ball->cornerRadius = r.w / 2;
         slot.letter->rect = {0, r.h * 0.04f, r.w, r.h * 0.26f};
@@ -266,7 +281,8 @@ void Brain::ArrangeBalls() {
 void Brain::BotBingoChecker() {
     const std::vector<int>& calls = myAi.generatedBotsBingosNrs;
     for (int i = 0; i < static_cast<int>(calls.size()); ++i)
-        if (calls[i] == drawnTotal) DelayBotBingoes(Platform().random->Draw(kBotBingoDelayFrom, kBotBingoDelayTo), i);
+        if (calls[i] == drawnTotal)
+            DelayBotBingoes(Platform().random->Draw(kBotBingoDelayFrom, kBotBingoDelayTo), i);
 }
 
 void Brain::DelayBotBingoes(double time, int botID) {
@@ -296,7 +312,8 @@ void Brain::FillRankingRow(int row, int botID) {
     std::string name, avatar;
     int border = 0;
     if (botID == kPlayer) {
-        if (GameConstan::avatarId < 0 || GameConstan::avatarId >= static_cast<int>(ListOfAvatars::possibleAvatars.size()))
+        if (GameConstan::avatarId < 0 ||
+            GameConstan::avatarId >= static_cast<int>(ListOfAvatars::possibleAvatars.size()))
             GameConstan::avatarId = 0;
         name = GameConstan::username;
         avatar = ListOfAvatars::possibleAvatars[GameConstan::avatarId];
@@ -323,9 +340,8 @@ void Brain::BingoTicketNr(int nr) {
     BingoNrChange();
     LeaderboardAdd(kPlayer);
     SoundManager::Instance().Sound_YourBingo();
-    const int started = static_cast<int>(std::count_if(tickets.begin(), tickets.end(), [](Ticket* t) {
-        return t->tState == TState::Started;
-    }));
+    const int started = static_cast<int>(std::count_if(
+        tickets.begin(), tickets.end(), [](Ticket* t) { return t->tState == TState::Started; }));
     if (started == 1) FinishGame();
     if (nr >= 1 && nr <= static_cast<int>(tickets.size())) {
         Ticket& ticket = *tickets[nr - 1];
@@ -391,7 +407,9 @@ void Brain::CheckIfEverythingClosed() {
     teleport_->LoadScene(EventGame() ? 5 : 3);
 }
 
-int Brain::GetCollectiblesCompleteBonus() const { return CollectiblesCompleteBonus(GameConstan::openedLocation); }
+int Brain::GetCollectiblesCompleteBonus() const {
+    return CollectiblesCompleteBonus(GameConstan::openedLocation);
+}
 
 void Brain::ChangeGameSpeed(int x) { scene().Loop().timeScale = x; }
 

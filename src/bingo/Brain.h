@@ -48,7 +48,7 @@ struct RankingRow {
 };
 
 class Brain : public Behaviour {
-public:
+  public:
     static constexpr int kRankingRows = 5;
     static constexpr int kBoardSlots = 76;  // slot k shows the k-th call; slot 0 never shows
     static constexpr int kPlayer = 999;     // the player wherever an opponent index is expected
@@ -134,7 +134,7 @@ public:
     std::function<void(int number)> numberCalled;
     std::function<void()> settleResults;
 
-private:
+  private:
     void EstablishDifficulty();
     void EstablishDifficultyEvent();
     void DelayEstablishNonTicketNumbers();

@@ -22,11 +22,11 @@ struct TierRow {
 };
 
 const std::array<TierRow, 5> kTierRows{{
-    {{{10, 20}, {3, 8}, {1, 2}}, {0, 1, 2}},                              // Easy
-    {{{5, 10}, {5, 10}, {3, 8}, {1, 4}}, {0, 1, 2, 3}},                   // Medium
-    {{{3, 5}, {3, 5}, {5, 11}, {5, 11}}, {0, 1, 2, 3}},                   // Hard
-    {{{3, 5}, {3, 5}, {5, 11}, {5, 11}}, {1, 2, 3, 4}},                   // VeryHard
-    {{{3, 8}, {3, 8}, {3, 7}, {2, 6}, {1, 5}}, {0, 1, 2, 3, 4}},          // Random
+    {{{10, 20}, {3, 8}, {1, 2}}, {0, 1, 2}},                      // Easy
+    {{{5, 10}, {5, 10}, {3, 8}, {1, 4}}, {0, 1, 2, 3}},           // Medium
+    {{{3, 5}, {3, 5}, {5, 11}, {5, 11}}, {0, 1, 2, 3}},           // Hard
+    {{{3, 5}, {3, 5}, {5, 11}, {5, 11}}, {1, 2, 3, 4}},           // VeryHard
+    {{{3, 8}, {3, 8}, {3, 7}, {2, 6}, {1, 5}}, {0, 1, 2, 3, 4}},  // Random
 }};
 
 Random& Rng() { return *Platform().random; }
@@ -59,8 +59,9 @@ void MyAi::GenerateBingoNumbers() {
     for (int tier : generatedBotsDifs) {
         const Bots& t = data_.bots.at(tier);
         // Without boosters the opponents are slower, so the player keeps a fair chance.
-        generatedBotsBingosNrs.push_back(GameConstan::boostersOn ? Rng().Draw(t.minTries, t.maxTries)
-                                                                 : Rng().Draw(t.minTries + 4, t.maxTries + 6));
+        generatedBotsBingosNrs.push_back(GameConstan::boostersOn
+                                             ? Rng().Draw(t.minTries, t.maxTries)
+                                             : Rng().Draw(t.minTries + 4, t.maxTries + 6));
     }
 }
 
@@ -73,7 +74,8 @@ void MyAi::GenerateBotsNames() {
         const int i = Rng().Draw(0, names);
         const int s = Rng().Draw(0, 3);
         const int j = Rng().Draw(0, additions);
-        generatedBotsNames.push_back(data_.possibleNames.at(i) + kSeparators[s] + data_.possibleNamesAdditions.at(j));
+        generatedBotsNames.push_back(data_.possibleNames.at(i) + kSeparators[s] +
+                                     data_.possibleNamesAdditions.at(j));
     }
 }
 
@@ -81,8 +83,10 @@ void MyAi::GenerateBotsAvatars() {
     generatedBotsAvatars.clear();
     generatedBotsAvatarsBorders.clear();
     for (size_t k = 0; k < generatedBotsDifs.size(); ++k) {
-        generatedBotsAvatars.push_back(Rng().Draw(0, static_cast<int>(ListOfAvatars::possibleAvatars.size())));
-        generatedBotsAvatarsBorders.push_back(Rng().Draw(0, static_cast<int>(ListOfAvatars::possibleBorders.size())));
+        generatedBotsAvatars.push_back(
+            Rng().Draw(0, static_cast<int>(ListOfAvatars::possibleAvatars.size())));
+        generatedBotsAvatarsBorders.push_back(
+            Rng().Draw(0, static_cast<int>(ListOfAvatars::possibleBorders.size())));
     }
 }
 

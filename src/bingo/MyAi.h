@@ -16,13 +16,14 @@ struct Bots {
 
 // The board data the opponents are made from (data/bots.json).
 struct BotsData {
-    std::vector<Bots> bots;                            // tiers 0 to 4
-    std::vector<std::string> possibleNames;            // given names
-    std::vector<std::string> possibleNamesAdditions;   // suffixes: digits, years, ordinals, families, countries
+    std::vector<Bots> bots;                  // tiers 0 to 4
+    std::vector<std::string> possibleNames;  // given names
+    std::vector<std::string>
+        possibleNamesAdditions;  // suffixes: digits, years, ordinals, families, countries
 };
 
 class MyAi {
-public:
+  public:
     explicit MyAi(const BotsData& data) : data_(data) {}
 
     // Draws this game's opponents for a difficulty (0 Easy to 4 Random; 5 and above: none).
@@ -36,13 +37,13 @@ public:
     int Count() const { return static_cast<int>(generatedBotsDifs.size()); }
     const BotsData& Data() const { return data_; }
 
-    std::vector<int> generatedBotsDifs;            // tier per opponent, in generation order
-    std::vector<int> generatedBotsBingosNrs;       // caller tick of each opponent's bingo
+    std::vector<int> generatedBotsDifs;       // tier per opponent, in generation order
+    std::vector<int> generatedBotsBingosNrs;  // caller tick of each opponent's bingo
     std::vector<std::string> generatedBotsNames;
     std::vector<int> generatedBotsAvatars;
     std::vector<int> generatedBotsAvatarsBorders;
 
-private:
+  private:
     const BotsData& data_;
 };
 

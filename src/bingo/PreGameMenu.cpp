@@ -59,7 +59,8 @@ void PreGameMenu::Start() {
 void PreGameMenu::CheckShowSlots() {
     const int draw = Platform().random->Draw(0, 3);
     if (slotsBut)
-        slotsBut->SetVisible(GameConstan::totalTickets > kSlotsTickets && draw == 0 && GameConstan::GetCoin() >= kSlotsCoins);
+        slotsBut->SetVisible(GameConstan::totalTickets > kSlotsTickets && draw == 0 &&
+                             GameConstan::GetCoin() >= kSlotsCoins);
 }
 
 void PreGameMenu::PrintTitles() {
@@ -70,7 +71,9 @@ void PreGameMenu::PrintTitles() {
     if (starsImg) starsImg->text = stars[std::clamp(GameConstan::locationStars[location], 0, kMaxStars)];
     const int progress = Platform().prefs->GetInt("LocationStarsProgress_" + std::to_string(location), 1);
     const int most = GameConstan::locationStarsProgressMax[location];
-    if (mapProgressBar) mapProgressBar->fillAmount = std::clamp(static_cast<float>(progress) / static_cast<float>(most), 0.0f, 1.0f);
+    if (mapProgressBar)
+        mapProgressBar->fillAmount =
+            std::clamp(static_cast<float>(progress) / static_cast<float>(most), 0.0f, 1.0f);
     if (mapProgressText) mapProgressText->text = std::to_string(progress) + "/" + std::to_string(most);
 }
 

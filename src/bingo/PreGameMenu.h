@@ -17,7 +17,7 @@
 namespace dab {
 
 class PreGameMenu : public Behaviour {
-public:
+  public:
     using Titles = std::map<std::string, std::string, std::less<>>;
 
     PreGameMenu(Scene& scene, Element& screen, const DataBase& table, const Titles& titles);
@@ -70,7 +70,7 @@ public:
 
     static constexpr std::array<const char*, 4> stars{"☆☆☆", "★☆☆", "★★☆", "★★★"};
 
-private:
+  private:
     void CheckShowSlots();
     void PrintTitles();
     void CheckShowMultipleCardsSetting();

@@ -13,9 +13,9 @@
 #include "platform/FrameLoop.h"
 #include "platform/Log.h"
 #include "platform/MemoryPrefs.h"
+#include "platform/Prefs.h"
 #include "platform/Random.h"
 #include "platform/Services.h"
-#include "platform/Prefs.h"
 #include "platform/TaskQueue.h"
 #include "progression/ResultRules.h"
 #include "state/GameConstan.h"
@@ -38,7 +38,7 @@ const char* DifficultyLabel(int difficulty) {
 
 // Puts the process-wide services and log back however the run ends.
 class ServicesSwap {
-public:
+  public:
     ServicesSwap(Prefs& prefs, Random& random, TaskQueue& queue) : saved_(Platform()) {
         Platform().prefs = &prefs;
         Platform().random = &random;
@@ -61,7 +61,7 @@ public:
 
     std::vector<std::string> errors;
 
-private:
+  private:
     Services saved_;
     LogSink savedSink_;
 };
@@ -88,7 +88,8 @@ void CountGame(const Brain& brain, SimulationStats& stats) {
 }
 
 // One game from the setup screen of a fresh scene to the claim of its results.
-bool PlayOneGame(FrameLoop& loop, const int& loads, int cards, const DataBase& table, SimulationStats& stats) {
+bool PlayOneGame(FrameLoop& loop, const int& loads, int cards, const DataBase& table,
+                 SimulationStats& stats) {
     loop.Frame(0);  // builds the scene and starts the setup screen
     BingoScene& scene = CurrentBingoScene(loop);
     PreGameMenu& menu = *scene.preGameMenu;
@@ -128,8 +129,8 @@ std::string Mean(long long total, int games) {
 void DrawProgress(int done, int total) {
     constexpr int kWidth = 40;
     const int filled = total ? done * kWidth / total : kWidth;
-    std::fprintf(stderr, "\r[%s%s] %d/%d", std::string(filled, '#').c_str(), std::string(kWidth - filled, '.').c_str(),
-                 done, total);
+    std::fprintf(stderr, "\r[%s%s] %d/%d", std::string(filled, '#').c_str(),
+                 std::string(kWidth - filled, '.').c_str(), done, total);
     if (done == total) std::fputc('\n', stderr);
 }
 
@@ -168,20 +169,23 @@ std::string SimulationTable(const std::vector<SimulationStats>& rows, int cards)
     std::ostringstream out;
     out << "Balance with " << cards << (cards == 1 ? " card" : " cards")
         << ", daubing every call at once and claiming at once\n";
-    out << "| difficulty | games | place 1 | place 2-3 | place 4-5 | place 6+ | top five | calls | daubs | bingos |\n";
+    out << "| difficulty | games | place 1 | place 2-3 | place 4-5 | place 6+ | top five | calls | daubs | "
+           "bingos |\n";
     out << "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
     for (const SimulationStats& s : rows) {
-        out << "| " << DifficultyLabel(s.difficulty) << " | " << s.games << " | " << Percent(s.Share(0)) << " | "
-            << Percent(s.Share(1)) << " | " << Percent(s.Share(2)) << " | " << Percent(s.Share(3)) << " | "
-            << Percent(s.TopFive()) << " | " << Mean(s.calls, s.games) << " | " << Mean(s.daubs, s.games) << " | "
-            << Mean(s.bingos, s.games) << " |\n";
+        out << "| " << DifficultyLabel(s.difficulty) << " | " << s.games << " | " << Percent(s.Share(0))
+            << " | " << Percent(s.Share(1)) << " | " << Percent(s.Share(2)) << " | " << Percent(s.Share(3))
+            << " | " << Percent(s.TopFive()) << " | " << Mean(s.calls, s.games) << " | "
+            << Mean(s.daubs, s.games) << " | " << Mean(s.bingos, s.games) << " |\n";
     }
     return out.str();
 }
 
-int RunSimulation(int games, std::optional<int> difficulty, int cards, uint64_t seed, const std::string& dataRoot) {
+int RunSimulation(int games, std::optional<int> difficulty, int cards, uint64_t seed,
+                  const std::string& dataRoot) {
     if (games < 1) return std::fprintf(stderr, "simulate: the number of games must be at least 1\n"), 2;
-    if (cards < 1 || cards > 4) return std::fprintf(stderr, "simulate: --cards must be 1 to 4, not %d\n", cards), 2;
+    if (cards < 1 || cards > 4)
+        return std::fprintf(stderr, "simulate: --cards must be 1 to 4, not %d\n", cards), 2;
     if (difficulty && (*difficulty < 0 || *difficulty > 5))
         return std::fprintf(stderr, "simulate: --difficulty must be 0 to 5, not %d\n", *difficulty), 2;
     Loaded<BingoData> data = LoadBingoData(dataRoot.empty() ? DAB_DATA_ROOT : dataRoot);

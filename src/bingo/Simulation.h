@@ -24,8 +24,9 @@ struct SimulationStats {
 };
 
 // Plays games at one difficulty with cards cards (1 to 4), seeded; progress(done) is told after
-// each game. boosters: the setting of that name (the booster button, its gifts and items). The process-wide services and player state are replaced while it runs and put
-// back afterwards (the player state to its process-start values).
+// each game. boosters: the setting of that name (the booster button, its gifts and items). The process-wide
+// services and player state are replaced while it runs and put back afterwards (the player state to its
+// process-start values).
 SimulationStats SimulateGames(const BingoData& data, int games, int difficulty, int cards, uint64_t seed,
                               const std::function<void(int done)>& progress = {}, bool boosters = true);
 
@@ -35,6 +36,7 @@ std::string SimulationTable(const std::vector<SimulationStats>& rows, int cards)
 // dabbleton --headless --simulate N [--difficulty D] [--cards K] [--seed S]: N games at D, or N
 // at each of the five difficulties; prints the table on stdout and a progress bar on stderr.
 // Returns the process exit code; bad arguments or data files print an error and give 2.
-int RunSimulation(int games, std::optional<int> difficulty, int cards, uint64_t seed, const std::string& dataRoot = "");
+int RunSimulation(int games, std::optional<int> difficulty, int cards, uint64_t seed,
+                  const std::string& dataRoot = "");
 
 }  // namespace dab

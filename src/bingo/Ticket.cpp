@@ -7,13 +7,13 @@
 #include "bingo/BoosterKinds.h"
 #include "bingo/Brain.h"
 #include "bingo/ExtraSkins.h"
-#include "shell/Ui.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
 #include "platform/Tweens.h"
 #include "settings/SoundManager.h"
+#include "shell/Ui.h"
 #include "state/GameConstan.h"
 #include "state/ListOfAvatars.h"
 
@@ -49,7 +49,8 @@ Vec2 Ticket::CardSize(float c) {
     return {c * (2 * kPad + 5 + 4 * kGap), c * (2 * kPad + kHeader + 2 * kGap + 5 + 4 * kGap + kButton)};
 }
 
-Ticket::Ticket(Scene& scene, Element& card, Brain& owner, int nr) : Behaviour(scene, card), brain(owner), ticketNr(nr) {
+Ticket::Ticket(Scene& scene, Element& card, Brain& owner, int nr)
+    : Behaviour(scene, card), brain(owner), ticketNr(nr) {
     ticketBg = &card;
     card.fill = BoardSkins().bigBgs[0];
     card.outline = Color{255, 255, 255, 70};
@@ -185,8 +186,9 @@ Element& Ticket::NumberText(int cell) const { return *Cells[cell]; }
 bool Ticket::IsCalled(int number) const { return Contains(brain.calledNumbers, number); }
 
 std::array<int, kColumnSize>& Ticket::ColumnAvailableNrs(int column) {
-    std::array<std::array<int, kColumnSize>*, 5> columns{&column1AvailableNrs, &column2AvailableNrs, &column3AvailableNrs,
-                                                         &column4AvailableNrs, &column5AvailableNrs};
+    std::array<std::array<int, kColumnSize>*, 5> columns{&column1AvailableNrs, &column2AvailableNrs,
+                                                         &column3AvailableNrs, &column4AvailableNrs,
+                                                         &column5AvailableNrs};
     return *columns.at(column);
 }
 
@@ -197,8 +199,10 @@ void Ticket::Start() {
     for (int i = 1; i <= kCells; ++i) availableBoosterSlots.push_back(i);
     GenerateNumbers();
     for (int i = 1; i <= kCells; ++i)
-        if (!Contains(brain.currentTicketsNumbers, currentNrs[i])) brain.currentTicketsNumbers.push_back(currentNrs[i]);
-    for (double at : kStartingGiftSeconds) scene().timers.After(at, [this] { EstablishBooster(item::kTreasure); });
+        if (!Contains(brain.currentTicketsNumbers, currentNrs[i]))
+            brain.currentTicketsNumbers.push_back(currentNrs[i]);
+    for (double at : kStartingGiftSeconds)
+        scene().timers.After(at, [this] { EstablishBooster(item::kTreasure); });
     std::erase(availableBoosterSlots, kCentreCell);
     if (brain.EventGame())
         scene().timers.After(kEventItemSeconds, [this] { EstablishEventItem(item::kEvent); });
@@ -362,7 +366,8 @@ int Ticket::GenerateRandomCellIndexForBooster() {
 void Ticket::SetBooster(int boostId) {
     if (availableBoosterSlots.empty()) return;
     int cell = GenerateRandomCellIndexForBooster();
-    while (boosterIdCells[cell] != item::kNone && !availableBoosterSlots.empty()) cell = GenerateRandomCellIndexForBooster();
+    while (boosterIdCells[cell] != item::kNone && !availableBoosterSlots.empty())
+        cell = GenerateRandomCellIndexForBooster();
     if (boosterIdCells[cell] != item::kNone) return;
     boosterIdCells[cell] = boostId;
     Element& chip = Chip(cell);

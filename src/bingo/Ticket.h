@@ -22,7 +22,7 @@ struct EventBonusItems {
 };
 
 class Ticket : public Behaviour {
-public:
+  public:
     // Builds the card's elements under card (its slot of "tickets").
     Ticket(Scene& scene, Element& card, Brain& brain, int ticketNr);
 
@@ -60,11 +60,12 @@ public:
     static Vec2 CardSize(float cellSize);
 
     Brain& brain;
-    int ticketNr;    // 1 to 4: the slot plus one
-    int bingoNr = 0; // the place of this card's bingo in the game
+    int ticketNr;     // 1 to 4: the slot plus one
+    int bingoNr = 0;  // the place of this card's bingo in the game
     TState tState = TState::Closed;
 
-    std::array<Element*, kCells + 1> Cells{};  // [0] unused; each shows its number, its image is the daub mark
+    std::array<Element*, kCells + 1>
+        Cells{};  // [0] unused; each shows its number, its image is the daub mark
     CellArray currentNrs{};
     CellArray doneCells{};
     CellArray boosterIdCells{};
@@ -77,14 +78,15 @@ public:
     Element* finishedPref = nullptr;  // made by the card's bingo, like bingoNrPref and miniCollectible
     Element* bingoNrPref = nullptr;
     Element* ticketBg = nullptr;
-    std::array<Element*, 5> headerSquares{};  // ticketRedBg, ticketYellowBg, ticketGreenBg, ticketBlueBg, ticketPinkBg by column
+    std::array<Element*, 5>
+        headerSquares{};  // ticketRedBg, ticketYellowBg, ticketGreenBg, ticketBlueBg, ticketPinkBg by column
     Element* collectibleObj = nullptr;  // made when the card carries a collectible
     Element* miniCollectible = nullptr;
     int collectibleId = -1;
     Color specialColor{255, 226, 150, 255};  // tint of the seasonal-event item
     EventBonusItems eventBonusItems;
 
-private:
+  private:
     std::array<int, kColumnSize>& ColumnAvailableNrs(int column);
     void GenerateNumbers();
     void CollectibleCheck();

@@ -3,13 +3,13 @@
 #include <string>
 
 #include "bingo/BingoTexts.h"
-#include "shell/Ui.h"
 #include "platform/Element.h"
 #include "platform/Prefs.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
 #include "platform/Tweens.h"
 #include "settings/SoundManager.h"
+#include "shell/Ui.h"
 
 namespace dab {
 namespace {

@@ -33,15 +33,32 @@ struct EffectClip {
 
 // The sound-effect clips every audio can play, by name.
 inline constexpr std::array<EffectClip, 26> kEffectClips{{
-    {"sound_button_click", 0.08},     {"sound_button_closed", 0.14},   {"sound_button_bingo", 0.9},
-    {"sound_cash", 0.9},              {"sound_CoinsFall", 1.2},        {"sound_clickCoin", 0.25},
-    {"soundCollectGem", 0.6},         {"soundWin", 2.2},               {"soundCrowdWin", 3.0},
-    {"soundLost", 2.4},               {"soundCrowdLost", 2.0},         {"soundTimer", 0.15},
-    {"sound_booster", 0.8},           {"sound_spin", 1.5},             {"sound_RouletteAppear", 0.6},
-    {"sound_RouletteDisappear", 0.5}, {"sound_RoulettePrize", 1.2},    {"sound_buttonLevelup", 1.4},
-    {"star1", 0.7},                   {"star2", 0.8},                  {"star3", 1.0},
-    {"progress1", 0.4},               {"progress2", 0.45},             {"progress3", 0.5},
-    {"sound_EnemyBingo", 0.8},        {"sound_YourBingo", 1.6},
+    {"sound_button_click", 0.08},
+    {"sound_button_closed", 0.14},
+    {"sound_button_bingo", 0.9},
+    {"sound_cash", 0.9},
+    {"sound_CoinsFall", 1.2},
+    {"sound_clickCoin", 0.25},
+    {"soundCollectGem", 0.6},
+    {"soundWin", 2.2},
+    {"soundCrowdWin", 3.0},
+    {"soundLost", 2.4},
+    {"soundCrowdLost", 2.0},
+    {"soundTimer", 0.15},
+    {"sound_booster", 0.8},
+    {"sound_spin", 1.5},
+    {"sound_RouletteAppear", 0.6},
+    {"sound_RouletteDisappear", 0.5},
+    {"sound_RoulettePrize", 1.2},
+    {"sound_buttonLevelup", 1.4},
+    {"star1", 0.7},
+    {"star2", 0.8},
+    {"star3", 1.0},
+    {"progress1", 0.4},
+    {"progress2", 0.45},
+    {"progress3", 0.5},
+    {"sound_EnemyBingo", 0.8},
+    {"sound_YourBingo", 1.6},
 }};
 
 inline std::optional<double> EffectClipSeconds(std::string_view clip) {
@@ -54,7 +71,7 @@ inline std::optional<double> EffectClipSeconds(std::string_view clip) {
 inline constexpr int kCalledNumbers = 75;
 
 struct VoiceClipId {
-    int voice = 1;  // 1 or 2
+    int voice = 1;   // 1 or 2
     int number = 1;  // 1 to 75
 };
 
@@ -84,15 +101,15 @@ inline constexpr std::string_view kMusicPrefix = "Music/";
 
 // One play, as the headless script's "sounds" command reports it.
 struct PlayedCue {
-    std::string player;  // "audio", "audio2", "audio3", "music", or the name given to AddPlayer
-    std::string cue;     // the clip's name
-    float volume = 1.0f;  // as asked; the SDL audio clips it to 1
+    std::string player;      // "audio", "audio2", "audio3", "music", or the name given to AddPlayer
+    std::string cue;         // the clip's name
+    float volume = 1.0f;     // as asked; the SDL audio clips it to 1
     bool restarted = false;  // true: the player's own clip from the start; false: layered over it
     bool operator==(const PlayedCue&) const = default;
 };
 
 class Audio {
-public:
+  public:
     virtual ~Audio() = default;
 
     // Replaces the player's own clip and stops it; "" leaves the player without a clip.
@@ -136,7 +153,7 @@ public:
 // state on a clock it is given (the frame loop's unscaled time), so Busy is true for as long as
 // the clip would sound.
 class RecordingAudio final : public Audio {
-public:
+  public:
     using Clock = std::function<double()>;  // seconds
 
     // Voices and unknown clips are taken to last this long.
@@ -221,7 +238,7 @@ public:
 
     std::vector<PlayedCue> played;
 
-private:
+  private:
     struct State {
         std::string name;
         std::string clip;

@@ -13,10 +13,10 @@ namespace dab {
 // The service's published error codes that callers tell apart.
 enum class BackendErrorCode {
     None = 0,
-    NotLoggedIn = 1,       // no session: the call was not sent
-    Network = 2,           // no answer, or an answer that could not be read
-    SessionExpired = 3,    // the service no longer knows the session ticket
-    ServiceError = 4,      // any other refusal of the service (busy, too many tries): see name
+    NotLoggedIn = 1,     // no session: the call was not sent
+    Network = 2,         // no answer, or an answer that could not be read
+    SessionExpired = 3,  // the service no longer knows the session ticket
+    ServiceError = 4,    // any other refusal of the service (busy, too many tries): see name
     InvalidParams = 1000,
     AccountNotFound = 1001,
     InvalidEmailAddress = 1005,
@@ -43,7 +43,7 @@ struct LeaderboardEntry {
 using UserData = std::map<std::string, std::string>;
 
 class Backend {
-public:
+  public:
     using Failure = std::function<void(const BackendError&)>;
     using Done = std::function<void()>;
     using LoggedIn = std::function<void(const std::string& playerId)>;
@@ -59,8 +59,8 @@ public:
     virtual void LoginWithDeviceId(const std::string& deviceId, bool createAccount, LoggedIn ok,
                                    Failure fail) = 0;
     // userName or email may be empty, not both.
-    virtual void Register(const std::string& userName, const std::string& email,
-                          const std::string& password, LoggedIn ok, Failure fail) = 0;
+    virtual void Register(const std::string& userName, const std::string& email, const std::string& password,
+                          LoggedIn ok, Failure fail) = 0;
     virtual void UpdateDisplayName(const std::string& name, Done ok, Failure fail) = 0;
     virtual void UpdateStatistic(const std::string& name, int value, Done ok, Failure fail) = 0;
     virtual void GetLeaderboard(const std::string& statistic, int startPosition, int maxCount, Entries ok,

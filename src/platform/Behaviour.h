@@ -10,7 +10,7 @@ class Element;
 class Scene;
 
 class Behaviour {
-public:
+  public:
     Behaviour(Scene& scene, Element& element) : scene_(scene), element_(element) {}
     virtual ~Behaviour() = default;
     Behaviour(const Behaviour&) = delete;
@@ -32,7 +32,7 @@ public:
     bool wantsUpdate = false;
     bool started = false;
 
-private:
+  private:
     Scene& scene_;
     Element& element_;
 };

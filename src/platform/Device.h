@@ -8,11 +8,11 @@
 namespace dab {
 
 struct Device {
-    int screenWidth = 1280;   // pixels
-    int screenHeight = 720;   // pixels
-    float dpi = 96.0f;        // dots per inch
+    int screenWidth = 1280;  // pixels
+    int screenHeight = 720;  // pixels
+    float dpi = 96.0f;       // dots per inch
     std::string model = "Desktop";
-    std::string uniqueId;     // random per installation, never a hardware id
+    std::string uniqueId;  // random per installation, never a hardware id
     std::string systemLanguage = "English";
     int memoryMb = 8192;
 };

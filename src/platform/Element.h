@@ -31,7 +31,7 @@ enum class Align { Left, Center, Right };
 class Behaviour;
 
 class Element {
-public:
+  public:
     explicit Element(std::string name, Rect rect = {});
     ~Element();
     Element(const Element&) = delete;
@@ -49,21 +49,21 @@ public:
     // An asset id: "emoji:🪙" draws the emoji; "ball", "star", "confetti" and other names are
     // drawn procedurally by the renderer.
     std::string image;
-    Color tint;               // multiplies the image
+    Color tint;  // multiplies the image
     std::string text;
-    float fontSize = 32;      // design units
+    float fontSize = 32;  // design units
     Color textColor;
     Align align = Align::Center;
     bool bold = false;
 
-    float opacity = 1;        // multiplies down the tree
-    float scale = 1;          // around the rectangle's centre, multiplies down the tree
-    float fillAmount = 1;     // 0..1: how much of the element is drawn, left to right
-    std::string animation;    // name of the current animation state
+    float opacity = 1;      // multiplies down the tree
+    float scale = 1;        // around the rectangle's centre, multiplies down the tree
+    float fillAmount = 1;   // 0..1: how much of the element is drawn, left to right
+    std::string animation;  // name of the current animation state
 
     std::function<void()> onClick;
     std::function<void(const std::string&)> onText;  // an input field: called after its text is typed
-    bool blocksClicks = false;  // a popup's backdrop: clicks under it go nowhere
+    bool blocksClicks = false;                       // a popup's backdrop: clicks under it go nowhere
 
     // Visibility of the element itself; an element is shown when it and all its parents are.
     bool Visible() const { return visible_; }
@@ -104,7 +104,7 @@ public:
     void Attach(Behaviour* behaviour) { behaviour_ = behaviour; }
     Behaviour* AttachedBehaviour() const { return behaviour_; }
 
-private:
+  private:
     void NotifyShownChanged(bool shown);
 
     bool visible_ = true;

@@ -66,8 +66,8 @@ void FrameLoop::Frame(double realDt) {
 void FrameLoop::Advance(double seconds) {
     double left = seconds;
     while (left > 1e-9) {
-        const bool busy = !current_ || pending_ || !input_.empty() || !mainQueue_.Empty() ||
-                          current_->NeedsFrames();
+        const bool busy =
+            !current_ || pending_ || !input_.empty() || !mainQueue_.Empty() || current_->NeedsFrames();
         double step = kFrame;
         if (!busy) {
             const auto next = current_->NextTimerIn(timeScale);

@@ -26,7 +26,7 @@ struct KeyEvent {
 using InputEvent = std::variant<ClickEvent, KeyEvent>;
 
 class FrameLoop {
-public:
+  public:
     using Factory = std::function<std::unique_ptr<Scene>(FrameLoop&)>;
 
     explicit FrameLoop(TaskQueue& mainQueue) : mainQueue_(mainQueue) {}
@@ -74,7 +74,7 @@ public:
     // Called after every scene load, once the new scene is built.
     std::function<void(Scene&)> onSceneLoaded;
 
-private:
+  private:
     struct Entry {
         int number;
         std::string name;

@@ -12,9 +12,13 @@
 namespace dab {
 
 class MemoryPrefs final : public Prefs {
-public:
-    int32_t GetInt(std::string_view key, int32_t fallback = 0) const override { return Get<int32_t>(key, fallback); }
-    float GetFloat(std::string_view key, float fallback = 0.0f) const override { return Get<float>(key, fallback); }
+  public:
+    int32_t GetInt(std::string_view key, int32_t fallback = 0) const override {
+        return Get<int32_t>(key, fallback);
+    }
+    float GetFloat(std::string_view key, float fallback = 0.0f) const override {
+        return Get<float>(key, fallback);
+    }
     std::string GetString(std::string_view key, std::string_view fallback = {}) const override {
         return Get<std::string>(key, std::string(fallback));
     }
@@ -28,7 +32,7 @@ public:
     void DeleteAll() override { values_.clear(); }
     void Save() override {}
 
-private:
+  private:
     using Value = std::variant<int32_t, float, std::string>;
 
     template <class T>

@@ -8,7 +8,7 @@
 namespace dab {
 
 class OfflineBackend final : public Backend {
-public:
+  public:
     explicit OfflineBackend(TaskQueue& mainQueue) : mainQueue_(mainQueue) {}
 
     bool IsLoggedIn() const override { return false; }
@@ -25,7 +25,7 @@ public:
     void DeleteAccount(Done, Failure fail) override;
     void ForgetCredentials() override {}
 
-private:
+  private:
     void Refuse(Failure fail);
 
     TaskQueue& mainQueue_;

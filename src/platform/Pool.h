@@ -9,7 +9,7 @@
 namespace dab {
 
 class ElementPool {
-public:
+  public:
     // build fills in a freshly made element; it runs once per element, never on reuse.
     ElementPool(Element& parent, std::string baseName, std::function<void(Element&)> build)
         : parent_(parent), baseName_(std::move(baseName)), build_(std::move(build)) {}
@@ -30,7 +30,7 @@ public:
     void Release(Element& element) { element.SetVisible(false); }
     size_t Created() const { return all_.size(); }
 
-private:
+  private:
     Element& parent_;
     std::string baseName_;
     std::function<void(Element&)> build_;

@@ -9,7 +9,7 @@
 namespace dab {
 
 class Prefs {
-public:
+  public:
     virtual ~Prefs() = default;
 
     // A missing key, or a key stored under another type, gives the default.

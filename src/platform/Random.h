@@ -6,7 +6,7 @@
 namespace dab {
 
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed = 0x5eed);
 
     void Seed(uint64_t seed);
@@ -20,7 +20,7 @@ public:
     // A float uniformly in [a, b], for tween jitter and effects.
     float Range(float a, float b);
 
-private:
+  private:
     uint64_t Next();
 
     uint64_t state_[4];

@@ -45,9 +45,8 @@ void Scene::DispatchKey(std::string_view key) {
 
 bool Scene::NeedsFrames() const {
     if (tweens.Active()) return true;
-    return std::any_of(behaviours_.begin(), behaviours_.end(), [](const auto& b) {
-        return b->Enabled() && (!b->started || b->wantsUpdate);
-    });
+    return std::any_of(behaviours_.begin(), behaviours_.end(),
+                       [](const auto& b) { return b->Enabled() && (!b->started || b->wantsUpdate); });
 }
 
 std::optional<double> Scene::NextTimerIn(double timeScale) const {

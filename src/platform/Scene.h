@@ -17,7 +17,7 @@ namespace dab {
 class FrameLoop;
 
 class Scene {
-public:
+  public:
     Scene(FrameLoop& loop, int number, std::string name);
     virtual ~Scene();
     Scene(const Scene&) = delete;
@@ -46,8 +46,8 @@ public:
     int Number() const { return number_; }
     const std::string& Name() const { return name_; }
 
-    Timers timers;       // scaled time: the game's delays and repeating steps
-    Timers realTimers;   // unscaled time: popups that run while the game is paused
+    Timers timers;      // scaled time: the game's delays and repeating steps
+    Timers realTimers;  // unscaled time: popups that run while the game is paused
     Tweens tweens;
 
     // One frame: starts new objects, updates the enabled ones, then timers and tweens.
@@ -57,7 +57,7 @@ public:
     // Real seconds until a timer is due, given the time scale; none when nothing waits.
     std::optional<double> NextTimerIn(double timeScale) const;
 
-private:
+  private:
     FrameLoop& loop_;
     int number_;
     std::string name_;

@@ -9,7 +9,7 @@
 namespace dab {
 
 class TaskQueue {
-public:
+  public:
     using Task = std::function<void()>;
 
     // Thread-safe.
@@ -22,7 +22,7 @@ public:
 
     bool Empty() const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<Task> tasks_;
 };

@@ -12,7 +12,7 @@
 namespace dab {
 
 class Timers {
-public:
+  public:
     using Id = uint64_t;
     using Callback = std::function<void()>;
 
@@ -36,7 +36,7 @@ public:
     double Now() const { return now_; }
     size_t Count() const { return byId_.size(); }
 
-private:
+  private:
     struct Entry {
         Callback fn;
         double period = 0;  // 0 for a one-shot

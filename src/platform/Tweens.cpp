@@ -11,13 +11,20 @@ float ApplyEase(Ease ease, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     constexpr float kBack = 1.70158f;
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
-        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.0f) / 2;
-        case Ease::InCubic: return t * t * t;
-        case Ease::OutCubic: return 1 - std::pow(1 - t, 3.0f);
-        case Ease::InBack: return (kBack + 1) * t * t * t - kBack * t * t;
+        case Ease::Linear:
+            return t;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return 1 - (1 - t) * (1 - t);
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.0f) / 2;
+        case Ease::InCubic:
+            return t * t * t;
+        case Ease::OutCubic:
+            return 1 - std::pow(1 - t, 3.0f);
+        case Ease::InBack:
+            return (kBack + 1) * t * t * t - kBack * t * t;
         case Ease::OutBack: {
             const float u = t - 1;
             return 1 + (kBack + 1) * u * u * u + kBack * u * u;
@@ -30,8 +37,14 @@ float ApplyEase(Ease ease, float t) {
         case Ease::OutBounce: {
             constexpr float n = 7.5625f, d = 2.75f;
             if (t < 1 / d) return n * t * t;
-            if (t < 2 / d) { t -= 1.5f / d; return n * t * t + 0.75f; }
-            if (t < 2.5f / d) { t -= 2.25f / d; return n * t * t + 0.9375f; }
+            if (t < 2 / d) {
+                t -= 1.5f / d;
+                return n * t * t + 0.75f;
+            }
+            if (t < 2.5f / d) {
+                t -= 2.25f / d;
+                return n * t * t + 0.9375f;
+            }
             t -= 2.625f / d;
             return n * t * t + 0.984375f;
         }
@@ -40,7 +53,8 @@ float ApplyEase(Ease ease, float t) {
             constexpr float c = 2 * std::numbers::pi_v<float> / 3;
             return std::pow(2.0f, -10 * t) * std::sin((t * 10 - 0.75f) * c) + 1;
         }
-        case Ease::InOutSine: return -(std::cos(std::numbers::pi_v<float> * t) - 1) / 2;
+        case Ease::InOutSine:
+            return -(std::cos(std::numbers::pi_v<float> * t) - 1) / 2;
     }
     return t;
 }
@@ -56,27 +70,36 @@ Tweens::Id Tweens::Run(Element& owner, double seconds, Ease ease, std::function<
 Tweens::Id Tweens::Move(Element& element, Vec2 to, double seconds, Ease ease, TweenOptions options) {
     // The start is taken when the tween begins moving, so a delayed tween starts where the element is then.
     auto from = std::make_shared<std::optional<Vec2>>();
-    return Run(element, seconds, ease, [&element, from, to](float k) {
-        if (!*from) *from = Vec2{element.rect.x, element.rect.y};
-        element.rect.x = (*from)->x + (to.x - (*from)->x) * k;
-        element.rect.y = (*from)->y + (to.y - (*from)->y) * k;
-    }, std::move(options));
+    return Run(
+        element, seconds, ease,
+        [&element, from, to](float k) {
+            if (!*from) *from = Vec2{element.rect.x, element.rect.y};
+            element.rect.x = (*from)->x + (to.x - (*from)->x) * k;
+            element.rect.y = (*from)->y + (to.y - (*from)->y) * k;
+        },
+        std::move(options));
 }
 
 Tweens::Id Tweens::ScaleTo(Element& element, float to, double seconds, Ease ease, TweenOptions options) {
     auto from = std::make_shared<std::optional<float>>();
-    return Run(element, seconds, ease, [&element, from, to](float k) {
-        if (!*from) *from = element.scale;
-        element.scale = **from + (to - **from) * k;
-    }, std::move(options));
+    return Run(
+        element, seconds, ease,
+        [&element, from, to](float k) {
+            if (!*from) *from = element.scale;
+            element.scale = **from + (to - **from) * k;
+        },
+        std::move(options));
 }
 
 Tweens::Id Tweens::FadeTo(Element& element, float to, double seconds, Ease ease, TweenOptions options) {
     auto from = std::make_shared<std::optional<float>>();
-    return Run(element, seconds, ease, [&element, from, to](float k) {
-        if (!*from) *from = element.opacity;
-        element.opacity = **from + (to - **from) * k;
-    }, std::move(options));
+    return Run(
+        element, seconds, ease,
+        [&element, from, to](float k) {
+            if (!*from) *from = element.opacity;
+            element.opacity = **from + (to - **from) * k;
+        },
+        std::move(options));
 }
 
 void Tweens::Cancel(Id id) {
@@ -101,7 +124,10 @@ void Tweens::Advance(double scaledDt, double unscaledDt) {
             const double used = std::min(t.delay, dt);
             t.delay -= used;
             dt -= used;
-            if (t.delay > 0) { ++i; continue; }
+            if (t.delay > 0) {
+                ++i;
+                continue;
+            }
         }
         t.elapsed += dt;
         const bool done = t.elapsed >= t.duration;

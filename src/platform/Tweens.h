@@ -10,20 +10,32 @@
 
 namespace dab {
 
-enum class Ease { Linear, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InBack, OutBack, InOutBack,
-                  OutBounce, OutElastic, InOutSine };
+enum class Ease {
+    Linear,
+    InQuad,
+    OutQuad,
+    InOutQuad,
+    InCubic,
+    OutCubic,
+    InBack,
+    OutBack,
+    InOutBack,
+    OutBounce,
+    OutElastic,
+    InOutSine
+};
 
 // t in [0, 1] -> eased value; 0 -> 0 and 1 -> 1 for every curve.
 float ApplyEase(Ease ease, float t);
 
 struct TweenOptions {
-    bool unscaled = false;   // ignores the time scale (popups that open while the game is paused)
-    double delay = 0;        // seconds before it starts
+    bool unscaled = false;  // ignores the time scale (popups that open while the game is paused)
+    double delay = 0;       // seconds before it starts
     std::function<void()> onDone;
 };
 
 class Tweens {
-public:
+  public:
     using Id = uint64_t;
 
     Id Move(Element& element, Vec2 to, double seconds, Ease ease, TweenOptions options = {});
@@ -38,7 +50,7 @@ public:
     void Advance(double scaledDt, double unscaledDt);
     bool Active() const { return !tweens_.empty(); }
 
-private:
+  private:
     struct Tween {
         Id id;
         const Element* owner;

@@ -4,8 +4,8 @@
 
 #include "platform/Scene.h"
 #include "progression/FinishPopup.h"
-#include "shell/Ui.h"
 #include "shell/NumberCounter.h"
+#include "shell/Ui.h"
 
 namespace dab {
 namespace {

@@ -2,10 +2,10 @@
 
 #include "platform/Element.h"
 #include "platform/Scene.h"
-#include "shell/Ui.h"
 #include "progression/Topbar.h"
 #include "settings/SoundManager.h"
 #include "shell/NumberCounter.h"
+#include "shell/Ui.h"
 #include "state/GameConstan.h"
 
 namespace dab {

@@ -1,9 +1,9 @@
 #include "progression/MapScene.h"
 
 #include "progression/MapScreen.h"
-#include "shell/Ui.h"
 #include "progression/Topbar.h"
 #include "settings/BackgroudMusic.h"
+#include "shell/Ui.h"
 
 namespace dab {
 

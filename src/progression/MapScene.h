@@ -8,12 +8,12 @@
 namespace dab {
 
 class MapScene : public Scene {
-public:
+  public:
     MapScene(FrameLoop& loop, const DataBase& dataBase, const MusicSets& music)
         : Scene(loop, 2, "Map"), dataBase_(dataBase), music_(music) {}
     void Build() override;
 
-private:
+  private:
     const DataBase& dataBase_;
     const MusicSets& music_;
 };

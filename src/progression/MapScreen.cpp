@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/Element.h"
-#include "shell/Ui.h"
 #include "settings/SoundManager.h"
+#include "shell/Ui.h"
 #include "state/GameConstan.h"
 
 namespace dab {
@@ -15,7 +15,7 @@ MapScreen* MapScreen::instance = nullptr;
 namespace {
 
 struct BoosterKind {
-    const char* name;   // element name: the key of the count it shows
+    const char* name;  // element name: the key of the count it shows
     const char* icon;
     const char* label;
     int (*count)();
@@ -81,8 +81,9 @@ void MapScreen::Build() {
         text.align = Align::Left;
         totals_[i] = &text;
     }
-    ui::Button(element(), "playBut", Rect{760, 860, 400, 120}, "PLAY", ui::kGreen, [this] { PlayLatestLocation(); },
-               56);
+    ui::Button(
+        element(), "playBut", Rect{760, 860, 400, 120}, "PLAY", ui::kGreen, [this] { PlayLatestLocation(); },
+        56);
 
     versionTxt_ = &panel.Add("versionTxt", Rect{0, 490, 1400, 40});
     versionTxt_->fontSize = 24;

@@ -12,7 +12,7 @@
 namespace dab {
 
 class MapScreen : public Behaviour {
-public:
+  public:
     MapScreen(Scene& scene, Element& element, const DataBase& dataBase);
 
     static MapScreen* instance;
@@ -26,7 +26,7 @@ public:
     // True when this build is new to the player (the version-update popup's cue).
     bool CheckVersion();
 
-private:
+  private:
     void Build();
     void Redraw();
     // Until the map of locations exists: plays the latest unlocked location.

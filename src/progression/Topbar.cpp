@@ -75,7 +75,8 @@ void Topbar::Build() {
     xpMaxTxt_->align = Align::Left;
     xpMaxTxt_->textColor = ui::kMuted;
 
-    bingoCoinTxt_ = &scene().Spawn<NumberCounter>(CurrencyBox(bar, "bingoCoinTxt", 900, "emoji:💎", ui::kPlate));
+    bingoCoinTxt_ =
+        &scene().Spawn<NumberCounter>(CurrencyBox(bar, "bingoCoinTxt", 900, "emoji:💎", ui::kPlate));
     coinTxt_ = &scene().Spawn<NumberCounter>(CurrencyBox(bar, "coinTxt", 1230, "emoji:🪙", ui::kPlate));
     boosterTxt_ = &scene().Spawn<NumberCounter>(CurrencyBox(bar, "boosterTxt", 1560, "emoji:🚀", ui::kPlate));
 }
@@ -114,9 +115,10 @@ void Topbar::LoadStuff() {
     GameConstan::ApplyDefaultPlayerName();
     nameTxt_->text = GameConstan::username;
     const auto& avatars = ListOfAvatars::possibleAvatars;
-    const int avatarId = GameConstan::avatarId >= 0 && GameConstan::avatarId < static_cast<int>(avatars.size())
-                             ? GameConstan::avatarId
-                             : 0;
+    const int avatarId =
+        GameConstan::avatarId >= 0 && GameConstan::avatarId < static_cast<int>(avatars.size())
+            ? GameConstan::avatarId
+            : 0;
     avatar_->image = std::string(avatars[avatarId]);
     const auto& borders = ListOfAvatars::possibleBorders;
     const auto border = borders[static_cast<size_t>(GameConstan::avatarBorderId) < borders.size()

@@ -9,7 +9,7 @@ namespace dab {
 class NumberCounter;
 
 class Topbar : public Behaviour {
-public:
+  public:
     Topbar(Scene& scene, Element& element);
 
     static Topbar* instance;
@@ -21,7 +21,7 @@ public:
     // Level from the experience total (stored without upload), then every counter and the bar.
     void LoadStuff();
 
-private:
+  private:
     void Build();
 
     Element* avatar_ = nullptr;

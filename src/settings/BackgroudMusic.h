@@ -14,11 +14,11 @@
 namespace dab {
 
 class BackgroudMusic : public Behaviour {
-public:
+  public:
     BackgroudMusic(Scene& scene, Element& element, const MusicSets& sets);
     ~BackgroudMusic() override;
 
-    std::array<std::string, 2> musics;    // the tracks of seasonal-event games
+    std::array<std::string, 2> musics;      // the tracks of seasonal-event games
     std::vector<std::string> musicsNames;   // music set 1, one per location; entry 0 serves the map too
     std::vector<std::string> musicsNames2;  // music set 2, the same
     std::vector<PlayerId> audios;           // further players that follow the effects volume
@@ -42,7 +42,7 @@ public:
     void PauseMusic();
     void PlayMusic();
 
-private:
+  private:
     std::optional<std::string> ChooseTrack() const;
     const std::vector<std::string>& ChosenSet() const;
 };

@@ -10,7 +10,7 @@
 namespace dab {
 
 class MusicVolumeChecker : public Behaviour {
-public:
+  public:
     // clip plays on a player of its own, named after the element.
     MusicVolumeChecker(Scene& scene, Element& element, std::string clip, bool isSound, bool loop = true);
     ~MusicVolumeChecker() override;
@@ -20,7 +20,7 @@ public:
 
     void Start() override;
 
-private:
+  private:
     PlayerId player_ = kNoPlayer;
 };
 

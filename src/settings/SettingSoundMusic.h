@@ -9,7 +9,7 @@ namespace dab {
 enum class AudioType { music = 0, sound = 1 };
 
 class SettingSoundMusic : public Behaviour {
-public:
+  public:
     // slider: its value is drawn by the child "Fill" when it has one, else by its own fill.
     SettingSoundMusic(Scene& scene, Element& slider, AudioType type);
 
@@ -33,7 +33,7 @@ public:
     static void ApplySoundVolume(float volume);
     static void ApplyMusicVolume(float volume);
 
-private:
+  private:
     void ShowValue();
 };
 

@@ -13,7 +13,7 @@ namespace dab {
 // REQUIRES: Platform().prefs is set before the first Instance(). With no Platform().audio every
 // cue is skipped.
 class SoundManager {
-public:
+  public:
     // The one instance of the process, made on first use; it outlives every scene.
     static SoundManager& Instance();
     // Forgets the instance, so the next Instance() makes a fresh one that reads the stored
@@ -86,7 +86,7 @@ public:
     // Returns whether key was one of them.
     bool OnVolumeKey(std::string_view key);
 
-private:
+  private:
     SoundManager();
 
     void Restarted(PlayerId player, const std::string& clip, float factor);

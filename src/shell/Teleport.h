@@ -6,7 +6,7 @@
 namespace dab {
 
 class Teleport {
-public:
+  public:
     static constexpr double kLoadDelay = 1.6;  // seconds the overlay shows before the load
 
     // canvas: the element the overlay is placed under; without one, LoadScene does nothing.
@@ -17,7 +17,7 @@ public:
 
     bool Loading() const { return loading_; }
 
-private:
+  private:
     Scene& scene_;
     Element* canvas_;
     bool loading_ = false;

@@ -48,8 +48,7 @@ void SendUserData(const UserData& entries) {
 
 void SendStatistic(const std::string& name, int value) {
     if (!LoggedIn()) return;
-    Platform().backend->UpdateStatistic(
-        name, value, OnStatisticsUpdated, GameConstan::FailureCallback);
+    Platform().backend->UpdateStatistic(name, value, OnStatisticsUpdated, GameConstan::FailureCallback);
 }
 
 void UploadInt(const std::string& entry, int value) {

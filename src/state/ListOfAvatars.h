@@ -9,19 +9,28 @@ namespace dab {
 
 struct ListOfAvatars {
     static constexpr std::array<std::string_view, 30> possibleAvatars = {
-        "emoji:🐻", "emoji:🦊", "emoji:🐼", "emoji:🐨", "emoji:🐯", "emoji:🦁", "emoji:🐸", "emoji:🐵",
-        "emoji:🐰", "emoji:🐱", "emoji:🐶", "emoji:🐷", "emoji:🐮", "emoji:🐔", "emoji:🐧", "emoji:🦉",
-        "emoji:🦄", "emoji:🐲", "emoji:🐙", "emoji:🦋", "emoji:🐢", "emoji:🦔", "emoji:🦝", "emoji:🐹",
-        "emoji:🦩", "emoji:🐳", "emoji:🦜", "emoji:🐺", "emoji:🦦", "emoji:🦥"};
+        "emoji:🐻",    "emoji:🦊", "emoji:🐼",    "emoji:🐨",    "emoji:🐯",    "emoji:🦁",
+        "emoji:🐸",    "emoji:🐵",    "emoji:🐰",    "emoji:🐱",    "emoji:🐶",    "emoji:🐷",
+        "emoji:🐮",    "emoji:🐔",    "emoji:🐧",    "emoji:🦉", "emoji:🦄", "emoji:🐲",
+        "emoji:🐙",    "emoji:🦋", "emoji:🐢",    "emoji:🦔", "emoji:🦝", "emoji:🐹",
+        "emoji:🦩", "emoji:🐳",    "emoji:🦜", "emoji:🐺",    "emoji:🦦", "emoji:🦥"};
 
     // Borders are ring colours drawn around the avatar, as RGB.
     struct Border {
         unsigned char r, g, b;
     };
-    static constexpr std::array<Border, 12> possibleBorders = {{{255, 215, 64},  {192, 192, 200}, {205, 127, 50},
-                                                                {80, 200, 255},  {255, 96, 160},  {120, 230, 120},
-                                                                {180, 120, 255}, {255, 140, 40},  {255, 255, 255},
-                                                                {40, 40, 48},    {255, 70, 70},   {64, 224, 208}}};
+    static constexpr std::array<Border, 12> possibleBorders = {{{255, 215, 64},
+                                                                {192, 192, 200},
+                                                                {205, 127, 50},
+                                                                {80, 200, 255},
+                                                                {255, 96, 160},
+                                                                {120, 230, 120},
+                                                                {180, 120, 255},
+                                                                {255, 140, 40},
+                                                                {255, 255, 255},
+                                                                {40, 40, 48},
+                                                                {255, 70, 70},
+                                                                {64, 224, 208}}};
 
     // Daub styles 0 to 11; 0 is free.
     static constexpr std::array<std::string_view, 12> possibleDaubs = {

@@ -21,7 +21,7 @@ inline std::filesystem::path FreshDir(const std::string& name) {
 }
 
 class HeadlessGame {
-public:
+  public:
     explicit HeadlessGame(std::filesystem::path dataDir, uint64_t seed = 1) : dataDir_(std::move(dataDir)) {
         Open(seed);
     }
@@ -42,7 +42,7 @@ public:
     GameSession& Session() { return *session_; }
     const std::filesystem::path& DataDir() const { return dataDir_; }
 
-private:
+  private:
     void Open(uint64_t seed) {
         SessionConfig config;
         config.dataDir = dataDir_;

@@ -30,9 +30,11 @@ TEST(FirstStart, MapShowsTheFirstRunValuesWithTheReconciledBoosterTotal) {
     EXPECT_EQ(texts["topBar/lvlBadge/lvlTxt"], "1");
     EXPECT_EQ(texts["topBar/xpTrack/xpTxt"], "0");
     for (const auto& e : ui["elements"])
-        if (e["path"] == "topBar/xpTrack/xpBar") EXPECT_EQ(e["fill"], 0.0) << "experience 0 shows an empty bar";
+        if (e["path"] == "topBar/xpTrack/xpBar")
+            EXPECT_EQ(e["fill"], 0.0) << "experience 0 shows an empty bar";
 
-    for (const char* key : {"InitialValues", "Vibration", "Voice"}) EXPECT_EQ(game.Run(std::string("prefs get ") + key)["int"], 1) << key;
+    for (const char* key : {"InitialValues", "Vibration", "Voice"})
+        EXPECT_EQ(game.Run(std::string("prefs get ") + key)["int"], 1) << key;
     EXPECT_EQ(game.Run("prefs get MusicType")["int"], 2);
     EXPECT_EQ(game.Run("prefs get version")["int"], 2035);
 }
@@ -69,11 +71,14 @@ TEST(HeadlessScript, BadCommandsAnswerAnErrorAndTheScriptGoesOn) {
     for (const auto& [command, error] : cases) {
         const auto answer = game.Run(command);
         ASSERT_TRUE(answer.contains("error")) << command;
-        EXPECT_NE(answer["error"].get<std::string>().find(error), std::string::npos) << command << ": " << answer;
+        EXPECT_NE(answer["error"].get<std::string>().find(error), std::string::npos)
+            << command << ": " << answer;
     }
     game.Run("scene 2");
-    EXPECT_NE(game.Run("tap topBar/nowhere")["error"].get<std::string>().find("no element"), std::string::npos);
-    EXPECT_NE(game.Run("tap topBar/nameTxt")["error"].get<std::string>().find("cannot be tapped"), std::string::npos);
+    EXPECT_NE(game.Run("tap topBar/nowhere")["error"].get<std::string>().find("no element"),
+              std::string::npos);
+    EXPECT_NE(game.Run("tap topBar/nameTxt")["error"].get<std::string>().find("cannot be tapped"),
+              std::string::npos);
     EXPECT_EQ(game.Run("state")["GetCoin"], 5000);
 }
 

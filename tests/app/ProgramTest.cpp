@@ -47,10 +47,8 @@ TEST(Program, HelpAndBadFlags) {
         const char* args;
         const char* message;
     } cases[] = {
-        {"--frobnicate", "unknown option '--frobnicate'"},
-        {"--seed", "needs a value"},
-        {"--seed twelve", "bad value 'twelve' for --seed"},
-        {"--cards 5", "bad value '5' for --cards"},
+        {"--frobnicate", "unknown option '--frobnicate'"},  {"--seed", "needs a value"},
+        {"--seed twelve", "bad value 'twelve' for --seed"}, {"--cards 5", "bad value '5' for --cards"},
         {"--screen 100", "bad value '100' for --screen"},
     };
     for (const auto& c : cases) {
@@ -75,8 +73,8 @@ TEST(Program, ABrokenDataFileStopsTheGameNamingFileEntryAndField) {
     text.replace(at, 11, "\"unlockLevel\"");
     std::ofstream(root / "locations.json") << text;
 
-    const Result r = Shell("echo quit | " + kGame + " --headless --data-root " + root.string() + " --data-dir " +
-                         TempDir("player").string());
+    const Result r = Shell("echo quit | " + kGame + " --headless --data-root " + root.string() +
+                           " --data-dir " + TempDir("player").string());
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.output.find("locations.json"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("location 3"), std::string::npos) << r.output;
@@ -88,7 +86,7 @@ TEST(Program, HeadlessScriptFromAFileReplaysWithTheSameSeed) {
     std::ofstream(dir / "script.txt") << "scene 2\nstate\nquit\n";
     const auto play = [&](const std::string& data) {
         return Shell(kGame + " --headless --seed 9 --data-dir " + (dir / data).string() + " --script " +
-                   (dir / "script.txt").string() + " 2>/dev/null");
+                     (dir / "script.txt").string() + " 2>/dev/null");
     };
     const Result a = play("a"), b = play("b");
     EXPECT_EQ(a.code, 0);
@@ -105,10 +103,10 @@ void ExpectScreenshotOfScript(const std::string& scriptName, size_t minColours) 
     // SDL loads the X and GL driver libraries itself and unloads them before exit, so what they keep
     // until then shows as leaks in no known module; the window's own code is leak-checked by the
     // window tests, which keep those libraries mapped. Address and undefined-behaviour checks stay on.
-    const Result r = Shell("ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' " + kGame +
-                           " --seed 3 --frames 5 --data-dir " +
-                           (dir / "player").string() + " --script " + DAB_SCREENSHOT_SCRIPTS + "/" + scriptName +
-                           ".script --screenshot " + png.string());
+    const Result r =
+        Shell("ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' " + kGame +
+              " --seed 3 --frames 5 --data-dir " + (dir / "player").string() + " --script " +
+              DAB_SCREENSHOT_SCRIPTS + "/" + scriptName + ".script --screenshot " + png.string());
     ASSERT_EQ(r.code, 0) << r.output;
     SDL_Surface* loaded = IMG_Load(png.c_str());
     ASSERT_NE(loaded, nullptr) << IMG_GetError();

@@ -30,7 +30,7 @@ const BingoData& ShippedData();
 
 // Public, so the tables of cases can play the game through it.
 class BingoTest : public ::testing::Test {
-public:
+  public:
     void SetUp() override;
     void TearDown() override;
 
@@ -65,7 +65,7 @@ public:
     PreGameMenu* menu = nullptr;
     double gameStart = 0;
 
-private:
+  private:
     Services saved_;
     LogSink savedSink_;
     std::optional<int> difficulty_;

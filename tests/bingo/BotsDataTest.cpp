@@ -52,7 +52,7 @@ TEST(BotsData, TheShippedListsHaveTheirSizesAndMix) {
 }
 
 class BadBotsFile : public ::testing::Test {
-protected:
+  protected:
     std::string Write(const std::string& text) {
         std::ofstream(path_) << text;
         return path_.string();
@@ -62,7 +62,9 @@ protected:
         std::ifstream in(std::string(DAB_DATA_ROOT) + "/bots.json");
         return {std::istreambuf_iterator<char>(in), {}};
     }
-    std::filesystem::path path_ = std::filesystem::temp_directory_path() / ("bots-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".json");
+    std::filesystem::path path_ =
+        std::filesystem::temp_directory_path() /
+        ("bots-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".json");
 };
 
 TEST_F(BadBotsFile, ErrorsNameTheFileTheEntryAndTheField) {
@@ -79,7 +81,8 @@ TEST_F(BadBotsFile, ErrorsNameTheFileTheEntryAndTheField) {
         {R"({"tier": 0, "minTries": 24, "maxTries": 27})", R"({"tier": 0, "minTries": "24", "maxTries": 27})",
          "bots entry 0: field \"minTries\": expected a whole number, found a string"},
         {R"("JAMES", )", "", "field \"possibleNames\": expected 137 entries, found 136"},
-        {R"("1st", )", "7, ", "field \"possibleNamesAdditions\": entry 93: expected a string, found a whole number"},
+        {R"("1st", )", "7, ",
+         "field \"possibleNamesAdditions\": entry 93: expected a string, found a whole number"},
     };
     for (const auto& c : cases) {
         std::string text = good;
@@ -90,7 +93,8 @@ TEST_F(BadBotsFile, ErrorsNameTheFileTheEntryAndTheField) {
         EXPECT_EQ(data.error, path_.string() + ": " + c.error);
     }
     EXPECT_NE(LoadBotsData(Write("{\"bots\": [")).error.find(path_.string()), std::string::npos);
-    EXPECT_EQ(LoadBotsData(Write("[]")).error, path_.string() + ": expected an object at the top, found a list");
+    EXPECT_EQ(LoadBotsData(Write("[]")).error,
+              path_.string() + ": expected an object at the top, found a list");
 }
 
 }  // namespace

@@ -32,10 +32,11 @@ TEST_F(BingoTest, EachCallShowsItsLetterOnTheNewestBall) {
         int number;
         const char* letter;
         Balls balls;
-    } cases[] = {{1, "B", &ExtraSkins::redCir},     {15, "B", &ExtraSkins::redCir},   {16, "I", &ExtraSkins::yellowCir},
-                 {30, "I", &ExtraSkins::yellowCir}, {31, "N", &ExtraSkins::greenCir}, {45, "N", &ExtraSkins::greenCir},
-                 {46, "G", &ExtraSkins::blueCir},   {60, "G", &ExtraSkins::blueCir},  {61, "O", &ExtraSkins::pinkCir},
-                 {75, "O", &ExtraSkins::pinkCir}};
+    } cases[] = {{1, "B", &ExtraSkins::redCir},     {15, "B", &ExtraSkins::redCir},
+                 {16, "I", &ExtraSkins::yellowCir}, {30, "I", &ExtraSkins::yellowCir},
+                 {31, "N", &ExtraSkins::greenCir},  {45, "N", &ExtraSkins::greenCir},
+                 {46, "G", &ExtraSkins::blueCir},   {60, "G", &ExtraSkins::blueCir},
+                 {61, "O", &ExtraSkins::pinkCir},   {75, "O", &ExtraSkins::pinkCir}};
     for (int skin = 0; skin < 5; ++skin) {
         GameConstan::openedLocation = skin;
         scene = nullptr;
@@ -89,8 +90,8 @@ TEST(CallerBias, EasyFavoursTheCardsAndVeryHardAvoidsThem) {
         int difficulty;
         const std::vector<int>* target;
         double biased;  // the chance the bias is taken
-    } cases[] = {{0, &onCards, 0.75}, {1, &onCards, 0.5}, {2, &offCards, 0.5}, {3, &offCards, 0.75}, {4, &onCards, 0},
-                 {5, &onCards, 1}};
+    } cases[] = {{0, &onCards, 0.75},  {1, &onCards, 0.5}, {2, &offCards, 0.5},
+                 {3, &offCards, 0.75}, {4, &onCards, 0},   {5, &onCards, 1}};
     constexpr int kDraws = 40000;
     constexpr double kTolerance = 0.015;  // more than six standard deviations at this many draws
     for (const auto& c : cases) {
@@ -102,7 +103,8 @@ TEST(CallerBias, EasyFavoursTheCardsAndVeryHardAvoidsThem) {
         }
         const double chance = static_cast<double>(c.target->size()) / pool.size();
         const double expected = c.biased + (1 - c.biased) * chance;
-        EXPECT_NEAR(static_cast<double>(hits) / kDraws, expected, kTolerance) << "difficulty " << c.difficulty;
+        EXPECT_NEAR(static_cast<double>(hits) / kDraws, expected, kTolerance)
+            << "difficulty " << c.difficulty;
     }
 }
 

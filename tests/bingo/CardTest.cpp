@@ -17,7 +17,8 @@ TEST_F(BingoTest, EveryCardHoldsTwentyFiveDistinctNumbersInTheirColumnRanges) {
             std::set<int> seen;
             for (int cell = 1; cell <= kCells; ++cell) {
                 const int n = ticket->currentNrs[cell];
-                EXPECT_EQ(ColumnOfNumber(n), ColumnOfCell(cell)) << "seed " << seed << " cell " << cell << " holds " << n;
+                EXPECT_EQ(ColumnOfNumber(n), ColumnOfCell(cell))
+                    << "seed " << seed << " cell " << cell << " holds " << n;
                 EXPECT_EQ(ticket->Cells[cell]->text, std::to_string(n));
                 seen.insert(n);
             }
@@ -32,12 +33,12 @@ TEST(BingoPatterns, ThirteenPatternsWinAndEveryNearMissDoesNot) {
         bool bingo;
     };
     std::vector<Case> cases = {
-        {{1, 5, 21, 25}, true},           // the four corners alone
-        {{11, 12, 14, 15}, true},         // the middle row without the free centre
-        {{3, 8, 18, 23}, true},           // the middle column without it
-        {{1, 7, 19, 25}, true},           // the diagonal
-        {{5, 9, 17, 21}, true},           // the anti-diagonal
-        {{13}, false},                    // the centre alone is nothing
+        {{1, 5, 21, 25}, true},    // the four corners alone
+        {{11, 12, 14, 15}, true},  // the middle row without the free centre
+        {{3, 8, 18, 23}, true},    // the middle column without it
+        {{1, 7, 19, 25}, true},    // the diagonal
+        {{5, 9, 17, 21}, true},    // the anti-diagonal
+        {{13}, false},             // the centre alone is nothing
         {{1, 2, 3, 4, 6, 7, 8, 9}, false},
         {{}, false},
     };
@@ -149,7 +150,8 @@ TEST_F(BingoTest, ACardThatWinsWithItsCollectibleShowsTheSmallOne) {
     }
     Ticket& card = *brain->tickets[0];
     ASSERT_NE(card.collectibleId, -1) << "one seed in three gives a collectible";
-    EXPECT_EQ(card.collectibleObj->image, ShippedData().dataBase.datas[0].collectiblesImgs[card.collectibleId]);
+    EXPECT_EQ(card.collectibleObj->image,
+              ShippedData().dataBase.datas[0].collectiblesImgs[card.collectibleId]);
     DaubCells(0, {1, 5, 21, 25});
     ASSERT_TRUE(Tap("tickets/0/bingoBut"));
     EXPECT_FALSE(card.collectibleObj->Shown());

@@ -7,7 +7,7 @@ namespace dab::test {
 namespace {
 
 class GameEndTest : public BingoTest {
-protected:
+  protected:
     // Every opponent takes its bingo on the first call, except those from `from` on.
     void AllOpponentsOnFirstCall(int from = 1000) {
         auto& calls = brain->myAi.generatedBotsBingosNrs;
@@ -64,7 +64,8 @@ TEST_F(GameEndTest, TheLastBingoOnThePlayersLastCardEndsTheGameOnce) {
     EXPECT_EQ(brain->timerEndPopup->Child(1)->text, "7");
     for (int second = 1; second <= 3; ++second) {
         loop.Advance(1.0);
-        EXPECT_EQ(brain->timerEndPopup->Child(1)->text, std::to_string(7 - second)) << "one countdown, one step a second";
+        EXPECT_EQ(brain->timerEndPopup->Child(1)->text, std::to_string(7 - second))
+            << "one countdown, one step a second";
     }
     loop.Advance(1.05);
     EXPECT_TRUE(brain->ResultsShown());

@@ -4,14 +4,14 @@
 
 #include "BingoFixture.h"
 #include "bingo/MyAi.h"
-#include "state/ListOfAvatars.h"
 #include "state/GameConstan.h"
+#include "state/ListOfAvatars.h"
 
 namespace dab::test {
 namespace {
 
 class MyAiTest : public BingoTest {
-protected:
+  protected:
     MyAi ai{ShippedData().bots};
 };
 
@@ -19,8 +19,13 @@ TEST_F(MyAiTest, EachDifficultyDrawsItsNumberAndMixOfTiers) {
     const struct {
         int difficulty, fewest, most;
         std::vector<int> tiers;
-    } cases[] = {{0, 10, 19, {0}},          {1, 5, 11, {0, 1, 2}},    {2, 5, 11, {0, 1, 2, 3}},
-                 {3, 5, 11, {1, 2, 3, 4}},  {4, 3, 12, {0, 1, 2, 3, 4}}, {5, 0, 0, {}}, {6, 0, 0, {}}};
+    } cases[] = {{0, 10, 19, {0}},
+                 {1, 5, 11, {0, 1, 2}},
+                 {2, 5, 11, {0, 1, 2, 3}},
+                 {3, 5, 11, {1, 2, 3, 4}},
+                 {4, 3, 12, {0, 1, 2, 3, 4}},
+                 {5, 0, 0, {}},
+                 {6, 0, 0, {}}};
     for (const auto& c : cases) {
         int fewest = 1000, most = -1;
         for (int k = 0; k < 3000; ++k) {
@@ -64,8 +69,7 @@ TEST_F(MyAiTest, NamesJoinAGivenNameASeparatorAndASuffix) {
             bool matched = false;
             for (const std::string& given : data.possibleNames)
                 for (const std::string& suffix : data.possibleNamesAdditions)
-                    for (const char* sep : {"_", "-", ""})
-                        matched = matched || name == given + sep + suffix;
+                    for (const char* sep : {"_", "-", ""}) matched = matched || name == given + sep + suffix;
             EXPECT_TRUE(matched) << name;
         }
     }
@@ -140,7 +144,8 @@ TEST_F(BingoTest, ThePlayersRowResetsAnAvatarIndexTheListDoesNotHoldToTheFirst) 
         DaubCells(0, {1, 5, 21, 25});
         ASSERT_TRUE(Tap("tickets/0/bingoBut"));
         ASSERT_EQ(brain->leaderboard, std::vector<int>{Brain::kPlayer});
-        EXPECT_EQ(brain->leaderboardRows[0].avatar->image, ListOfAvatars::possibleAvatars[c.shown]) << "avatar " << c.stored;
+        EXPECT_EQ(brain->leaderboardRows[0].avatar->image, ListOfAvatars::possibleAvatars[c.shown])
+            << "avatar " << c.stored;
         EXPECT_EQ(GameConstan::avatarId, c.shown);
     }
 }

@@ -15,7 +15,8 @@ TEST_F(BingoTest, PlusAndMinusStayWithinOneToFourCards) {
     for (int k = 0; k < 3; ++k) Tap("preGameMenu/setupPanel/NewPlusCards");
     EXPECT_EQ(menu->tempCardNr, 4);
     EXPECT_EQ(At("preGameMenu/setupPanel/textNrCards").text, "4 Cards");
-    EXPECT_EQ(At("preGameMenu/setupPanel/priceNrCards").text, std::to_string(ShippedData().dataBase.datas[0].priceTickets[4]));
+    EXPECT_EQ(At("preGameMenu/setupPanel/priceNrCards").text,
+              std::to_string(ShippedData().dataBase.datas[0].priceTickets[4]));
     EXPECT_TRUE(At("preGameMenu/setupPanel/cardsSelections/card4/4").Shown());
     EXPECT_FALSE(At("preGameMenu/setupPanel/cardsSelections/card2/2").Shown());
     for (int k = 0; k < 6; ++k) Tap("preGameMenu/setupPanel/NewMinusCards");
@@ -95,7 +96,7 @@ TEST_F(BingoTest, TooFewGemsBuyNothingAndTheGameDoesNotStart) {
 // Games of a location whose difficulty row tells the steps apart, played on a copy of the
 // shipped table that the board reads in place of the shipped one.
 class DifficultyTest : public BingoTest {
-protected:
+  protected:
     // Plays one game of location from storedStep and returns the difficulty it was given.
     int GameDifficulty(int location, int storedStep) {
         GameConstan::openedLocation = location;
@@ -123,7 +124,8 @@ TEST_F(DifficultyTest, EachGameAdvancesTheLocationsDifficultyStep) {
         int location, storedStep, difficulty, stepAfter;
     } cases[] = {{0, 0, kMedium, 1}, {0, 1, kHard, 2}, {0, 6, kEasy, 0}, {kLocationSlots, 0, kHard, -1}};
     for (const auto& c : cases) {
-        EXPECT_EQ(GameDifficulty(c.location, c.storedStep), c.difficulty) << "location " << c.location << " step " << c.storedStep;
+        EXPECT_EQ(GameDifficulty(c.location, c.storedStep), c.difficulty)
+            << "location " << c.location << " step " << c.storedStep;
         const std::string key = "LocationNextLvlDifficulty_" + std::to_string(c.location);
         if (c.stepAfter < 0) {
             EXPECT_FALSE(prefs.HasKey(key));
@@ -156,7 +158,7 @@ TEST_F(DifficultyTest, AStepAboveTwoIsReplacedInOneGameInThreeByADrawOverTheLoca
 
 // The slot button asks for more than four cards played, a draw of 0 in three and 10001 coins.
 class SlotsButtonTest : public BingoTest {
-protected:
+  protected:
     bool SlotsShown(uint64_t seed, int ticketsPlayed, int coins) {
         random.Seed(seed);
         GameConstan::totalTickets = ticketsPlayed;

@@ -24,7 +24,8 @@ TEST(Simulation, PlaysWholeGamesAndFillsItsTable) {
 }
 
 TEST(Simulation, TheSameSeedPlaysTheSameGames) {
-    const SimulationStats a = SimulateGames(ShippedData(), 20, 3, 2, 11), b = SimulateGames(ShippedData(), 20, 3, 2, 11);
+    const SimulationStats a = SimulateGames(ShippedData(), 20, 3, 2, 11),
+                          b = SimulateGames(ShippedData(), 20, 3, 2, 11);
     EXPECT_EQ(a.places, b.places);
     EXPECT_EQ(a.calls, b.calls);
     EXPECT_EQ(a.daubs, b.daubs);

@@ -1,10 +1,9 @@
-#include "platform/Element.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/Element.h"
+#include "platform/FrameLoop.h"
 #include "platform/Pool.h"
 #include "platform/Scene.h"
-#include "platform/FrameLoop.h"
 #include "platform/Tweens.h"
 
 namespace dab {
@@ -83,9 +82,9 @@ TEST(Scene, AnEndingSceneDisablesItsShownObjects) {
 }
 
 TEST(Tweens, EaseCurvesStartAtZeroAndEndAtOne) {
-    for (Ease e : {Ease::Linear, Ease::InQuad, Ease::OutQuad, Ease::InOutQuad, Ease::InCubic, Ease::OutCubic,
-                   Ease::InBack, Ease::OutBack, Ease::InOutBack, Ease::OutBounce, Ease::OutElastic,
-                   Ease::InOutSine}) {
+    for (Ease e :
+         {Ease::Linear, Ease::InQuad, Ease::OutQuad, Ease::InOutQuad, Ease::InCubic, Ease::OutCubic,
+          Ease::InBack, Ease::OutBack, Ease::InOutBack, Ease::OutBounce, Ease::OutElastic, Ease::InOutSine}) {
         EXPECT_NEAR(ApplyEase(e, 0), 0, 1e-5) << static_cast<int>(e);
         EXPECT_NEAR(ApplyEase(e, 1), 1, 1e-5) << static_cast<int>(e);
     }
@@ -121,7 +120,10 @@ TEST(Tweens, ADestroyedElementEndsItsTween) {
 TEST(ElementPool, ReusesReleasedElementsAndBuildsOnlyNewOnes) {
     Element parent("icons");
     int built = 0;
-    ElementPool pool(parent, "icon", [&](Element& e) { ++built; e.image = "emoji:🪙"; });
+    ElementPool pool(parent, "icon", [&](Element& e) {
+        ++built;
+        e.image = "emoji:🪙";
+    });
     Element& a = pool.Get();
     Element& b = pool.Get();
     EXPECT_NE(&a, &b);

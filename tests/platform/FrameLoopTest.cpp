@@ -1,6 +1,6 @@
-#include "platform/FrameLoop.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/FrameLoop.h"
 
 namespace dab {
 namespace {
@@ -14,7 +14,8 @@ struct Lifecycle : Behaviour {
 };
 
 struct TestScene : Scene {
-    TestScene(FrameLoop& loop, int number, std::string& log) : Scene(loop, number, std::to_string(number)), log(log) {}
+    TestScene(FrameLoop& loop, int number, std::string& log)
+        : Scene(loop, number, std::to_string(number)), log(log) {}
     void Build() override {
         log.append("B").append(std::to_string(Number()));
         Element& button = Root().Add("button", Rect{100, 100, 200, 100});
@@ -105,7 +106,9 @@ TEST_F(FrameLoopTest, TimeScaleStretchesScaledTimers) {
 
 struct IdleScene : Scene {
     IdleScene(FrameLoop& loop, int& fired) : Scene(loop, 5, "Idle"), fired(fired) {}
-    void Build() override { timers.Every(2, 5, [this] { ++fired; }); }
+    void Build() override {
+        timers.Every(2, 5, [this] { ++fired; });
+    }
     int& fired;
 };
 

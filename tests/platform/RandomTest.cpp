@@ -1,8 +1,8 @@
-#include "platform/Random.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
+
+#include "platform/Random.h"
 
 namespace dab {
 namespace {

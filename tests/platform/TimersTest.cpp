@@ -1,9 +1,9 @@
-#include "platform/Timers.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "platform/Timers.h"
 
 namespace dab {
 namespace {

@@ -24,7 +24,8 @@ TEST_P(AccountsTest, DeviceLoginCreatesAnAccountOnceAndFindsItAfter) {
 TEST_P(AccountsTest, DeviceLoginRefusesUnknownDevicesWithoutTheFlagAndIdsThatAreNotRandom) {
     Reply unknown = Http().Post("/Client/LoginWithCustomID", {{"CustomId", RandomDeviceId()}});
     EXPECT_EQ(unknown.ErrorCode(), 1001) << unknown.text;
-    for (const std::string& id : std::vector<std::string>{"", "1234", "my-phone-serial-number-00000000", std::string(32, 'g')}) {
+    for (const std::string& id :
+         std::vector<std::string>{"", "1234", "my-phone-serial-number-00000000", std::string(32, 'g')}) {
         Reply bad = Http().Post("/Client/LoginWithCustomID", {{"CustomId", id}, {"CreateAccount", true}});
         EXPECT_EQ(bad.ErrorCode(), 1000) << id;
     }
@@ -32,10 +33,12 @@ TEST_P(AccountsTest, DeviceLoginRefusesUnknownDevicesWithoutTheFlagAndIdsThatAre
 
 TEST_P(AccountsTest, RegisteredPlayerLogsInWithAFreshTicketEachTime) {
     Player player = NewEmailPlayer("Ann@Example.com");
-    Reply first = Http().Post("/Client/LoginWithEmailAddress", {{"Email", "ann@example.com"}, {"Password", "secret123"}});
+    Reply first = Http().Post("/Client/LoginWithEmailAddress",
+                              {{"Email", "ann@example.com"}, {"Password", "secret123"}});
     ASSERT_EQ(first.status, 200) << first.text;
     EXPECT_EQ(first.Data().at("PlayFabId"), player.id);
-    Reply second = Http().Post("/Client/LoginWithEmailAddress", {{"Email", "ANN@example.com"}, {"Password", "secret123"}});
+    Reply second = Http().Post("/Client/LoginWithEmailAddress",
+                               {{"Email", "ANN@example.com"}, {"Password", "secret123"}});
     EXPECT_NE(second.Data().at("SessionTicket"), first.Data().at("SessionTicket"));
     // Every ticket handed out stays valid until it expires.
     for (const Reply* login : {&first, &second}) {
@@ -46,10 +49,12 @@ TEST_P(AccountsTest, RegisteredPlayerLogsInWithAFreshTicketEachTime) {
 
 TEST_P(AccountsTest, RegistrationErrorsCarryTheirCodes) {
     NewEmailPlayer("taken@example.com");
-    ASSERT_EQ(Http().Post("/Client/RegisterPlayFabUser",
-                          {{"Username", "takenname"}, {"Email", "other@example.com"}, {"Password", "secret123"}})
-                  .status,
-              200);
+    ASSERT_EQ(
+        Http()
+            .Post("/Client/RegisterPlayFabUser",
+                  {{"Username", "takenname"}, {"Email", "other@example.com"}, {"Password", "secret123"}})
+            .status,
+        200);
     struct Case {
         const char* what;
         json body;
@@ -60,7 +65,8 @@ TEST_P(AccountsTest, RegistrationErrorsCarryTheirCodes) {
         {"e-mail in use", {{"Email", "TAKEN@example.com"}, {"Password", "secret123"}}, 1006},
         {"user name in use", {{"Username", "TakenName"}, {"Password", "secret123"}}, 1009},
         {"neither name nor e-mail", {{"Password", "secret123"}}, 1000},
-        {"both required", {{"Email", "x@example.com"}, {"Password", "secret123"}, {"RequireBothUsernameAndEmail", true}},
+        {"both required",
+         {{"Email", "x@example.com"}, {"Password", "secret123"}, {"RequireBothUsernameAndEmail", true}},
          1000},
         {"user name with symbols", {{"Username", "a b!"}, {"Password", "secret123"}}, 1000},
         {"password of the wrong type", {{"Email", "y@example.com"}, {"Password", 123456}}, 1000},
@@ -86,22 +92,24 @@ TEST_P(AccountsTest, LoginErrorsCarryTheirCodes) {
         {"password too short", "bob@example.com", "123", 1008},
     };
     for (const Case& c : cases) {
-        Reply reply = Http().Post("/Client/LoginWithEmailAddress", {{"Email", c.email}, {"Password", c.password}});
+        Reply reply =
+            Http().Post("/Client/LoginWithEmailAddress", {{"Email", c.email}, {"Password", c.password}});
         EXPECT_EQ(reply.ErrorCode(), c.code) << c.what << ": " << reply.text;
     }
 }
 
 TEST_P(AccountsTest, RegisteringWhileLoggedInWithADeviceAddsTheEmailLoginToThatAccount) {
     Player device = NewDevicePlayer();
-    Reply added = Http().Post("/Client/RegisterPlayFabUser", {{"Email", "dev@example.com"}, {"Password", "secret123"}},
-                              device.ticket);
+    Reply added = Http().Post("/Client/RegisterPlayFabUser",
+                              {{"Email", "dev@example.com"}, {"Password", "secret123"}}, device.ticket);
     ASSERT_EQ(added.status, 200) << added.text;
     EXPECT_EQ(added.Data().at("PlayFabId"), device.id);
-    Reply login = Http().Post("/Client/LoginWithEmailAddress", {{"Email", "dev@example.com"}, {"Password", "secret123"}});
+    Reply login = Http().Post("/Client/LoginWithEmailAddress",
+                              {{"Email", "dev@example.com"}, {"Password", "secret123"}});
     EXPECT_EQ(login.Data().at("PlayFabId"), device.id);
 
-    Reply twice = Http().Post("/Client/RegisterPlayFabUser", {{"Email", "dev2@example.com"}, {"Password", "secret123"}},
-                              device.ticket);
+    Reply twice = Http().Post("/Client/RegisterPlayFabUser",
+                              {{"Email", "dev2@example.com"}, {"Password", "secret123"}}, device.ticket);
     EXPECT_EQ(twice.ErrorCode(), 1235) << twice.text;
 }
 
@@ -109,7 +117,8 @@ TEST_P(AccountsTest, FailedLoginsSlowTheGuesserButNotTheOwnerElsewhere) {
     NewEmailPlayer("carol@example.com", "right-password");
     json wrong = {{"Email", "carol@example.com"}, {"Password", "guess-000"}};
     json right = {{"Email", "carol@example.com"}, {"Password", "right-password"}};
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(Http().Post("/Client/LoginWithEmailAddress", wrong).ErrorCode(), 1142);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(Http().Post("/Client/LoginWithEmailAddress", wrong).ErrorCode(), 1142);
     Reply blocked = Http().Post("/Client/LoginWithEmailAddress", right);
     EXPECT_EQ(blocked.status, 429) << blocked.text;
     EXPECT_EQ(blocked.Error(), "TooManyRequests");

@@ -1,11 +1,12 @@
 // Bad input of every kind gets its error, and the server keeps serving: malformed HTTP and
 // JSON, wrong types, oversized and deeply nested bodies, unknown routes, slow senders, and SQL
 // in every string field.
+// clang-format off
 #include <utility>  // Boost 1.74 needs std::exchange declared first
+// clang-format on
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
-
 #include <chrono>
 #include <thread>
 
@@ -20,7 +21,7 @@ namespace http = beast::http;
 using tcp = asio::ip::tcp;
 
 class BadInputTest : public ServerTest {
-protected:
+  protected:
     // Sends raw bytes and reads one response; status 0 when the server only closed.
     Reply SendRaw(const std::string& bytes) {
         asio::io_context ioc;
@@ -35,10 +36,12 @@ protected:
         http::read(stream, buffer, parser, ec);
         if (ec) return {};
         const auto& response = parser.get();
-        return {static_cast<int>(response.result_int()), json::parse(response.body(), nullptr, false), response.body()};
+        return {static_cast<int>(response.result_int()), json::parse(response.body(), nullptr, false),
+                response.body()};
     }
 
-    static std::string Request(const std::string& target, const std::string& body, const std::string& method = "POST") {
+    static std::string Request(const std::string& target, const std::string& body,
+                               const std::string& method = "POST") {
         return method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n" +
                "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
     }
@@ -58,15 +61,18 @@ TEST_P(BadInputTest, EachBadRequestGetsItsErrorAndTheServerGoesOn) {
         int status;
         const char* error;  // empty: the HTTP status alone is checked
     } cases[] = {
-        {"malformed JSON", Request("/Client/LoginWithEmailAddress", "{\"Email\": \"a@b.com\","), 400, "InvalidParams"},
-        {"JSON that is not an object", Request("/Client/LoginWithEmailAddress", "[1,2,3]"), 400, "InvalidParams"},
-        {"a string field holding a number", Request("/Client/LoginWithEmailAddress", R"({"Email":5,"Password":"x"})"),
-         400, "InvalidParams"},
-        {"a flag holding a string",
-         Request("/Client/LoginWithCustomID", R"({"CustomId":"00000000000000000000000000000000","CreateAccount":"yes"})"),
-         400, "InvalidParams"},
-        {"invalid UTF-8 in a string", Request("/Client/LoginWithEmailAddress", "{\"Email\":\"\xff\xfe\"}"), 400,
+        {"malformed JSON", Request("/Client/LoginWithEmailAddress", "{\"Email\": \"a@b.com\","), 400,
          "InvalidParams"},
+        {"JSON that is not an object", Request("/Client/LoginWithEmailAddress", "[1,2,3]"), 400,
+         "InvalidParams"},
+        {"a string field holding a number",
+         Request("/Client/LoginWithEmailAddress", R"({"Email":5,"Password":"x"})"), 400, "InvalidParams"},
+        {"a flag holding a string",
+         Request("/Client/LoginWithCustomID",
+                 R"({"CustomId":"00000000000000000000000000000000","CreateAccount":"yes"})"),
+         400, "InvalidParams"},
+        {"invalid UTF-8 in a string", Request("/Client/LoginWithEmailAddress", "{\"Email\":\"\xff\xfe\"}"),
+         400, "InvalidParams"},
         {"100,000 nested brackets", Request("/Client/LoginWithEmailAddress", nested), 400, "InvalidParams"},
         {"100,000 nested brackets in a field", Request("/Client/LoginWithEmailAddress", nestedInObject), 400,
          "InvalidParams"},
@@ -78,7 +84,8 @@ TEST_P(BadInputTest, EachBadRequestGetsItsErrorAndTheServerGoesOn) {
         {"the test clock without test mode's route name", Request("/Test/Other", "{}"), 404, "NotFound"},
         {"a request line that is not HTTP", "HELLO THERE\r\n\r\n", 400, ""},
         {"headers over the limit",
-         "POST /Client/GetUserData HTTP/1.1\r\nX-Filler: " + std::string(64 * 1024, 'a') + "\r\n\r\n", 413, ""},
+         "POST /Client/GetUserData HTTP/1.1\r\nX-Filler: " + std::string(64 * 1024, 'a') + "\r\n\r\n", 413,
+         ""},
         {"a bad content length", "POST /Client/GetUserData HTTP/1.1\r\nContent-Length: -5\r\n\r\n", 400, ""},
     };
     for (const Case& c : cases) {
@@ -95,7 +102,8 @@ TEST_P(BadInputTest, HeadersSentAByteAtATimeAreCutOffAtTheDeadline) {
     asio::io_context ioc;
     tcp::socket socket(ioc);
     socket.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), server_->Port()));
-    std::string slow = "POST /Client/GetUserData HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: " + std::string(200, 'z');
+    std::string slow =
+        "POST /Client/GetUserData HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: " + std::string(200, 'z');
     auto start = std::chrono::steady_clock::now();
     bool closed = false;
     for (char c : slow) {
@@ -141,7 +149,9 @@ TEST_P(BadInputTest, SqlInStringFieldsIsRefusedOrStoredAsPlainText) {
         {"/Client/RegisterPlayFabUser", {{"Email", "sql@example.com"}, {"Password", sql}}, 200},
         {"/Client/UpdateUserTitleDisplayName", {{"DisplayName", sql}}, 200},
         {"/Client/UpdatePlayerStatistics", {{"Statistics", {{{"StatisticName", sql}, {"Value", 1}}}}}, 400},
-        {"/Client/GetLeaderboard", {{"StatisticName", quoted}, {"StartPosition", 0}, {"MaxResultsCount", 5}}, 400},
+        {"/Client/GetLeaderboard",
+         {{"StatisticName", quoted}, {"StartPosition", 0}, {"MaxResultsCount", 5}},
+         400},
         {"/Client/GetLeaderboardAroundPlayer", {{"StatisticName", sql}, {"MaxResultsCount", 5}}, 400},
         {"/Client/UpdateUserData", {{"Data", {{sql, quoted}, {quoted, sql}}}}, 200},
     };
@@ -156,10 +166,12 @@ TEST_P(BadInputTest, SqlInStringFieldsIsRefusedOrStoredAsPlainText) {
                    {{"Statistics", {{{"StatisticName", "All Time Bingos"}, {"Value", 3}}}}}, p)
                   .status,
               200);
-    Reply board = Call("/Client/GetLeaderboard",
-                       {{"StatisticName", "All Time Bingos"}, {"StartPosition", 0}, {"MaxResultsCount", 5}}, p);
+    Reply board =
+        Call("/Client/GetLeaderboard",
+             {{"StatisticName", "All Time Bingos"}, {"StartPosition", 0}, {"MaxResultsCount", 5}}, p);
     EXPECT_EQ(board.Data().at("Leaderboard").at(0).at("DisplayName"), sql);
-    Reply login = Http().Post("/Client/LoginWithEmailAddress", {{"Email", "sql@example.com"}, {"Password", sql}});
+    Reply login =
+        Http().Post("/Client/LoginWithEmailAddress", {{"Email", "sql@example.com"}, {"Password", sql}});
     EXPECT_EQ(login.status, 200) << "the players table is still there: " << login.text;
 }
 

@@ -43,9 +43,9 @@ TEST_P(CrashTest, EveryAcknowledgedWriteSurvivesSigkill) {
         Client client(server_->Port());
         for (int total = 1;; ++total) {
             try {
-                Reply r = client.Post("/Client/UpdatePlayerStatistics",
-                                      {{"Statistics", {{{"StatisticName", "All Time Bingos"}, {"Value", total}}}}},
-                                      p.ticket);
+                Reply r = client.Post(
+                    "/Client/UpdatePlayerStatistics",
+                    {{"Statistics", {{{"StatisticName", "All Time Bingos"}, {"Value", total}}}}}, p.ticket);
                 if (r.status != 200) return;
                 std::lock_guard lock(mutex);
                 lastAckedTotal = total;

@@ -12,15 +12,17 @@ namespace dab::test {
 namespace {
 
 class CurlBackendTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         db_ = std::make_unique<TestDatabase>("sqlite");
-        server_ = std::make_unique<ServerProcess>(db_->Location(), std::vector<std::string>{"--session-hours", "1"});
+        server_ = std::make_unique<ServerProcess>(db_->Location(),
+                                                  std::vector<std::string>{"--session-hours", "1"});
         backend_ = MakeBackend(server_->Port());
     }
 
     std::unique_ptr<CurlBackend> MakeBackend(std::uint16_t port) {
-        return std::make_unique<CurlBackend>(queue_, CurlBackendConfig{"TEST", "http://127.0.0.1:" + std::to_string(port), 5000});
+        return std::make_unique<CurlBackend>(
+            queue_, CurlBackendConfig{"TEST", "http://127.0.0.1:" + std::to_string(port), 5000});
     }
 
     // Drains the queue as the frame loop would, until `done` holds (or 10 s pass).
@@ -40,10 +42,11 @@ protected:
     std::optional<BackendError> Await(Start start) {
         bool finished = false;
         std::optional<BackendError> error;
-        start([&] { finished = true; }, [&](const BackendError& e) {
-            error = e;
-            finished = true;
-        });
+        start([&] { finished = true; },
+              [&](const BackendError& e) {
+                  error = e;
+                  finished = true;
+              });
         EXPECT_TRUE(RunFramesUntil([&] { return finished; })) << "no answer arrived";
         return error;
     }
@@ -51,10 +54,13 @@ protected:
     std::string LoginWithNewDevice() {
         std::string playerId;
         auto error = Await([&](auto done, auto fail) {
-            backend_->LoginWithDeviceId(RandomDeviceId(), true, [&, done](const std::string& id) {
-                playerId = id;
-                done();
-            }, fail);
+            backend_->LoginWithDeviceId(
+                RandomDeviceId(), true,
+                [&, done](const std::string& id) {
+                    playerId = id;
+                    done();
+                },
+                fail);
         });
         EXPECT_FALSE(error) << error->message;
         return playerId;
@@ -68,7 +74,8 @@ protected:
 
 TEST_F(CurlBackendTest, AnswersArriveOnlyWhenTheMainThreadDrainsTheQueue) {
     bool answered = false;
-    backend_->LoginWithDeviceId(RandomDeviceId(), true, [&](const std::string&) { answered = true; }, nullptr);
+    backend_->LoginWithDeviceId(
+        RandomDeviceId(), true, [&](const std::string&) { answered = true; }, nullptr);
     // The worker posts; nothing runs until the frame loop drains.
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (queue_.Empty() && std::chrono::steady_clock::now() < deadline)
@@ -83,17 +90,30 @@ TEST_F(CurlBackendTest, AnswersArriveOnlyWhenTheMainThreadDrainsTheQueue) {
 TEST_F(CurlBackendTest, EveryOperationWorksOnceLoggedIn) {
     std::string playerId = LoginWithNewDevice();
     EXPECT_FALSE(Await([&](auto done, auto fail) { backend_->UpdateDisplayName("Tester", done, fail); }));
-    EXPECT_FALSE(Await([&](auto done, auto fail) { backend_->UpdateStatistic("All Time Bingos", 12, done, fail); }));
+    EXPECT_FALSE(
+        Await([&](auto done, auto fail) { backend_->UpdateStatistic("All Time Bingos", 12, done, fail); }));
     EXPECT_FALSE(Await([&](auto done, auto fail) {
         backend_->UpdateUserData({{"Coins", "500"}, {"Current_Lvl", "3"}}, done, fail);
     }));
 
     std::vector<LeaderboardEntry> around, top;
     EXPECT_FALSE(Await([&](auto done, auto fail) {
-        backend_->GetLeaderboardAroundPlayer("All Time Bingos", 10, [&, done](const auto& e) { around = e; done(); }, fail);
+        backend_->GetLeaderboardAroundPlayer(
+            "All Time Bingos", 10,
+            [&, done](const auto& e) {
+                around = e;
+                done();
+            },
+            fail);
     }));
     EXPECT_FALSE(Await([&](auto done, auto fail) {
-        backend_->GetLeaderboard("All Time Bingos", 0, 10, [&, done](const auto& e) { top = e; done(); }, fail);
+        backend_->GetLeaderboard(
+            "All Time Bingos", 0, 10,
+            [&, done](const auto& e) {
+                top = e;
+                done();
+            },
+            fail);
     }));
     for (const auto* list : {&around, &top}) {
         ASSERT_EQ(list->size(), 1u);
@@ -105,27 +125,35 @@ TEST_F(CurlBackendTest, EveryOperationWorksOnceLoggedIn) {
 
     UserData data;
     EXPECT_FALSE(Await([&](auto done, auto fail) {
-        backend_->GetUserData([&, done](const UserData& d) { data = d; done(); }, fail);
+        backend_->GetUserData(
+            [&, done](const UserData& d) {
+                data = d;
+                done();
+            },
+            fail);
     }));
     EXPECT_EQ(data, (UserData{{"Coins", "500"}, {"Current_Lvl", "3"}}));
 }
 
 TEST_F(CurlBackendTest, CallsWithoutASessionFailWithoutBeingSent) {
-    auto error = Await([&](auto done, auto fail) { backend_->UpdateStatistic("All Time Bingos", 1, done, fail); });
+    auto error =
+        Await([&](auto done, auto fail) { backend_->UpdateStatistic("All Time Bingos", 1, done, fail); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code, BackendErrorCode::NotLoggedIn);
 }
 
 TEST_F(CurlBackendTest, TheServicesErrorCodesReachTheCaller) {
     auto unknown = Await([&](auto done, auto fail) {
-        backend_->LoginWithEmail("nobody@example.com", "secret123", [done](const std::string&) { done(); }, fail);
+        backend_->LoginWithEmail(
+            "nobody@example.com", "secret123", [done](const std::string&) { done(); }, fail);
     });
     ASSERT_TRUE(unknown);
     EXPECT_EQ(unknown->code, BackendErrorCode::AccountNotFound);
     EXPECT_EQ(unknown->name, "AccountNotFound");
 
     auto badEmail = Await([&](auto done, auto fail) {
-        backend_->Register("", "not-an-address", "secret123", [done](const std::string&) { done(); }, fail);
+        backend_->Register(
+            "", "not-an-address", "secret123", [done](const std::string&) { done(); }, fail);
     });
     ASSERT_TRUE(badEmail);
     EXPECT_EQ(badEmail->code, BackendErrorCode::InvalidEmailAddress);
@@ -136,15 +164,18 @@ TEST_F(CurlBackendTest, ForgettingCredentialsLogsOut) {
     LoginWithNewDevice();
     backend_->ForgetCredentials();
     EXPECT_FALSE(backend_->IsLoggedIn());
-    auto error = Await([&](auto done, auto fail) { backend_->GetUserData([done](const UserData&) { done(); }, fail); });
+    auto error = Await(
+        [&](auto done, auto fail) { backend_->GetUserData([done](const UserData&) { done(); }, fail); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code, BackendErrorCode::NotLoggedIn);
 }
 
 TEST_F(CurlBackendTest, AnExpiredSessionLogsTheClientOut) {
     LoginWithNewDevice();
-    server_->SetTime(std::chrono::duration_cast<std::chrono::seconds>(
-                         std::chrono::system_clock::now().time_since_epoch()).count() + 2 * 3600);
+    server_->SetTime(
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count() +
+        2 * 3600);
     auto error = Await([&](auto done, auto fail) { backend_->UpdateDisplayName("Later", done, fail); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code, BackendErrorCode::SessionExpired);
@@ -163,11 +194,12 @@ TEST_F(CurlBackendTest, NoServiceGivesANetworkFailure) {
     auto offline = MakeBackend(port);
     bool finished = false;
     std::optional<BackendError> error;
-    offline->LoginWithDeviceId(RandomDeviceId(), true, [&](const std::string&) { finished = true; },
-                               [&](const BackendError& e) {
-                                   error = e;
-                                   finished = true;
-                               });
+    offline->LoginWithDeviceId(
+        RandomDeviceId(), true, [&](const std::string&) { finished = true; },
+        [&](const BackendError& e) {
+            error = e;
+            finished = true;
+        });
     ASSERT_TRUE(RunFramesUntil([&] { return finished; }));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code, BackendErrorCode::Network);
@@ -175,13 +207,16 @@ TEST_F(CurlBackendTest, NoServiceGivesANetworkFailure) {
 
 TEST(BackendLogLines, SharedHandlersWriteTheirLines) {
     std::vector<std::pair<LogLevel, std::string>> lines;
-    LogSink previous = SetLogSink([&](LogLevel level, std::string_view line) { lines.emplace_back(level, line); });
+    LogSink previous =
+        SetLogSink([&](LogLevel level, std::string_view line) { lines.emplace_back(level, line); });
     FailureCallback(BackendError{BackendErrorCode::Network, "Network", "refused"});
     OnStatisticsUpdated();
     SetLogSink(previous);
     ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines.front(), std::make_pair(LogLevel::Warning, std::string(
-                                 "Something went wrong with your API call. Here's some debug information:")));
+    EXPECT_EQ(lines.front(),
+              std::make_pair(
+                  LogLevel::Warning,
+                  std::string("Something went wrong with your API call. Here's some debug information:")));
     EXPECT_EQ(lines.back(), std::make_pair(LogLevel::Info, std::string("Successfully submitted high score")));
 }
 

@@ -12,9 +12,14 @@ namespace {
 class SessionsTest : public ServerTest {};
 
 const char* const kSessionRoutes[] = {
-    "/Client/UpdateUserTitleDisplayName", "/Client/UpdatePlayerStatistics", "/Client/GetLeaderboard",
-    "/Client/GetLeaderboardAroundPlayer", "/Client/UpdateUserData", "/Client/GetUserData",
-    "/Client/Logout", "/Client/DeleteAccount",
+    "/Client/UpdateUserTitleDisplayName",
+    "/Client/UpdatePlayerStatistics",
+    "/Client/GetLeaderboard",
+    "/Client/GetLeaderboardAroundPlayer",
+    "/Client/UpdateUserData",
+    "/Client/GetUserData",
+    "/Client/Logout",
+    "/Client/DeleteAccount",
 };
 
 void ExpectRefusedEverywhere(Client& http, const std::string& ticket) {
@@ -58,7 +63,8 @@ TEST_P(SessionsTest, APlayerReadsAndWritesOnlyTheirOwnData) {
     // A player id in the body is not a way into someone else's record.
     Reply bobReads = Call("/Client/GetUserData", {{"PlayFabId", ann.id}}, bob);
     EXPECT_TRUE(bobReads.Data().at("Data").empty()) << bobReads.text;
-    ASSERT_EQ(Call("/Client/UpdateUserData", {{"PlayFabId", ann.id}, {"Data", {{"Coins", "1"}}}}, bob).status, 200);
+    ASSERT_EQ(Call("/Client/UpdateUserData", {{"PlayFabId", ann.id}, {"Data", {{"Coins", "1"}}}}, bob).status,
+              200);
     Reply annReads = Call("/Client/GetUserData", json::object(), ann);
     EXPECT_EQ(annReads.Data().at("Data").at("Coins").at("Value"), "500");
 }
@@ -70,8 +76,8 @@ TEST_P(SessionsTest, TheClockCanBeSetOnlyInTestModeOnLoopback) {
     Reply reply = Client(normal.Port()).Post("/Test/SetTime", {{"UnixSeconds", 1900000000}});
     EXPECT_EQ(reply.status, 404) << reply.text;
 
-    std::string command = std::string(DAB_SERVER_BINARY) + " --listen 0.0.0.0:0 --test-clock --db " + db_->Location() +
-                          " 2>/dev/null";
+    std::string command = std::string(DAB_SERVER_BINARY) + " --listen 0.0.0.0:0 --test-clock --db " +
+                          db_->Location() + " 2>/dev/null";
     int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << "test mode must refuse a public address";
 }

@@ -22,7 +22,7 @@ std::ostream& operator<<(std::ostream& out, const Row& r) {
 }
 
 class StatisticsTest : public ServerTest {
-protected:
+  protected:
     void SetUp() override {
         ServerTest::SetUp();
         if (server_) server_->SetTime(kWednesdayNoon);
@@ -48,13 +48,14 @@ protected:
     }
 
     std::vector<Row> Top(const Player& p, const std::string& statistic, int start = 0, int count = 100) {
-        return RowsOf(Call("/Client/GetLeaderboard",
-                           {{"StatisticName", statistic}, {"StartPosition", start}, {"MaxResultsCount", count}}, p));
+        return RowsOf(
+            Call("/Client/GetLeaderboard",
+                 {{"StatisticName", statistic}, {"StartPosition", start}, {"MaxResultsCount", count}}, p));
     }
 
     std::vector<Row> Around(const Player& p, const std::string& statistic, int count) {
-        return RowsOf(
-            Call("/Client/GetLeaderboardAroundPlayer", {{"StatisticName", statistic}, {"MaxResultsCount", count}}, p));
+        return RowsOf(Call("/Client/GetLeaderboardAroundPlayer",
+                           {{"StatisticName", statistic}, {"MaxResultsCount", count}}, p));
     }
 
     // The player's own "Weekly Bingo" row, as the client reads it; -1 when it is missing.
@@ -78,8 +79,9 @@ TEST_P(StatisticsTest, AllTimeKeepsTheLastValueAndListsNoEmailAddresses) {
     SendOk(zed, "All Time Bingos", 7);  // the client's total; a lower one still replaces it
     SendOk(amy, "All Time Bingos", 9);
 
-    Reply reply = Call("/Client/GetLeaderboard",
-                       {{"StatisticName", "All Time Bingos"}, {"StartPosition", 0}, {"MaxResultsCount", 10}}, amy);
+    Reply reply =
+        Call("/Client/GetLeaderboard",
+             {{"StatisticName", "All Time Bingos"}, {"StartPosition", 0}, {"MaxResultsCount", 10}}, amy);
     EXPECT_EQ(RowsOf(reply), (std::vector<Row>{{0, "Amy", 9, amy.id}, {1, "Zed", 7, zed.id}}));
     EXPECT_EQ(reply.text.find('@'), std::string::npos) << reply.text;
     EXPECT_EQ(Top(amy, "All Time Bingos", 1, 10), (std::vector<Row>{{1, "Zed", 7, zed.id}}));
@@ -143,7 +145,8 @@ TEST_P(StatisticsTest, ServersSharingOneDatabaseAwardAWeekOnce) {
     Reply own = viaSecond.Post("/Client/GetLeaderboardAroundPlayer",
                                {{"StatisticName", "Weekly Bingo"}, {"MaxResultsCount", 1}}, winner.ticket);
     ASSERT_EQ(own.status, 200) << own.text;
-    EXPECT_EQ(own.Data().at("Leaderboard").at(0).at("StatValue"), 0) << "the second server awarded the week again";
+    EXPECT_EQ(own.Data().at("Leaderboard").at(0).at("StatValue"), 0)
+        << "the second server awarded the week again";
 }
 
 TEST_P(StatisticsTest, TiesGoToWhoReachedTheValueFirst) {

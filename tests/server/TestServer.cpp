@@ -7,11 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <utility>  // Boost 1.74 needs std::exchange declared first
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
-
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -19,6 +17,7 @@
 #include <fstream>
 #include <random>
 #include <thread>
+#include <utility>  // Boost 1.74 needs std::exchange declared first
 
 namespace dab::test {
 namespace {
@@ -114,8 +113,8 @@ struct Client::Impl {
                 http::write(*stream, request);
                 http::response<http::string_body> response;
                 http::read(*stream, buffer, response);
-                Reply reply{static_cast<int>(response.result_int()), json::parse(response.body(), nullptr, false),
-                            response.body()};
+                Reply reply{static_cast<int>(response.result_int()),
+                            json::parse(response.body(), nullptr, false), response.body()};
                 if (reply.body.is_discarded()) reply.body = nullptr;
                 if (!response.keep_alive()) stream.reset();
                 return reply;
@@ -180,12 +179,13 @@ TestDatabase::~TestDatabase() {
 
 // --- Server processes
 
-ServerProcess::ServerProcess(const std::string& db, const std::vector<std::string>& extraFlags, bool testClock) {
+ServerProcess::ServerProcess(const std::string& db, const std::vector<std::string>& extraFlags,
+                             bool testClock) {
     directory_ = MakeTempDir();
     std::string portFile = directory_ + "/port";
-    std::vector<std::string> args = {DAB_SERVER_BINARY, "--listen", "127.0.0.1:0", "--data-dir", directory_,
-                                     "--db", db, "--port-file", portFile,
-                                     "--request-timeout-ms", "1000", "--workers", "4"};
+    std::vector<std::string> args = {
+        DAB_SERVER_BINARY, "--listen", "127.0.0.1:0",          "--data-dir", directory_,  "--db", db,
+        "--port-file",     portFile,   "--request-timeout-ms", "1000",       "--workers", "4"};
     if (testClock) args.push_back("--test-clock");
     args.insert(args.end(), extraFlags.begin(), extraFlags.end());
     pid_ = fork();
@@ -244,8 +244,7 @@ void ServerProcess::SetTime(std::int64_t unixSeconds) {
 // --- Fixture
 
 void ServerTest::SetUp() {
-    if (GetParam() == "postgres" && !PostgresAvailable())
-        GTEST_SKIP() << "DAB_TEST_POSTGRES_URL is not set";
+    if (GetParam() == "postgres" && !PostgresAvailable()) GTEST_SKIP() << "DAB_TEST_POSTGRES_URL is not set";
     db_ = std::make_unique<TestDatabase>(GetParam());
     StartServer();
 }
@@ -264,7 +263,8 @@ void ServerTest::StartServer(const std::vector<std::string>& extraFlags) {
 }
 
 ServerTest::Player ServerTest::NewDevicePlayer(const std::string& displayName) {
-    Reply reply = Http().Post("/Client/LoginWithCustomID", {{"CustomId", RandomDeviceId()}, {"CreateAccount", true}});
+    Reply reply =
+        Http().Post("/Client/LoginWithCustomID", {{"CustomId", RandomDeviceId()}, {"CreateAccount", true}});
     EXPECT_EQ(reply.status, 200) << reply.text;
     Player player{reply.Data().at("PlayFabId"), reply.Data().at("SessionTicket")};
     if (!displayName.empty()) {

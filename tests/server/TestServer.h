@@ -5,10 +5,9 @@
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -28,7 +27,7 @@ struct Reply {
 
 // A keep-alive HTTP connection to the server.
 class Client {
-public:
+  public:
     explicit Client(std::uint16_t port, const std::string& localAddress = "127.0.0.1");
     ~Client();
     Client(const Client&) = delete;
@@ -38,7 +37,7 @@ public:
     Reply PostRaw(const std::string& path, const std::string& body, const std::string& ticket = "");
     Reply Get(const std::string& path);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
@@ -46,12 +45,12 @@ private:
 // Where a server keeps its data: a SQLite file in a temporary folder, or its own database
 // on the PostgreSQL server named by DAB_TEST_POSTGRES_URL.
 class TestDatabase {
-public:
+  public:
     explicit TestDatabase(const std::string& kind);
     ~TestDatabase();
     const std::string& Location() const { return location_; }
 
-private:
+  private:
     std::string kind_;
     std::string directory_;
     std::string adminUrl_;
@@ -60,9 +59,10 @@ private:
 };
 
 class ServerProcess {
-public:
+  public:
     // In test mode (the settable clock) unless `testClock` is false.
-    ServerProcess(const std::string& db, const std::vector<std::string>& extraFlags = {}, bool testClock = true);
+    ServerProcess(const std::string& db, const std::vector<std::string>& extraFlags = {},
+                  bool testClock = true);
     ~ServerProcess();  // SIGTERM, then waits
 
     std::uint16_t Port() const { return port_; }
@@ -72,7 +72,7 @@ public:
     // Sets the server's clock (test mode).
     void SetTime(std::int64_t unixSeconds);
 
-private:
+  private:
     pid_t pid_ = -1;
     std::uint16_t port_ = 0;
     std::string directory_;
@@ -91,7 +91,7 @@ inline std::string StorageName(const ::testing::TestParamInfo<std::string>& info
 
 // One server with a fresh database per test, for each storage kind.
 class ServerTest : public ::testing::TestWithParam<std::string> {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 

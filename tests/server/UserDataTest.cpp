@@ -5,7 +5,7 @@ namespace dab::test {
 namespace {
 
 class UserDataTest : public ServerTest {
-protected:
+  protected:
     json DataOf(const Player& p) {
         Reply reply = Call("/Client/GetUserData", json::object(), p);
         EXPECT_EQ(reply.status, 200) << reply.text;
@@ -16,8 +16,12 @@ protected:
 TEST_P(UserDataTest, UpdatesMergeIntoTheRecordAndReadBackAsStrings) {
     Player p = NewDevicePlayer();
     std::string location = R"([{"index":0,"unlocked":1,"star":3,"progress":1250}])";
-    ASSERT_EQ(Call("/Client/UpdateUserData", {{"Data", {{"Coins", "500"}, {"Location", location}}}}, p).status, 200);
-    ASSERT_EQ(Call("/Client/UpdateUserData", {{"Data", {{"Coins", "750"}, {"SavedDate", "3/6/2030"}}}}, p).status, 200);
+    ASSERT_EQ(
+        Call("/Client/UpdateUserData", {{"Data", {{"Coins", "500"}, {"Location", location}}}}, p).status,
+        200);
+    ASSERT_EQ(
+        Call("/Client/UpdateUserData", {{"Data", {{"Coins", "750"}, {"SavedDate", "3/6/2030"}}}}, p).status,
+        200);
     json data = DataOf(p);
     EXPECT_EQ(data.size(), 3u);
     EXPECT_EQ(data.at("Coins").at("Value"), "750");
@@ -48,8 +52,9 @@ TEST_P(UserDataTest, UpdatesOverTheLimitsAreRefusedWhole) {
         EXPECT_EQ(reply.ErrorCode(), 1000) << c.what << ": " << reply.text;
     }
     EXPECT_TRUE(DataOf(p).empty());
-    ASSERT_EQ(Call("/Client/UpdateUserData", {{"Data", {{"Exactly10KiB", std::string(10 * 1024, 'x')}}}}, p).status,
-              200);
+    ASSERT_EQ(
+        Call("/Client/UpdateUserData", {{"Data", {{"Exactly10KiB", std::string(10 * 1024, 'x')}}}}, p).status,
+        200);
 }
 
 TEST_P(UserDataTest, APlayerKeepsAtMostTheirShareOfEntriesAndBytes) {
@@ -89,14 +94,16 @@ TEST_P(UserDataTest, DeletingAnAccountRemovesItsLoginsAndDataButKeepsItsRankAnon
     ASSERT_EQ(Call("/Client/DeleteAccount", json::object(), p).status, 200);
 
     EXPECT_EQ(Call("/Client/GetUserData", json::object(), p).status, 401) << "the session ended";
-    Reply login = Http().Post("/Client/LoginWithEmailAddress", {{"Email", "gone@example.com"}, {"Password", "secret123"}});
+    Reply login = Http().Post("/Client/LoginWithEmailAddress",
+                              {{"Email", "gone@example.com"}, {"Password", "secret123"}});
     EXPECT_EQ(login.ErrorCode(), 1001) << login.text;
 
     Player other = NewEmailPlayer("gone@example.com");  // the address is free again
     EXPECT_NE(other.id, p.id);
     EXPECT_TRUE(DataOf(other).empty());
-    Reply board = Call("/Client/GetLeaderboard",
-                       {{"StatisticName", "All Time Bingos"}, {"StartPosition", 0}, {"MaxResultsCount", 10}}, other);
+    Reply board =
+        Call("/Client/GetLeaderboard",
+             {{"StatisticName", "All Time Bingos"}, {"StartPosition", 0}, {"MaxResultsCount", 10}}, other);
     ASSERT_EQ(board.Data().at("Leaderboard").size(), 1u) << board.text;
     EXPECT_EQ(board.Data().at("Leaderboard").at(0).at("DisplayName"), "SelfDeletedUser");
     EXPECT_EQ(board.Data().at("Leaderboard").at(0).at("StatValue"), 42);

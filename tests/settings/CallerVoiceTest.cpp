@@ -3,9 +3,9 @@
 
 #include <fstream>
 
+#include "SoundFixture.h"
 #include "platform/sdl_audio/CallerVoice.h"
 #include "platform/sdl_audio/Wav.h"
-#include "SoundFixture.h"
 
 namespace dab {
 namespace {
@@ -15,14 +15,14 @@ TEST(CallTextTest, EachNumberGetsItsColumnsLetter) {
         int number;
         const char* text;
     };
-    for (const Case& c : {Case{1, "B 1"}, Case{7, "B 7"}, Case{15, "B 15"}, Case{16, "I 16"}, Case{30, "I 30"},
-                          Case{31, "N 31"}, Case{45, "N 45"}, Case{46, "G 46"}, Case{60, "G 60"}, Case{61, "O 61"},
-                          Case{64, "O 64"}, Case{75, "O 75"}})
+    for (const Case& c : {Case{1, "B 1"}, Case{7, "B 7"}, Case{15, "B 15"}, Case{16, "I 16"},
+                          Case{30, "I 30"}, Case{31, "N 31"}, Case{45, "N 45"}, Case{46, "G 46"},
+                          Case{60, "G 60"}, Case{61, "O 61"}, Case{64, "O 64"}, Case{75, "O 75"}})
         EXPECT_EQ(CallText(c.number), c.text);
 }
 
 class SpokenVoiceTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!SpeakWav(1, "B 7")) GTEST_SKIP() << "espeak-ng or its voice data is missing";
     }

@@ -15,13 +15,13 @@ namespace dab::test {
 namespace {
 
 class MusicTest : public SoundTest {
-protected:
+  protected:
     BackgroudMusic& Music() {
         if (!music_) music_ = &scene.Spawn<BackgroudMusic>(scene.Root().Add("music"), NamedSets());
         return *music_;
     }
 
-private:
+  private:
     BackgroudMusic* music_ = nullptr;
 };
 
@@ -165,13 +165,15 @@ TEST(MusicSetsTest, ABadFileIsRefusedNamingTheField) {
     std::vector<Case> all = cases;
     const std::string wrongEntry =
         "{\"musicsNames\": " + names35 + ", \"musicsNames2\": " + names35 + ", \"musics\": [\"a\", 5]}";
-    all.push_back({wrongEntry.c_str(), "entry 1 of \"musics\" must be a non-empty string, it is a whole number"});
+    all.push_back(
+        {wrongEntry.c_str(), "entry 1 of \"musics\" must be a non-empty string, it is a whole number"});
     for (const Case& c : all) {
         SCOPED_TRACE(c.text);
         std::ofstream(dir.Path() / "music.json") << c.text;
         auto loaded = LoadMusicSets(dir.Path() / "music.json");
         ASSERT_TRUE(std::holds_alternative<std::string>(loaded));
-        EXPECT_NE(std::get<std::string>(loaded).find(c.error), std::string::npos) << std::get<std::string>(loaded);
+        EXPECT_NE(std::get<std::string>(loaded).find(c.error), std::string::npos)
+            << std::get<std::string>(loaded);
     }
 }
 

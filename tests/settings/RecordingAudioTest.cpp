@@ -7,7 +7,7 @@ namespace dab {
 namespace {
 
 class RecordingAudioTest : public ::testing::Test {
-protected:
+  protected:
     double now = 0;
     RecordingAudio audio{[this] { return now; }};
 };
@@ -60,7 +60,8 @@ TEST(VoiceClipTest, NamesRoundTripAndBadNamesAreRefused) {
             EXPECT_EQ(parsed->voice, voice);
             EXPECT_EQ(parsed->number, number);
         }
-    for (const char* bad : {"voices/0", "voices/76", "voices/7x", "voices/", "voices3/7", "voices2/-1", "star1"})
+    for (const char* bad :
+         {"voices/0", "voices/76", "voices/7x", "voices/", "voices3/7", "voices2/-1", "star1"})
         EXPECT_FALSE(ParseVoiceClip(bad)) << bad;
 }
 

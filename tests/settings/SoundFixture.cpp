@@ -1,8 +1,9 @@
 #include "SoundFixture.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
-#include <unistd.h>
 
 #include "platform/Services.h"
 #include "settings/BackgroudMusic.h"

@@ -23,14 +23,14 @@ namespace dab::test {
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class ScratchDir {
-public:
+  public:
     ScratchDir();
     ~ScratchDir();
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;
     const std::filesystem::path& Path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -38,7 +38,7 @@ private:
 MusicSets NamedSets();
 
 class SoundTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -57,7 +57,7 @@ protected:
     Scene scene{loop, 2, "map"};
     std::vector<std::string> logLines;
 
-private:
+  private:
     LogSink previousSink_;
 };
 

@@ -17,38 +17,65 @@ struct CueCase {
     std::vector<PlayedCue> expected;  // at an effects volume of 0.25, with every player idle
 };
 
-PlayedCue Restarted(const char* player, const char* clip, float volume) { return {player, clip, volume, true}; }
-PlayedCue Layered(const char* player, const char* clip, float volume) { return {player, clip, volume, false}; }
+PlayedCue Restarted(const char* player, const char* clip, float volume) {
+    return {player, clip, volume, true};
+}
+PlayedCue Layered(const char* player, const char* clip, float volume) {
+    return {player, clip, volume, false};
+}
 
 const std::vector<CueCase>& CueTable() {
     static const std::vector<CueCase> table = {
-        {"SoundButtonClick", &SoundManager::SoundButtonClick, {Restarted("audio", "sound_button_click", 0.25f)}},
-        {"SoundButtonClosed", &SoundManager::SoundButtonClosed, {Restarted("audio", "sound_button_closed", 0.25f)}},
-        {"SoundRouletteAppear", &SoundManager::SoundRouletteAppear, {Restarted("audio", "sound_RouletteAppear", 0.25f)}},
-        {"SoundRouletteDisappear", &SoundManager::SoundRouletteDisappear,
+        {"SoundButtonClick",
+         &SoundManager::SoundButtonClick,
+         {Restarted("audio", "sound_button_click", 0.25f)}},
+        {"SoundButtonClosed",
+         &SoundManager::SoundButtonClosed,
+         {Restarted("audio", "sound_button_closed", 0.25f)}},
+        {"SoundRouletteAppear",
+         &SoundManager::SoundRouletteAppear,
+         {Restarted("audio", "sound_RouletteAppear", 0.25f)}},
+        {"SoundRouletteDisappear",
+         &SoundManager::SoundRouletteDisappear,
          {Restarted("audio", "sound_RouletteDisappear", 0.25f)}},
-        {"SoundRoulettePrize", &SoundManager::SoundRoulettePrize, {Restarted("audio", "sound_RoulettePrize", 0.25f)}},
+        {"SoundRoulettePrize",
+         &SoundManager::SoundRoulettePrize,
+         {Restarted("audio", "sound_RoulettePrize", 0.25f)}},
         {"SoundSpin", &SoundManager::SoundSpin, {Restarted("audio", "sound_spin", 0.25f)}},
         {"Sound_cash", &SoundManager::Sound_cash, {Restarted("audio", "sound_cash", 0.25f)}},
-        {"Sound_EnemyBingo", &SoundManager::Sound_EnemyBingo, {Restarted("audio", "sound_EnemyBingo", 0.25f)}},
+        {"Sound_EnemyBingo",
+         &SoundManager::Sound_EnemyBingo,
+         {Restarted("audio", "sound_EnemyBingo", 0.25f)}},
         {"Sound_YourBingo", &SoundManager::Sound_YourBingo, {Restarted("audio", "sound_YourBingo", 0.25f)}},
         {"SoundLevelup", &SoundManager::SoundLevelup, {Restarted("audio", "sound_buttonLevelup", 0.25f)}},
         {"Sound_ClickCoin", &SoundManager::Sound_ClickCoin, {Restarted("audio", "sound_clickCoin", 0.25f)}},
         {"Sound_CoinsFall", &SoundManager::Sound_CoinsFall, {Restarted("audio", "sound_CoinsFall", 0.25f)}},
         {"Sound_CollectGem", &SoundManager::Sound_CollectGem, {Restarted("audio", "soundCollectGem", 0.25f)}},
-        {"Sound_Booster(1)", [](SoundManager& s) { s.Sound_Booster(1); }, {Layered("audio", "sound_booster", 0.5f)}},
-        {"Sound_Booster(3)", [](SoundManager& s) { s.Sound_Booster(3); }, {Layered("audio", "sound_booster", 0.5f)}},
+        {"Sound_Booster(1)",
+         [](SoundManager& s) { s.Sound_Booster(1); },
+         {Layered("audio", "sound_booster", 0.5f)}},
+        {"Sound_Booster(3)",
+         [](SoundManager& s) { s.Sound_Booster(3); },
+         {Layered("audio", "sound_booster", 0.5f)}},
         {"Sound_Booster(4)", [](SoundManager& s) { s.Sound_Booster(4); }, {}},
         {"Sound_Booster(0)", [](SoundManager& s) { s.Sound_Booster(0); }, {}},
         {"SoundButtonBingo", &SoundManager::SoundButtonBingo, {Layered("audio", "sound_button_bingo", 1.0f)}},
-        {"Sound_StarAppear(1)", [](SoundManager& s) { s.Sound_StarAppear(1); }, {Layered("audio", "progress1", 0.5f)}},
-        {"Sound_StarAppear(3)", [](SoundManager& s) { s.Sound_StarAppear(3); }, {Layered("audio", "progress3", 0.5f)}},
+        {"Sound_StarAppear(1)",
+         [](SoundManager& s) { s.Sound_StarAppear(1); },
+         {Layered("audio", "progress1", 0.5f)}},
+        {"Sound_StarAppear(3)",
+         [](SoundManager& s) { s.Sound_StarAppear(3); },
+         {Layered("audio", "progress3", 0.5f)}},
         {"Sound_StarAppear(4)", [](SoundManager& s) { s.Sound_StarAppear(4); }, {}},
-        {"Sound_Progress(2)", [](SoundManager& s) { s.Sound_Progress(2); }, {Layered("audio", "star2", 0.5f)}},
+        {"Sound_Progress(2)",
+         [](SoundManager& s) { s.Sound_Progress(2); },
+         {Layered("audio", "star2", 0.5f)}},
         {"Sound_Progress(0)", [](SoundManager& s) { s.Sound_Progress(0); }, {}},
-        {"Sound_Win", &SoundManager::Sound_Win,
+        {"Sound_Win",
+         &SoundManager::Sound_Win,
          {Layered("audio", "soundWin", 0.5f), Layered("audio", "soundCrowdWin", 0.25f)}},
-        {"Sound_Lose", &SoundManager::Sound_Lose,
+        {"Sound_Lose",
+         &SoundManager::Sound_Lose,
          {Layered("audio", "soundLost", 0.5f), Layered("audio", "soundCrowdLost", 0.25f)}},
         {"Sound_Timer", &SoundManager::Sound_Timer, {Layered("audio", "soundTimer", 0.25f)}},
     };
@@ -56,7 +83,7 @@ const std::vector<CueCase>& CueTable() {
 }
 
 class SoundRulesTest : public SoundTest {
-protected:
+  protected:
     void SetUp() override {
         SoundTest::SetUp();
         prefs->SetFloat("SoundVolume", 0.25f);
@@ -137,8 +164,8 @@ TEST_F(SoundRulesTest, LevelupTakesTheFirstIdlePlayer) {
         bool firstBusy, secondBusy;
         const char* expected;
     };
-    for (const Case& c : {Case{false, false, "audio"}, Case{false, true, "audio"}, Case{true, false, "audio2"},
-                          Case{true, true, "audio3"}}) {
+    for (const Case& c : {Case{false, false, "audio"}, Case{false, true, "audio"},
+                          Case{true, false, "audio2"}, Case{true, true, "audio3"}}) {
         SCOPED_TRACE(std::string("first busy ") + (c.firstBusy ? "yes" : "no") + ", second busy " +
                      (c.secondBusy ? "yes" : "no"));
         now += 10;
@@ -162,7 +189,7 @@ TEST_F(SoundRulesTest, AVolumeChangeReachesTheNextCueButNotThePlayingOne) {
 // ---- The caller voice ----
 
 class CallerVoiceRulesTest : public SoundRulesTest {
-protected:
+  protected:
     void SetUp() override {
         SoundRulesTest::SetUp();
         GameConstan::voiceOn = true;
@@ -192,7 +219,8 @@ TEST_F(CallerVoiceRulesTest, AnyOtherVoiceChoiceRepeatsTheSecondPlayersClip) {
     Sounds().PlayVoiceSound(5);
     prefs->SetInt("voiceNr", 0);
     Sounds().PlayVoiceSound(12);
-    EXPECT_EQ(Played(), (std::vector{Restarted("audio2", "voices/5", 0.95f), Restarted("audio2", "voices/5", 0.95f)}));
+    EXPECT_EQ(Played(),
+              (std::vector{Restarted("audio2", "voices/5", 0.95f), Restarted("audio2", "voices/5", 0.95f)}));
 }
 
 TEST_F(CallerVoiceRulesTest, VoiceOffSpeaksNothingWhileEffectsStillPlay) {

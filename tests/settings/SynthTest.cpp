@@ -78,7 +78,8 @@ TEST(SynthTest, EveryEffectIsAudibleAtItsListedLengthWithinFullScale) {
 
 TEST(SynthTest, NoTwoEffectsSoundAlike) {
     std::map<std::string_view, std::vector<double>> spectra;
-    for (const EffectClip& effect : kEffectClips) spectra[effect.name] = Spectrum(SynthesizeEffect(effect.name));
+    for (const EffectClip& effect : kEffectClips)
+        spectra[effect.name] = Spectrum(SynthesizeEffect(effect.name));
     for (auto a = spectra.begin(); a != spectra.end(); ++a)
         for (auto b = std::next(a); b != spectra.end(); ++b)
             EXPECT_LT(Similarity(a->second, b->second), 0.97) << a->first << " and " << b->first;
@@ -99,7 +100,8 @@ TEST(SynthTest, EveryShippedTrackLoopsWithoutASeamAndSoundsOfItsOwn) {
         EXPECT_GT(Rms(track), 0.05);
         // The jump from the last sample to the first is no larger than the loop's own steps.
         double largestStep = 0;
-        for (size_t i = 1; i < track.size(); ++i) largestStep = std::max(largestStep, double(std::abs(track[i] - track[i - 1])));
+        for (size_t i = 1; i < track.size(); ++i)
+            largestStep = std::max(largestStep, double(std::abs(track[i] - track[i - 1])));
         EXPECT_LE(std::abs(track.front() - track.back()), largestStep);
         for (const auto& other : tracks) EXPECT_NE(track, other);
         tracks.push_back(std::move(track));

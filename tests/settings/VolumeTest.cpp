@@ -11,7 +11,7 @@ namespace dab::test {
 namespace {
 
 class VolumeTest : public SoundTest {
-protected:
+  protected:
     SettingSoundMusic& ShowSlider(AudioType type) {
         Element& slider = scene.Root().Add(type == AudioType::sound ? "soundSlider" : "musicSlider");
         slider.Add("Fill");
@@ -127,8 +127,9 @@ TEST_F(VolumeTest, VolumeKeysStepTheEffectsVolumeAndClickAtIt) {
         const char* key;
         float before, after;
     };
-    for (const Case& c : {Case{"Up", 0.5f, 0.6f}, Case{"Plus", 0.95f, 1.0f}, Case{"VolumeUp", 1.0f, 1.0f},
-                          Case{"Down", 0.5f, 0.4f}, Case{"Minus", 0.05f, 0.0f}, Case{"VolumeDown", 0.3f, 0.2f}}) {
+    for (const Case& c :
+         {Case{"Up", 0.5f, 0.6f}, Case{"Plus", 0.95f, 1.0f}, Case{"VolumeUp", 1.0f, 1.0f},
+          Case{"Down", 0.5f, 0.4f}, Case{"Minus", 0.05f, 0.0f}, Case{"VolumeDown", 0.3f, 0.2f}}) {
         SCOPED_TRACE(c.key);
         SettingSoundMusic::ApplySoundVolume(c.before);
         Played();

@@ -1,10 +1,9 @@
-#include "shell/Teleport.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
 
 #include "platform/FrameLoop.h"
+#include "shell/Teleport.h"
 
 namespace dab {
 namespace {
@@ -15,7 +14,8 @@ struct Numbered : Scene {
 
 struct TeleportTest : ::testing::Test {
     TeleportTest() {
-        for (int n : {1, 3}) loop.Register(n, "", [n](FrameLoop& l) { return std::make_unique<Numbered>(l, n); });
+        for (int n : {1, 3})
+            loop.Register(n, "", [n](FrameLoop& l) { return std::make_unique<Numbered>(l, n); });
         loop.LoadScene(1);
         loop.Frame(0);
     }

@@ -1,12 +1,11 @@
 // The renderer drawn into an offscreen surface through SDL's software renderer, checked by its
 // pixels; no display needed.
-#include "platform/sdl/SdlRenderer.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <functional>
 
+#include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
 
 namespace dab {
@@ -21,14 +20,15 @@ constexpr Color kBlue{30, 60, 200, 255};
 constexpr Color kWhite{255, 255, 255, 255};
 
 bool Near(Rgba p, Color c, int tolerance = 6) {
-    return std::abs(p.r - c.r) <= tolerance && std::abs(p.g - c.g) <= tolerance && std::abs(p.b - c.b) <= tolerance;
+    return std::abs(p.r - c.r) <= tolerance && std::abs(p.g - c.g) <= tolerance &&
+           std::abs(p.b - c.b) <= tolerance;
 }
 
 bool IsBar(Rgba p) { return Near(p, {10, 10, 16, 255}, 1); }
 
 // A software renderer on a surface of the given size, and the frame it drew read back.
 class Offscreen : public ::testing::Test {
-protected:
+  protected:
     void Open(int width, int height) {
         Close();
         surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
@@ -61,12 +61,14 @@ protected:
             for (int x = area.x; x < area.x + area.w; ++x) n += test(At(x, y));
         return n;
     }
-    int CountAll(const std::function<bool(Rgba)>& test) const { return Count({0, 0, frame_->w, frame_->h}, test); }
+    int CountAll(const std::function<bool(Rgba)>& test) const {
+        return Count({0, 0, frame_->w, frame_->h}, test);
+    }
 
     Element root{"root"};
     std::unique_ptr<SdlRenderer> renderer_;
 
-private:
+  private:
     SurfacePtr surface_;
     SDL_Renderer* sdl_ = nullptr;
     SurfacePtr frame_;
@@ -77,10 +79,10 @@ TEST(DesignView, FitsUniformlyAndCentresTheDesignSpace) {
         int w, h;
         float scale, x, y;
     } cases[] = {
-        {1920, 1080, 1, 0, 0},      // exact
-        {960, 540, 0.5f, 0, 0},     // same shape, smaller
+        {1920, 1080, 1, 0, 0},           // exact
+        {960, 540, 0.5f, 0, 0},          // same shape, smaller
         {1280, 1024, 2 / 3.0f, 0, 152},  // taller: bars above and below
-        {2560, 1080, 1, 320, 0},    // wider: bars left and right
+        {2560, 1080, 1, 320, 0},         // wider: bars left and right
     };
     for (const Case& c : cases) {
         const DesignView v = DesignView::Fit(c.w, c.h);
@@ -174,7 +176,8 @@ TEST_F(Offscreen, TextAlignsLeftCentreAndRight) {
         label.align = c.align;
         Draw();
         for (int third = 0; third < 3; ++third)
-            EXPECT_EQ(inkedIn(third * 320) > 0, third == c.inked) << "align " << int(c.align) << " third " << third;
+            EXPECT_EQ(inkedIn(third * 320) > 0, third == c.inked)
+                << "align " << int(c.align) << " third " << third;
     }
 }
 
@@ -275,7 +278,8 @@ TEST_F(Offscreen, ProceduralImagesDrawTinted) {
         const Rgba centre = At(300, 200);
         EXPECT_GT(centre.r, 100) << name;
         EXPECT_LT(centre.g, 40) << name;
-        EXPECT_EQ(Count({0, 0, 195, 540}, [](Rgba p) { return !IsBar(p); }), 0) << name << " stays in its box";
+        EXPECT_EQ(Count({0, 0, 195, 540}, [](Rgba p) { return !IsBar(p); }), 0)
+            << name << " stays in its box";
     }
 }
 
@@ -341,12 +345,13 @@ TEST(KeyName, GivesTheLoopsStableNames) {
     struct Case {
         SDL_Keycode key;
         const char* name;
-    } cases[] = {{SDLK_SPACE, "Space"}, {SDLK_ESCAPE, "Escape"}, {SDLK_RETURN, "Return"}, {SDLK_KP_ENTER, "Return"},
-                 {SDLK_F11, "F11"},     {SDLK_UP, "Up"},         {SDLK_DOWN, "Down"},     {SDLK_LEFT, "Left"},
-                 {SDLK_RIGHT, "Right"}, {SDLK_PLUS, "Plus"},     {SDLK_EQUALS, "Plus"},   {SDLK_KP_PLUS, "Plus"},
-                 {SDLK_MINUS, "Minus"}, {SDLK_a, "A"},           {SDLK_z, "Z"},           {SDLK_0, "0"},
-                 {SDLK_9, "9"},         {SDLK_KP_0, "0"},        {SDLK_KP_7, "7"},        {SDLK_F3, ""},
-                 {SDLK_LSHIFT, ""}};
+    } cases[] = {
+        {SDLK_SPACE, "Space"}, {SDLK_ESCAPE, "Escape"}, {SDLK_RETURN, "Return"}, {SDLK_KP_ENTER, "Return"},
+        {SDLK_F11, "F11"},     {SDLK_UP, "Up"},         {SDLK_DOWN, "Down"},     {SDLK_LEFT, "Left"},
+        {SDLK_RIGHT, "Right"}, {SDLK_PLUS, "Plus"},     {SDLK_EQUALS, "Plus"},   {SDLK_KP_PLUS, "Plus"},
+        {SDLK_MINUS, "Minus"}, {SDLK_a, "A"},           {SDLK_z, "Z"},           {SDLK_0, "0"},
+        {SDLK_9, "9"},         {SDLK_KP_0, "0"},        {SDLK_KP_7, "7"},        {SDLK_F3, ""},
+        {SDLK_LSHIFT, ""}};
     for (const Case& c : cases) EXPECT_EQ(KeyName(c.key), c.name) << SDL_GetKeyName(c.key);
 }
 

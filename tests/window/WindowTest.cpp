@@ -1,7 +1,5 @@
 // The real window under a display (Xvfb in the test run): a sample scene drawn to a screenshot,
 // clicks and keys arriving as the loop's events, and a clean quit. Skips when there is no display.
-#include "platform/sdl/SdlWindow.h"
-
 #include <SDL_image.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -10,6 +8,7 @@
 #include <set>
 
 #include "platform/Scene.h"
+#include "platform/sdl/SdlWindow.h"
 
 namespace dab {
 namespace {
@@ -19,7 +18,7 @@ constexpr Color kPanel{38, 52, 110, 255};
 // A small screen in the style of the game: background, a rounded panel with a title, counters
 // with emoji, a progress bar and a button in the middle of the window.
 class SampleScene : public Scene {
-public:
+  public:
     using Scene::Scene;
 
     void Build() override {
@@ -65,9 +64,9 @@ public:
     int clicks = 0;
     std::set<std::string> keys;
 
-private:
-    void AddCounter(Element& panel, const std::string& name, const std::string& emoji, const std::string& value,
-                    float y) {
+  private:
+    void AddCounter(Element& panel, const std::string& name, const std::string& emoji,
+                    const std::string& value, float y) {
         Element& row = panel.Add(name, {300, y, 400, 80});
         row.Add("icon", {0, 0, 80, 80}).image = emoji;
         Element& text = row.Add("value", {100, 0, 300, 80});
@@ -81,10 +80,11 @@ private:
 // checker cannot name a module that is gone: its suppressions would never match what those
 // libraries keep for the life of the process. Pinned here, they stay mapped and get named.
 const bool librariesPinned = [] {
-    for (const char* library : {"libX11.so.6", "libXext.so.6", "libXcursor.so.1", "libXi.so.6", "libXfixes.so.3",
-                                "libXrandr.so.2", "libXss.so.1", "libxkbcommon.so.0", "libGL.so.1", "libEGL.so.1", "libGLX_mesa.so.0",
-                                // Xvfb's GL is Mesa's software driver, loaded by path.
-                                "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+    for (const char* library :
+         {"libX11.so.6", "libXext.so.6", "libXcursor.so.1", "libXi.so.6", "libXfixes.so.3", "libXrandr.so.2",
+          "libXss.so.1", "libxkbcommon.so.0", "libGL.so.1", "libEGL.so.1", "libGLX_mesa.so.0",
+          // Xvfb's GL is Mesa's software driver, loaded by path.
+          "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
         dlopen(library, RTLD_LAZY | RTLD_NODELETE);
     return true;
 }();
@@ -96,7 +96,7 @@ bool DisplayAvailable() {
 }
 
 class Window : public ::testing::TestWithParam<bool> {
-protected:
+  protected:
     void SetUp() override {
         if (!DisplayAvailable()) GTEST_SKIP() << "no display: " << SDL_GetError();
         loop.Register(0, "Sample", [this](FrameLoop& l) {
@@ -123,7 +123,8 @@ protected:
 
 TEST_P(Window, SavesAScreenshotOfTheLastFrame) {
     // Kept in the build tree, so the picture can be looked at.
-    const std::string path = std::string(DAB_SCREENSHOT_DIR) + (GetParam() ? "/software.png" : "/hardware.png");
+    const std::string path =
+        std::string(DAB_SCREENSHOT_DIR) + (GetParam() ? "/software.png" : "/hardware.png");
     std::filesystem::remove(path);
     options.frames = 3;
     options.screenshotPath = path;

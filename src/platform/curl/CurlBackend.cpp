@@ -4,11 +4,10 @@
 
 #include <curl/curl.h>
 
-#include <nlohmann/json.hpp>
-
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "platform/Log.h"
@@ -25,29 +24,39 @@ BackendError MakeError(BackendErrorCode code, std::string name, std::string mess
 
 BackendErrorCode CodeOf(int errorCode, int httpStatus) {
     switch (errorCode) {
-        case 1000: return BackendErrorCode::InvalidParams;
-        case 1001: return BackendErrorCode::AccountNotFound;
-        case 1005: return BackendErrorCode::InvalidEmailAddress;
-        case 1006: return BackendErrorCode::EmailAddressNotAvailable;
-        case 1008: return BackendErrorCode::InvalidPassword;
-        case 1009: return BackendErrorCode::UsernameNotAvailable;
-        case 1142: return BackendErrorCode::InvalidEmailOrPassword;
-        case 1235: return BackendErrorCode::UserAlreadyAdded;
-        default: return httpStatus == 401 ? BackendErrorCode::SessionExpired : BackendErrorCode::ServiceError;
+        case 1000:
+            return BackendErrorCode::InvalidParams;
+        case 1001:
+            return BackendErrorCode::AccountNotFound;
+        case 1005:
+            return BackendErrorCode::InvalidEmailAddress;
+        case 1006:
+            return BackendErrorCode::EmailAddressNotAvailable;
+        case 1008:
+            return BackendErrorCode::InvalidPassword;
+        case 1009:
+            return BackendErrorCode::UsernameNotAvailable;
+        case 1142:
+            return BackendErrorCode::InvalidEmailOrPassword;
+        case 1235:
+            return BackendErrorCode::UserAlreadyAdded;
+        default:
+            return httpStatus == 401 ? BackendErrorCode::SessionExpired : BackendErrorCode::ServiceError;
     }
 }
 
 std::vector<LeaderboardEntry> EntriesOf(const json& data) {
     std::vector<LeaderboardEntry> entries;
     for (const json& e : data.at("Leaderboard"))
-        entries.push_back({e.at("Position").get<int>(), e.value("DisplayName", ""), e.at("StatValue").get<int>(),
-                           e.at("PlayFabId").get<std::string>()});
+        entries.push_back({e.at("Position").get<int>(), e.value("DisplayName", ""),
+                           e.at("StatValue").get<int>(), e.at("PlayFabId").get<std::string>()});
     return entries;
 }
 
 UserData UserDataOf(const json& data) {
     UserData entries;
-    for (const auto& [name, record] : data.at("Data").items()) entries[name] = record.at("Value").get<std::string>();
+    for (const auto& [name, record] : data.at("Data").items())
+        entries[name] = record.at("Value").get<std::string>();
     return entries;
 }
 
@@ -141,13 +150,14 @@ struct CurlBackend::Impl : std::enable_shared_from_this<CurlBackend::Impl> {
                                          "unreadable answer with HTTP status " + std::to_string(status)));
         if (status != 200) {
             int errorCode = reply.value("errorCode", 0);
-            return Failed(job, MakeError(CodeOf(errorCode, static_cast<int>(status)), reply.value("error", "Unknown"),
-                                         reply.value("errorMessage", "")));
+            return Failed(job, MakeError(CodeOf(errorCode, static_cast<int>(status)),
+                                         reply.value("error", "Unknown"), reply.value("errorMessage", "")));
         }
         try {
             return job.onData(reply.at("data"));
         } catch (const json::exception& e) {
-            return Failed(job, MakeError(BackendErrorCode::Network, "Network", std::string("unreadable answer: ") + e.what()));
+            return Failed(job, MakeError(BackendErrorCode::Network, "Network",
+                                         std::string("unreadable answer: ") + e.what()));
         }
     }
 
@@ -164,17 +174,20 @@ struct CurlBackend::Impl : std::enable_shared_from_this<CurlBackend::Impl> {
     bool RefuseWithoutSession(const Failure& fail) {
         if (!ticket.empty()) return false;
         if (fail)
-            mainQueue.Post([fail] { fail(MakeError(BackendErrorCode::NotLoggedIn, "NotLoggedIn", "not logged in")); });
+            mainQueue.Post(
+                [fail] { fail(MakeError(BackendErrorCode::NotLoggedIn, "NotLoggedIn", "not logged in")); });
         return true;
     }
 
-    void SessionCall(const std::string& path, json body, std::function<Task(const json&)> onData, Failure fail) {
+    void SessionCall(const std::string& path, json body, std::function<Task(const json&)> onData,
+                     Failure fail) {
         if (RefuseWithoutSession(fail)) return;
         Enqueue({path, std::move(body), ticket, std::move(onData), std::move(fail)});
     }
 
     // Login and registration: on success the new ticket becomes the session.
-    void LoginCall(const std::string& path, json body, LoggedIn ok, Failure fail, const std::string& withTicket = "") {
+    void LoginCall(const std::string& path, json body, LoggedIn ok, Failure fail,
+                   const std::string& withTicket = "") {
         body["TitleId"] = config.titleId;
         auto onData = [weak = weak_from_this(), ok = std::move(ok)](const json& data) -> Task {
             std::string playerId = data.at("PlayFabId").get<std::string>();
@@ -213,12 +226,14 @@ CurlBackend::~CurlBackend() {
 
 bool CurlBackend::IsLoggedIn() const { return !impl_->ticket.empty(); }
 
-void CurlBackend::LoginWithEmail(const std::string& email, const std::string& password, LoggedIn ok, Failure fail) {
-    impl_->LoginCall("/Client/LoginWithEmailAddress", {{"Email", email}, {"Password", password}}, std::move(ok),
-                     std::move(fail));
+void CurlBackend::LoginWithEmail(const std::string& email, const std::string& password, LoggedIn ok,
+                                 Failure fail) {
+    impl_->LoginCall("/Client/LoginWithEmailAddress", {{"Email", email}, {"Password", password}},
+                     std::move(ok), std::move(fail));
 }
 
-void CurlBackend::LoginWithDeviceId(const std::string& deviceId, bool createAccount, LoggedIn ok, Failure fail) {
+void CurlBackend::LoginWithDeviceId(const std::string& deviceId, bool createAccount, LoggedIn ok,
+                                    Failure fail) {
     impl_->LoginCall("/Client/LoginWithCustomID", {{"CustomId", deviceId}, {"CreateAccount", createAccount}},
                      std::move(ok), std::move(fail));
 }
@@ -229,72 +244,82 @@ void CurlBackend::Register(const std::string& userName, const std::string& email
     if (!userName.empty()) body["Username"] = userName;
     if (!email.empty()) body["Email"] = email;
     // While logged in (a device account), the service adds the e-mail login to that account.
-    impl_->LoginCall("/Client/RegisterPlayFabUser", std::move(body), std::move(ok), std::move(fail), impl_->ticket);
+    impl_->LoginCall("/Client/RegisterPlayFabUser", std::move(body), std::move(ok), std::move(fail),
+                     impl_->ticket);
 }
 
 void CurlBackend::UpdateDisplayName(const std::string& name, Done ok, Failure fail) {
-    impl_->SessionCall("/Client/UpdateUserTitleDisplayName", {{"DisplayName", name}}, Impl::Then(std::move(ok)),
-                       std::move(fail));
+    impl_->SessionCall("/Client/UpdateUserTitleDisplayName", {{"DisplayName", name}},
+                       Impl::Then(std::move(ok)), std::move(fail));
 }
 
 void CurlBackend::UpdateStatistic(const std::string& name, int value, Done ok, Failure fail) {
     json body = {{"Statistics", json::array({{{"StatisticName", name}, {"Value", value}}})}};
-    impl_->SessionCall("/Client/UpdatePlayerStatistics", std::move(body), Impl::Then(std::move(ok)), std::move(fail));
+    impl_->SessionCall("/Client/UpdatePlayerStatistics", std::move(body), Impl::Then(std::move(ok)),
+                       std::move(fail));
 }
 
 void CurlBackend::GetLeaderboard(const std::string& statistic, int startPosition, int maxCount, Entries ok,
                                  Failure fail) {
-    json body = {{"StatisticName", statistic}, {"StartPosition", startPosition}, {"MaxResultsCount", maxCount}};
-    impl_->SessionCall("/Client/GetLeaderboard", std::move(body),
-                       [ok = std::move(ok)](const json& data) -> Task {
-                           return [ok, entries = EntriesOf(data)] {
-                               if (ok) ok(entries);
-                           };
-                       },
-                       std::move(fail));
+    json body = {
+        {"StatisticName", statistic}, {"StartPosition", startPosition}, {"MaxResultsCount", maxCount}};
+    impl_->SessionCall(
+        "/Client/GetLeaderboard", std::move(body),
+        [ok = std::move(ok)](const json& data) -> Task {
+            return [ok, entries = EntriesOf(data)] {
+                if (ok) ok(entries);
+            };
+        },
+        std::move(fail));
 }
 
-void CurlBackend::GetLeaderboardAroundPlayer(const std::string& statistic, int maxCount, Entries ok, Failure fail) {
+void CurlBackend::GetLeaderboardAroundPlayer(const std::string& statistic, int maxCount, Entries ok,
+                                             Failure fail) {
     json body = {{"StatisticName", statistic}, {"MaxResultsCount", maxCount}};
-    impl_->SessionCall("/Client/GetLeaderboardAroundPlayer", std::move(body),
-                       [ok = std::move(ok)](const json& data) -> Task {
-                           return [ok, entries = EntriesOf(data)] {
-                               if (ok) ok(entries);
-                           };
-                       },
-                       std::move(fail));
+    impl_->SessionCall(
+        "/Client/GetLeaderboardAroundPlayer", std::move(body),
+        [ok = std::move(ok)](const json& data) -> Task {
+            return [ok, entries = EntriesOf(data)] {
+                if (ok) ok(entries);
+            };
+        },
+        std::move(fail));
 }
 
 void CurlBackend::UpdateUserData(const UserData& entries, Done ok, Failure fail) {
-    impl_->SessionCall("/Client/UpdateUserData", {{"Data", entries}}, Impl::Then(std::move(ok)), std::move(fail));
+    impl_->SessionCall("/Client/UpdateUserData", {{"Data", entries}}, Impl::Then(std::move(ok)),
+                       std::move(fail));
 }
 
 void CurlBackend::GetUserData(DataReceived ok, Failure fail) {
-    impl_->SessionCall("/Client/GetUserData", json::object(),
-                       [ok = std::move(ok)](const json& data) -> Task {
-                           return [ok, entries = UserDataOf(data)] {
-                               if (ok) ok(entries);
-                           };
-                       },
-                       std::move(fail));
+    impl_->SessionCall(
+        "/Client/GetUserData", json::object(),
+        [ok = std::move(ok)](const json& data) -> Task {
+            return [ok, entries = UserDataOf(data)] {
+                if (ok) ok(entries);
+            };
+        },
+        std::move(fail));
 }
 
 void CurlBackend::DeleteAccount(Done ok, Failure fail) {
     std::weak_ptr<Impl> weak = impl_;
-    impl_->SessionCall("/Client/DeleteAccount", json::object(),
-                     [weak, ok = std::move(ok)](const json&) -> Task {
-                         return [self = weak.lock(), ok] {
-                             if (self) self->ticket.clear();
-                             if (ok) ok();
-                         };
-                     },
-                     std::move(fail));
+    impl_->SessionCall(
+        "/Client/DeleteAccount", json::object(),
+        [weak, ok = std::move(ok)](const json&) -> Task {
+            return [self = weak.lock(), ok] {
+                if (self) self->ticket.clear();
+                if (ok) ok();
+            };
+        },
+        std::move(fail));
 }
 
 void CurlBackend::ForgetCredentials() {
     if (impl_->ticket.empty()) return;
     // The service ends the session too; its answer matters to no one.
-    impl_->Enqueue({"/Client/Logout", json::object(), impl_->ticket, [](const json&) -> Task { return [] {}; }, nullptr});
+    impl_->Enqueue({"/Client/Logout", json::object(), impl_->ticket,
+                    [](const json&) -> Task { return [] {}; }, nullptr});
     impl_->ticket.clear();
 }
 

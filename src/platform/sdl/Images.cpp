@@ -76,7 +76,8 @@ bool Inside(const Polygon& poly, float x, float y) {
     for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
         const auto& a = poly[i];
         const auto& b = poly[j];
-        if ((a[1] > y) != (b[1] > y) && x < (b[0] - a[0]) * (y - a[1]) / (b[1] - a[1]) + a[0]) inside = !inside;
+        if ((a[1] > y) != (b[1] > y) && x < (b[0] - a[0]) * (y - a[1]) / (b[1] - a[1]) + a[0])
+            inside = !inside;
     }
     return inside;
 }
@@ -165,7 +166,8 @@ Pixels ShrinkTo(const Pixels& source, int width, int height) {
                 }
             uint8_t* o = out.At(x, y);
             for (int c = 0; c < 3; ++c)
-                o[c] = sum[3] > 0 ? static_cast<uint8_t>(std::clamp(sum[c] / sum[3], 0.0f, 255.0f) + 0.5f) : 0;
+                o[c] =
+                    sum[3] > 0 ? static_cast<uint8_t>(std::clamp(sum[c] / sum[3], 0.0f, 255.0f) + 0.5f) : 0;
             o[3] = ToByte(sum[3]);
         }
     return out;

@@ -25,7 +25,7 @@ struct Pixels {
 using ImageGenerator = std::function<Pixels(int width, int height)>;
 
 class ImageRegistry {
-public:
+  public:
     // Holds "ball", "star", "circle" and "gradient".
     ImageRegistry();
 
@@ -33,7 +33,7 @@ public:
     // nullptr for a name nobody registered.
     const ImageGenerator* Find(const std::string& name) const;
 
-private:
+  private:
     std::map<std::string, ImageGenerator> generators_;
 };
 

@@ -12,7 +12,7 @@ namespace dab {
 
 template <class Value>
 class LruCache {
-public:
+  public:
     explicit LruCache(size_t capacity) : capacity_(capacity < 1 ? 1 : capacity) {}
 
     // The value for key, now the most recently used; nullptr when absent.
@@ -44,7 +44,7 @@ public:
         items_.clear();
     }
 
-private:
+  private:
     size_t capacity_;
     std::list<std::pair<std::string, Value>> items_;
     std::unordered_map<std::string, typename std::list<std::pair<std::string, Value>>::iterator> index_;

@@ -35,9 +35,12 @@ void SetFontSize(TTF_Font* font, int& current, int size) {
 
 int WrappedAlign(Align align) {
     switch (align) {
-        case Align::Left: return TTF_WRAPPED_ALIGN_LEFT;
-        case Align::Right: return TTF_WRAPPED_ALIGN_RIGHT;
-        case Align::Center: break;
+        case Align::Left:
+            return TTF_WRAPPED_ALIGN_LEFT;
+        case Align::Right:
+            return TTF_WRAPPED_ALIGN_RIGHT;
+        case Align::Center:
+            break;
     }
     return TTF_WRAPPED_ALIGN_CENTER;
 }
@@ -121,7 +124,8 @@ bool SdlRenderer::ClipToFill(const Element& e, const SDL_FRect& box) {
     // Only the right edge moves: the rest of the clip leaves the box's soft edges whole.
     const int right = static_cast<int>(std::lround(box.x + box.w * e.fillAmount));
     const SDL_Rect fill{static_cast<int>(std::floor(box.x)) - 1, static_cast<int>(std::floor(box.y)) - 1,
-                        right - static_cast<int>(std::floor(box.x)) + 1, static_cast<int>(std::ceil(box.h)) + 3};
+                        right - static_cast<int>(std::floor(box.x)) + 1,
+                        static_cast<int>(std::ceil(box.h)) + 3};
     SDL_Rect clip;
     if (!SDL_IntersectRect(&fill, &designClip_, &clip)) return false;
     SDL_RenderSetClipRect(renderer_, &clip);
@@ -135,8 +139,9 @@ void SdlRenderer::DrawBox(const Element& e, const SDL_FRect& box, float scale, f
     AppendRoundedBox(geometry_, box, e.cornerRadius * scale, Faded(e.fill, opacity), e.outlineWidth * scale,
                      Faded(e.outline, opacity));
     if (geometry_.indices.empty()) return;
-    SDL_RenderGeometry(renderer_, nullptr, geometry_.vertices.data(), static_cast<int>(geometry_.vertices.size()),
-                       geometry_.indices.data(), static_cast<int>(geometry_.indices.size()));
+    SDL_RenderGeometry(renderer_, nullptr, geometry_.vertices.data(),
+                       static_cast<int>(geometry_.vertices.size()), geometry_.indices.data(),
+                       static_cast<int>(geometry_.indices.size()));
 }
 
 void SdlRenderer::DrawImage(const Element& e, const SDL_FRect& box, float opacity) {
@@ -198,7 +203,8 @@ const SdlRenderer::Sized* SdlRenderer::TextTexture(const Element& e, int pixelSi
         surface.reset(TTF_RenderUTF8_Blended(font, e.text.c_str(), kWhite));
     } else {
         TTF_SetFontWrappedAlign(font, WrappedAlign(e.align));
-        surface.reset(TTF_RenderUTF8_Blended_Wrapped(font, e.text.c_str(), kWhite, static_cast<Uint32>(wrapWidth)));
+        surface.reset(
+            TTF_RenderUTF8_Blended_Wrapped(font, e.text.c_str(), kWhite, static_cast<Uint32>(wrapWidth)));
     }
     if (!surface) {
         WarnOnce("Text did not render: " + e.text + ": " + TTF_GetError());
@@ -245,8 +251,8 @@ const Pixels* SdlRenderer::EmojiBitmap(const std::string& emoji) {
 
 TexturePtr SdlRenderer::Upload(const Pixels& pixels) {
     if (pixels.width == 0 || pixels.height == 0) return nullptr;
-    TexturePtr texture(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pixels.width,
-                                         pixels.height));
+    TexturePtr texture(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                         pixels.width, pixels.height));
     if (!texture) {
         WarnOnce(std::string("Texture not made: ") + SDL_GetError());
         return nullptr;

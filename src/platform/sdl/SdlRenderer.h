@@ -35,7 +35,7 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SdlDeleter>;
 using FontPtr = std::unique_ptr<TTF_Font, SdlDeleter>;
 
 class SdlRenderer {
-public:
+  public:
     // The renderer stays the caller's and must outlive this. A font that does not open is logged
     // and its text or emoji are not drawn; nothing else fails.
     explicit SdlRenderer(SDL_Renderer* renderer, FontPaths fonts = {});
@@ -59,7 +59,7 @@ public:
 
     static constexpr SDL_Color kBarColor{10, 10, 16, 255};
 
-private:
+  private:
     struct Sized {
         TexturePtr texture;
         int width = 0, height = 0;

@@ -17,7 +17,7 @@ constexpr double kPacedFrameSeconds = 1.0 / 60.0;
 
 // The video subsystem for one scope; leaves audio and the rest of SDL alone.
 class VideoSession {
-public:
+  public:
     VideoSession() : ok_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
     ~VideoSession() {
         if (ok_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -26,7 +26,7 @@ public:
     VideoSession& operator=(const VideoSession&) = delete;
     bool Ok() const { return ok_; }
 
-private:
+  private:
     bool ok_;
 };
 
@@ -79,11 +79,12 @@ bool PumpEvents(SDL_Window* window, SDL_Renderer* renderer, const SdlRenderer& d
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
-            case SDL_QUIT: return false;
+            case SDL_QUIT:
+                return false;
             case SDL_MOUSEBUTTONDOWN:
                 if (event.button.button == SDL_BUTTON_LEFT)
-                    loop.Push(ClickEvent{draw.WindowToDesign(PointToPixels(window, renderer, event.button.x,
-                                                                           event.button.y))});
+                    loop.Push(ClickEvent{draw.WindowToDesign(
+                        PointToPixels(window, renderer, event.button.x, event.button.y))});
                 break;
             case SDL_KEYDOWN: {
                 if (event.key.repeat) break;
@@ -95,7 +96,8 @@ bool PumpEvents(SDL_Window* window, SDL_Renderer* renderer, const SdlRenderer& d
                 if (!name.empty()) loop.Push(KeyEvent{std::move(name)});
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
     return true;
@@ -113,7 +115,7 @@ bool SaveScreenshot(const SdlRenderer& draw, const std::string& path) {
 }
 
 class FrameClock {
-public:
+  public:
     explicit FrameClock(double fixedDt) : fixedDt_(fixedDt), last_(SDL_GetPerformanceCounter()) {}
 
     // Seconds since the previous call, clamped; the fixed step when one was asked for.
@@ -128,11 +130,12 @@ public:
     void Pace(bool vsync, SDL_Window* window) const {
         const bool minimised = SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED;
         if (vsync && !minimised) return;
-        const double spent = double(SDL_GetPerformanceCounter() - last_) / double(SDL_GetPerformanceFrequency());
+        const double spent =
+            double(SDL_GetPerformanceCounter() - last_) / double(SDL_GetPerformanceFrequency());
         if (spent < kPacedFrameSeconds) SDL_Delay(static_cast<Uint32>((kPacedFrameSeconds - spent) * 1000));
     }
 
-private:
+  private:
     double fixedDt_;
     uint64_t last_;
 };
@@ -147,7 +150,8 @@ int RunFrames(FrameLoop& loop, const WindowOptions& options, SDL_Window* window,
         loop.Frame(clock.Next());
         draw.Draw(loop.Current() ? loop.Current()->Root() : empty);
         const bool last = options.frames > 0 && frame >= options.frames;
-        if (last && !options.screenshotPath.empty() && !SaveScreenshot(draw, options.screenshotPath)) return 1;
+        if (last && !options.screenshotPath.empty() && !SaveScreenshot(draw, options.screenshotPath))
+            return 1;
         SDL_RenderPresent(renderer);
         if (last) return 0;
         clock.Pace(vsync, window);
@@ -205,27 +209,42 @@ Device ReadDisplayDevice(Device base) {
 std::string KeyName(SDL_Keycode key) {
     if (key >= SDLK_a && key <= SDLK_z) return std::string(1, static_cast<char>('A' + (key - SDLK_a)));
     if (key >= SDLK_0 && key <= SDLK_9) return std::string(1, static_cast<char>('0' + (key - SDLK_0)));
-    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return std::string(1, static_cast<char>('1' + (key - SDLK_KP_1)));
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9)
+        return std::string(1, static_cast<char>('1' + (key - SDLK_KP_1)));
     switch (key) {
-        case SDLK_KP_0: return "0";
-        case SDLK_SPACE: return "Space";
-        case SDLK_ESCAPE: return "Escape";
+        case SDLK_KP_0:
+            return "0";
+        case SDLK_SPACE:
+            return "Space";
+        case SDLK_ESCAPE:
+            return "Escape";
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return "Return";
-        case SDLK_BACKSPACE: return "Backspace";
-        case SDLK_TAB: return "Tab";
-        case SDLK_F11: return "F11";
-        case SDLK_UP: return "Up";
-        case SDLK_DOWN: return "Down";
-        case SDLK_LEFT: return "Left";
-        case SDLK_RIGHT: return "Right";
+        case SDLK_KP_ENTER:
+            return "Return";
+        case SDLK_BACKSPACE:
+            return "Backspace";
+        case SDLK_TAB:
+            return "Tab";
+        case SDLK_F11:
+            return "F11";
+        case SDLK_UP:
+            return "Up";
+        case SDLK_DOWN:
+            return "Down";
+        case SDLK_LEFT:
+            return "Left";
+        case SDLK_RIGHT:
+            return "Right";
         // "=" shares its key with "+" on most layouts, so zooming in needs no shift.
         case SDLK_PLUS:
         case SDLK_EQUALS:
-        case SDLK_KP_PLUS: return "Plus";
+        case SDLK_KP_PLUS:
+            return "Plus";
         case SDLK_MINUS:
-        case SDLK_KP_MINUS: return "Minus";
-        default: return {};
+        case SDLK_KP_MINUS:
+            return "Minus";
+        default:
+            return {};
     }
 }
 

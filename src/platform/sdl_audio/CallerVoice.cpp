@@ -36,7 +36,8 @@ std::mutex& EspeakMutex() {
 }
 
 int EspeakRate() {
-    static const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
+    static const int rate =
+        espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
     return rate;
 }
 
@@ -101,7 +102,8 @@ std::optional<std::vector<uint8_t>> SpeakWav(int voice, std::string_view text) {
     espeak_SetSynthCallback(CollectSamples);
     std::vector<int16_t> samples;
     std::string utf8(text);
-    if (espeak_Synth(utf8.c_str(), utf8.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &samples) != EE_OK)
+    if (espeak_Synth(utf8.c_str(), utf8.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr,
+                     &samples) != EE_OK)
         return std::nullopt;
     espeak_Synchronize();
     TrimSilence(samples);
@@ -109,7 +111,8 @@ std::optional<std::vector<uint8_t>> SpeakWav(int voice, std::string_view text) {
     return EncodeWav(std::span<const int16_t>(samples), rate);
 }
 
-std::filesystem::path SpeechCachePath(const std::filesystem::path& cacheDir, int voice, std::string_view text) {
+std::filesystem::path SpeechCachePath(const std::filesystem::path& cacheDir, int voice,
+                                      std::string_view text) {
     const VoiceStyle& style = StyleOf(voice);
     std::string folder = std::string(style.espeakVoice) + "-p" + std::to_string(style.pitch) + "-r" +
                          std::to_string(style.range) + "-s" + std::to_string(style.wordsPerMinute);
@@ -121,7 +124,8 @@ std::filesystem::path SpeechCachePath(const std::filesystem::path& cacheDir, int
 std::optional<std::vector<uint8_t>> CachedSpeech(const std::filesystem::path& cacheDir, int voice,
                                                  std::string_view text) {
     const std::filesystem::path path = SpeechCachePath(cacheDir, voice, text);
-    if (std::optional<std::vector<uint8_t>> stored = ReadWholeFile(path); stored && IsWholeWav(*stored)) return stored;
+    if (std::optional<std::vector<uint8_t>> stored = ReadWholeFile(path); stored && IsWholeWav(*stored))
+        return stored;
     std::optional<std::vector<uint8_t>> spoken = SpeakWav(voice, text);
     if (spoken && !WriteAtomically(path, *spoken)) LogWarning("Caller voice: cannot write " + path.string());
     return spoken;

@@ -30,11 +30,12 @@ std::optional<std::vector<uint8_t>> SpeakWav(int voice, std::string_view text);
 std::optional<std::vector<uint8_t>> CachedSpeech(const std::filesystem::path& cacheDir, int voice,
                                                  std::string_view text);
 // Where CachedSpeech keeps text in voice.
-std::filesystem::path SpeechCachePath(const std::filesystem::path& cacheDir, int voice, std::string_view text);
+std::filesystem::path SpeechCachePath(const std::filesystem::path& cacheDir, int voice,
+                                      std::string_view text);
 
 // Prepares all 150 clips in the background, numbers in calling order of both voices together.
 class CallerVoices {
-public:
+  public:
     explicit CallerVoices(std::filesystem::path cacheDir);
     ~CallerVoices();
     CallerVoices(const CallerVoices&) = delete;
@@ -43,7 +44,7 @@ public:
     // The clip's WAV once it is ready (handed over once), else none.
     std::optional<std::vector<uint8_t>> Take(VoiceClipId clip);
 
-private:
+  private:
     void Prepare();
 
     std::filesystem::path cacheDir_;

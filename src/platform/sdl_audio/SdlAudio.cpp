@@ -23,7 +23,9 @@ constexpr int kPlayerChannels = 16;  // the four fixed players and up to twelve 
 constexpr int kLayerChannels = 48;
 constexpr int kLayerGroup = 1;
 
-int MixerVolume(float volume) { return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
+int MixerVolume(float volume) {
+    return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
+}
 
 Mix_Chunk* ChunkFromWav(std::span<const uint8_t> wav) {
     SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
@@ -36,7 +38,7 @@ struct ChunkDeleter {
 using Chunk = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
 
 class SdlAudio final : public Audio {
-public:
+  public:
     explicit SdlAudio(const std::filesystem::path& cacheDir) : voices_(cacheDir) {
         for (const char* name : {"audio", "audio2", "audio3", "music"}) AddPlayer(name);
         // Each effect on a thread of its own: together they take a fraction of the time.
@@ -46,7 +48,8 @@ public:
                 return EncodeWav(std::span<const float>(SynthesizeEffect(name)), kSynthRate);
             }));
         for (size_t i = 0; i < made.size(); ++i)
-            if (Mix_Chunk* chunk = ChunkFromWav(made[i].get())) chunks_.emplace(std::string(kEffectClips[i].name), chunk);
+            if (Mix_Chunk* chunk = ChunkFromWav(made[i].get()))
+                chunks_.emplace(std::string(kEffectClips[i].name), chunk);
     }
 
     ~SdlAudio() override {
@@ -119,8 +122,9 @@ public:
 
     PlayerId AddPlayer(std::string name) override {
         for (int channel = 0; channel < kPlayerChannels; ++channel) {
-            auto owner = std::find_if(players_.begin(), players_.end(),
-                                      [channel](const auto& entry) { return entry.second.channel == channel; });
+            auto owner = std::find_if(players_.begin(), players_.end(), [channel](const auto& entry) {
+                return entry.second.channel == channel;
+            });
             if (owner != players_.end()) continue;
             PlayerId id = nextId_++;
             players_[id] = Player{std::move(name), {}, false, 1.0f, channel};
@@ -137,7 +141,7 @@ public:
         }
     }
 
-private:
+  private:
     struct Player {
         std::string name;
         std::string clip;

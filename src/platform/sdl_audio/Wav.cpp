@@ -24,7 +24,9 @@ uint32_t Get32(std::span<const uint8_t> bytes, size_t at) {
 uint16_t Get16(std::span<const uint8_t> bytes, size_t at) {
     return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
 }
-void PutTag(std::vector<uint8_t>& out, std::string_view tag) { out.insert(out.end(), tag.begin(), tag.end()); }
+void PutTag(std::vector<uint8_t>& out, std::string_view tag) {
+    out.insert(out.end(), tag.begin(), tag.end());
+}
 bool HasTag(std::span<const uint8_t> bytes, size_t at, std::string_view tag) {
     return std::memcmp(bytes.data() + at, tag.data(), tag.size()) == 0;
 }
