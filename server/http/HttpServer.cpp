@@ -134,7 +134,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
 struct HttpServer::Impl {
     Impl(const HttpOptions& options, Handler handler, Metrics& metrics)
-        : acceptor(ioc),
+        // The acceptor lives on a strand: accepting and closing at stop run on different I/O
+        // threads otherwise, and the acceptor is not safe to use from two at once.
+        : acceptor(asio::make_strand(ioc)),
           shared{options, std::move(handler), metrics, asio::thread_pool(std::max(1, options.workers))} {
         tcp::endpoint endpoint(asio::ip::make_address(options.address), options.port);
         acceptor.open(endpoint.protocol());
@@ -185,7 +187,7 @@ void HttpServer::Run(bool handleSignals) {
 }
 
 void HttpServer::Stop() {
-    asio::post(impl_->ioc, [this] {
+    asio::post(impl_->acceptor.get_executor(), [this] {
         beast::error_code ec;
         impl_->acceptor.close(ec);
         impl_->ioc.stop();

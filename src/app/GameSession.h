@@ -20,6 +20,7 @@ namespace dab {
 class Backend;
 class SqlitePrefs;
 class HeadlessScript;
+class ProcessState;
 
 struct SessionConfig {
     std::filesystem::path dataDir;
@@ -58,6 +59,7 @@ class GameSession {
     std::unique_ptr<Audio> audio_;
     RecordingAudio* recording_ = nullptr;
     std::unique_ptr<HeadlessScript> script_;
+    std::unique_ptr<ProcessState> process_;  // set once everything it wires exists
 };
 
 }  // namespace dab

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/Element.h"
+#include "platform/ProcessState.h"
 #include "settings/SoundManager.h"
 #include "shell/Ui.h"
 #include "state/GameConstan.h"
@@ -11,6 +12,7 @@
 namespace dab {
 
 MapScreen* MapScreen::instance = nullptr;
+const ProcessWide kMapScreenInstance(MapScreen::instance);
 
 namespace {
 

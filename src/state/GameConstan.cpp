@@ -9,6 +9,7 @@
 
 #include "platform/Log.h"
 #include "platform/Prefs.h"
+#include "platform/ProcessState.h"
 #include "platform/Random.h"
 #include "platform/Services.h"
 
@@ -272,6 +273,7 @@ StateHooks GameConstan::hooks;
 namespace {
 // Defined after the fields, so they exist when it runs.
 [[maybe_unused]] const bool kStartValuesSet = (GameConstan::ResetToProcessStart(), true);
+const ProcessWide kPlayerState(GameConstan::ResetToProcessStart);
 }  // namespace
 
 std::string_view BuildTypeName(BuildType type) {

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <string>
 
+#include "TempDir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -32,12 +34,7 @@ Result Shell(const std::string& command) {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
 
-fs::path TempDir(const std::string& name) {
-    auto dir = fs::temp_directory_path() / "dabbleton-program-tests" / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
+using dab::test::TempDir;
 
 const std::string kGame = DAB_GAME_BINARY;
 
@@ -59,7 +56,8 @@ TEST(Program, HelpAndBadFlags) {
 }
 
 TEST(Program, ABrokenDataFileStopsTheGameNamingFileEntryAndField) {
-    const fs::path root = TempDir("data-root");
+    const TempDir dir("program");
+    const fs::path root = dir / "data-root";
     fs::copy(DAB_DATA_ROOT, root, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     std::string text;
     {
@@ -74,7 +72,7 @@ TEST(Program, ABrokenDataFileStopsTheGameNamingFileEntryAndField) {
     std::ofstream(root / "locations.json") << text;
 
     const Result r = Shell("echo quit | " + kGame + " --headless --data-root " + root.string() +
-                           " --data-dir " + TempDir("player").string());
+                           " --data-dir " + (dir / "player").string());
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.output.find("locations.json"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("location 3"), std::string::npos) << r.output;
@@ -82,7 +80,7 @@ TEST(Program, ABrokenDataFileStopsTheGameNamingFileEntryAndField) {
 }
 
 TEST(Program, HeadlessScriptFromAFileReplaysWithTheSameSeed) {
-    const fs::path dir = TempDir("replay");
+    const TempDir dir("program");
     std::ofstream(dir / "script.txt") << "scene 2\nstate\nquit\n";
     const auto play = [&](const std::string& data) {
         return Shell(kGame + " --headless --seed 9 --data-dir " + (dir / data).string() + " --script " +
@@ -98,7 +96,7 @@ TEST(Program, HeadlessScriptFromAFileReplaysWithTheSameSeed) {
 // colours, not a blank or single-colour frame.
 void ExpectScreenshotOfScript(const std::string& scriptName, size_t minColours) {
     if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
-    const fs::path dir = TempDir("window-" + scriptName);
+    const TempDir dir("program");
     const fs::path png = dir / (scriptName + ".png");
     // SDL loads the X and GL driver libraries itself and unloads them before exit, so what they keep
     // until then shows as leaks in no known module; the window's own code is leak-checked by the
