@@ -6,11 +6,12 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "TempDir.h"
 
@@ -92,9 +93,44 @@ TEST(Program, HeadlessScriptFromAFileReplaysWithTheSameSeed) {
     EXPECT_EQ(a.output, b.output);  // the random default name included
 }
 
-// Under a virtual X server the window draws a scripted moment of the game: a picture with many
-// colours, not a blank or single-colour frame.
-void ExpectScreenshotOfScript(const std::string& scriptName, size_t minColours) {
+// A colour of the game's palette, as the capture holds it.
+struct Rgb {
+    int r, g, b;
+};
+
+// Part of the screen, in design units (1920 x 1080), that must show mostly one colour.
+struct Shows {
+    std::string what;
+    int x, y, w, h;
+    Rgb colour;
+    double atLeast;  // share of the region's pixels within a small tolerance of the colour
+};
+
+constexpr Rgb kGreenButton{58, 196, 106};
+constexpr Rgb kGold{255, 204, 64};
+
+// The share of the region's pixels that show the colour, each channel within 24 of it.
+double ShareOf(const SDL_Surface& image, const Shows& region) {
+    const double scale = image.w / 1920.0;
+    const int x0 = static_cast<int>(region.x * scale), y0 = static_cast<int>(region.y * scale);
+    const int x1 = static_cast<int>((region.x + region.w) * scale);
+    const int y1 = static_cast<int>((region.y + region.h) * scale);
+    const auto* pixels = static_cast<const uint8_t*>(image.pixels);
+    int matching = 0, all = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint8_t* p = pixels + y * image.pitch + x * 4;  // RGBA32: bytes r, g, b, a
+            const Rgb& c = region.colour;
+            matching +=
+                std::abs(p[0] - c.r) <= 24 && std::abs(p[1] - c.g) <= 24 && std::abs(p[2] - c.b) <= 24;
+            ++all;
+        }
+    return all ? static_cast<double>(matching) / all : 0.0;
+}
+
+// Under a virtual X server the window draws a scripted moment of the game; the capture must show
+// what a player sees there, region by region.
+void ExpectScreenshotOfScript(const std::string& scriptName, const std::vector<Shows>& regions) {
     if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
     const TempDir dir("program");
     const fs::path png = dir / (scriptName + ".png");
@@ -113,18 +149,43 @@ void ExpectScreenshotOfScript(const std::string& scriptName, size_t minColours) 
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->w, 1280);
     EXPECT_EQ(image->h, 720);
-    std::set<uint32_t> colours;
-    const auto* pixels = static_cast<const uint32_t*>(image->pixels);
-    for (int y = 0; y < image->h; y += 3)
-        for (int x = 0; x < image->w; x += 3) colours.insert(pixels[y * (image->pitch / 4) + x]);
+    for (const Shows& region : regions) EXPECT_GE(ShareOf(*image, region), region.atLeast) << region.what;
     SDL_FreeSurface(image);
-    EXPECT_GT(colours.size(), minColours);
 }
 
-TEST(Program, WindowDrawsTheFirstScreen) { ExpectScreenshotOfScript("first-screen", 200); }
+TEST(Program, WindowDrawsTheFirstScreen) {
+    ExpectScreenshotOfScript("first-screen",
+                             {
+                                 {"the top bar", 690, 8, 195, 124, {27, 16, 61}, 0.9},
+                                 {"the title in gold", 630, 162, 660, 72, kGold, 0.2},
+                                 {"the first booster tile", 300, 387, 168, 246, {25, 15, 56}, 0.6},
+                                 {"the green play button", 810, 885, 300, 69, kGreenButton, 0.7},
+                             });
+}
 
-TEST(Program, WindowDrawsTheBoardOfAFourCardGame) { ExpectScreenshotOfScript("board", 200); }
+TEST(Program, WindowDrawsTheBoardOfAFourCardGame) {
+    std::vector<Shows> regions = {{"the called ball", 165, 90, 150, 45, {236, 74, 93}, 0.5}};
+    const Rgb letters[] = {{232, 62, 84}, {250, 190, 40}, {60, 190, 110}, {58, 132, 236}, {226, 92, 200}};
+    const struct { int x, y; } cards[] = {{786, 26}, {1209, 26}, {786, 561}, {1209, 561}};
+    for (int k = 0; k < 4; ++k) {
+        const std::string card = "card " + std::to_string(k) + ": ";
+        for (int column = 0; column < 5; ++column)
+            regions.push_back({card + "the colour of header letter " + std::string(1, "BINGO"[column]),
+                               cards[k].x + 18 + 73 * column, cards[k].y + 14, 12, 9, letters[column], 0.9});
+        regions.push_back(
+            {card + "the free centre", cards[k].x + 183, cards[k].y + 243, 15, 15, {255, 236, 170}, 0.3});
+        regions.push_back(
+            {card + "daubed cells", cards[k].x + 9, cards[k].y + 67, 367, 364, {244, 67, 54}, 0.04});
+    }
+    ExpectScreenshotOfScript("board", regions);
+}
 
-TEST(Program, WindowDrawsTheResultScreenWithItsClaimButton) { ExpectScreenshotOfScript("result", 200); }
+TEST(Program, WindowDrawsTheResultScreenWithItsClaimButton) {
+    ExpectScreenshotOfScript("result", {
+                                           {"the result panel", 225, 150, 750, 225, {64, 40, 130}, 0.9},
+                                           {"the location title in gold", 720, 68, 480, 67, kGold, 0.12},
+                                           {"the green claim button", 810, 968, 300, 64, kGreenButton, 0.7},
+                                       });
+}
 
 }  // namespace
