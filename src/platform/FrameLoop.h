@@ -23,7 +23,21 @@ struct ClickEvent {
 struct KeyEvent {
     std::string key;  // "Space", "Escape", "Return", "F11", "Up", "A"...
 };
-using InputEvent = std::variant<ClickEvent, KeyEvent>;
+// The primary button or finger: a press and release with little movement between is a click at
+// the press; more movement is a drag of the control under the press.
+struct PointerEvent {
+    enum class Kind { Down, Move, Up } kind;
+    Vec2 at;  // design units
+};
+struct WheelEvent {
+    Vec2 at;       // design units: the pointer's position
+    float amount;  // notches; positive: away from the player (up)
+};
+struct TextEvent {
+    std::string text;  // UTF-8
+    bool composing = false;
+};
+using InputEvent = std::variant<ClickEvent, KeyEvent, PointerEvent, WheelEvent, TextEvent>;
 
 class FrameLoop {
   public:
@@ -60,6 +74,17 @@ class FrameLoop {
     // Taps a given element as a click would; false when it is hidden, not interactable or has no handler.
     bool Tap(Element& element);
 
+    // The element that gets keys before anything else and every typed text; none by default.
+    // A click on anything else takes the focus away.
+    void Focus(Element* element);
+    Element* Focused() const;
+    // Where the last press or click landed, in design units: controls that take a click at a
+    // position (a slider's track) read it in their click handler.
+    Vec2 PointerAt() const { return pointerAt_; }
+
+    // Pointer movement, in design units, after which a press becomes a drag.
+    static constexpr float kDragThreshold = 12;
+
     double timeScale = 1.0;  // the platform's global time scale; 0 stops every scaled timer
     double Time() const { return time_; }
     double UnscaledTime() const { return unscaledTime_; }
@@ -83,6 +108,11 @@ class FrameLoop {
 
     void ApplyPendingLoad();
     void DispatchInput();
+    void DispatchPointer(const PointerEvent& event);
+    void DispatchWheel(const WheelEvent& event);
+    void DispatchText(const TextEvent& event);
+    bool DispatchFocusedKey(const std::string& key);
+    void EndDrag(Vec2 at);
 
     TaskQueue& mainQueue_;
     std::map<int, Entry> byNumber_;
@@ -91,6 +121,16 @@ class FrameLoop {
     std::unique_ptr<Scene> current_;
     std::deque<InputEvent> input_;
     double time_ = 0, unscaledTime_ = 0;
+    Vec2 pointerAt_;
+    struct Press {
+        Vec2 at, last;
+        Element* target = nullptr;  // the drag target under the press, valid while alive
+        std::weak_ptr<void> alive;
+        bool dragging = false;
+    };
+    std::optional<Press> press_;
+    Element* focused_ = nullptr;
+    std::weak_ptr<void> focusedAlive_;
     uint64_t frames_ = 0;
 };
 
