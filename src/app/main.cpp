@@ -16,7 +16,7 @@
 namespace dab {
 namespace {
 
-constexpr int kFirstScene = 2;
+constexpr int kFirstScene = 0;  // the start-up loader
 
 uint64_t ClockSeed() {
     return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());

@@ -9,6 +9,7 @@ FrameLoop::~FrameLoop() { Shutdown(); }
 
 void FrameLoop::Shutdown() {
     pending_.reset();
+    async_.reset();
     current_.reset();
     input_.clear();
 }
@@ -33,6 +34,7 @@ void FrameLoop::ApplyPendingLoad() {
     if (pending_) {
         press_.reset();  // a press on the old scene ends with it
         Focus(nullptr);
+        async_.reset();  // a plain load wins over one still being made
     }
     while (pending_) {
         const Entry& entry = byNumber_.at(*pending_);
@@ -42,6 +44,38 @@ void FrameLoop::ApplyPendingLoad() {
         current_->Build();
         if (onSceneLoaded) onSceneLoaded(*current_);
     }
+}
+
+std::shared_ptr<SceneLoad> FrameLoop::LoadSceneAsync(int number) {
+    if (!byNumber_.count(number)) return nullptr;
+    async_ = AsyncLoad{number, std::make_shared<SceneLoad>(), nullptr, false};
+    return async_->load;
+}
+
+void FrameLoop::StepAsyncLoad() {
+    if (!async_) return;
+    AsyncLoad& load = *async_;
+    if (!load.scene) {
+        load.scene = byNumber_.at(load.number).factory(*this);
+        load.load->progress = 0.45f;
+        return;
+    }
+    if (!load.built) {
+        load.scene->Build();
+        load.built = true;
+        load.load->progress = 0.9f;
+        return;
+    }
+    if (!load.load->allowSceneActivation) return;
+    AsyncLoad done = std::move(load);
+    async_.reset();
+    press_.reset();
+    Focus(nullptr);
+    current_.reset();
+    current_ = std::move(done.scene);
+    done.load->progress = 1;
+    done.load->isDone = true;
+    if (onSceneLoaded) onSceneLoaded(*current_);
 }
 
 void FrameLoop::DispatchInput() {
@@ -66,6 +100,7 @@ void FrameLoop::DispatchInput() {
 
 void FrameLoop::Frame(double realDt) {
     ApplyPendingLoad();
+    StepAsyncLoad();
     mainQueue_.Drain();
     DispatchInput();
     if (current_ && !pending_) {
@@ -80,8 +115,8 @@ void FrameLoop::Frame(double realDt) {
 void FrameLoop::Advance(double seconds) {
     double left = seconds;
     while (left > 1e-9) {
-        const bool busy =
-            !current_ || pending_ || !input_.empty() || !mainQueue_.Empty() || current_->NeedsFrames();
+        const bool busy = !current_ || pending_ || async_ || !input_.empty() || !mainQueue_.Empty() ||
+                          current_->NeedsFrames();
         double step = kFrame;
         if (!busy) {
             const auto next = current_->NextTimerIn(timeScale);

@@ -39,6 +39,14 @@ struct TextEvent {
 };
 using InputEvent = std::variant<ClickEvent, KeyEvent, PointerEvent, WheelEvent, TextEvent>;
 
+// A scene made over several frames while the current one keeps running (the start-up loader).
+struct SceneLoad {
+    float progress = 0;  // 0 to 0.9 while the scene is made; 1 once it is the current scene
+    // Until this is set the made scene waits at 0.9 and the old one stays on screen.
+    bool allowSceneActivation = false;
+    bool isDone = false;
+};
+
 class FrameLoop {
   public:
     using Factory = std::function<std::unique_ptr<Scene>(FrameLoop&)>;
@@ -57,6 +65,12 @@ class FrameLoop {
     // Ends the current scene and drops a pending load; the loop can load again afterwards.
     void Shutdown();
     bool LoadPending() const { return pending_.has_value(); }
+
+    // Makes scene number a step a frame: the factory on one frame, Build on the next; it becomes
+    // current on the first frame after that with allowSceneActivation set. Null for a scene
+    // nobody registered. The scene is built while the old one runs, so its objects must not
+    // take over what the old scene's objects hold (the loader's scene holds nothing).
+    std::shared_ptr<SceneLoad> LoadSceneAsync(int number);
 
     void Push(InputEvent event) { input_.push_back(std::move(event)); }
 
@@ -107,6 +121,7 @@ class FrameLoop {
     };
 
     void ApplyPendingLoad();
+    void StepAsyncLoad();
     void DispatchInput();
     void DispatchPointer(const PointerEvent& event);
     void DispatchWheel(const WheelEvent& event);
@@ -118,6 +133,13 @@ class FrameLoop {
     std::map<int, Entry> byNumber_;
     std::map<std::string, int> numberByName_;
     std::optional<int> pending_;
+    struct AsyncLoad {
+        int number;
+        std::shared_ptr<SceneLoad> load;
+        std::unique_ptr<Scene> scene;
+        bool built = false;
+    };
+    std::optional<AsyncLoad> async_;
     std::unique_ptr<Scene> current_;
     std::deque<InputEvent> input_;
     double time_ = 0, unscaledTime_ = 0;
