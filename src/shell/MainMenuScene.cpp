@@ -8,9 +8,7 @@ namespace dab {
 
 void MainMenuScene::Build() {
     Element& root = Root();
-    root.fill = ui::kBackdrop;
-    root.image = "gradient";
-    root.tint = Color{90, 60, 170, 255};
+    ui::Backdrop(root);
     ui::Icon(root, "logoBall", {880, 170, 160, 160}, "emoji:🎱");
     ui::Label(root, "title", {0, 350, 1920, 140}, WorldText("UI.MainMenu.Title"), 120, ui::kGold, true);
     ui::Label(root, "tagline", {0, 490, 1920, 60}, WorldText("UI.MainMenu.Tagline"), 40, ui::kMuted);

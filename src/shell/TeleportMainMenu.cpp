@@ -38,9 +38,7 @@ void TeleportMainMenu::ShowProgress(float progress) {
 
 void LoaderScene::Build() {
     Element& root = Root();
-    root.fill = ui::kBackdrop;
-    root.image = "gradient";
-    root.tint = Color{90, 60, 170, 255};
+    ui::Backdrop(root);
     ui::Label(root, "title", {0, 380, 1920, 140}, WorldText("UI.MainMenu.Title"), 110, ui::kGold, true);
     Element& ball = ui::Icon(root, "ball", {900, 560, 120, 120}, "emoji:🎱");
     ball.animation = "spin";
