@@ -35,6 +35,10 @@ std::string SoundsJson(RecordingAudio* audio) {
     return cues.dump();
 }
 
+std::string UrlsJson(const RecordingUrlOpener* urls) {
+    return nlohmann::json(urls ? urls->Opened() : std::vector<std::string>{}).dump();
+}
+
 }  // namespace
 
 std::unique_ptr<GameSession> GameSession::Open(SessionConfig config, std::string& error) {
@@ -64,12 +68,29 @@ std::unique_ptr<GameSession> GameSession::Open(SessionConfig config, std::string
         session->audio_ = std::move(recording);
     }
 
+    if (config.now) {
+        FrameLoop& loop = session->loop_;
+        session->wallClock_ =
+            std::make_unique<VirtualWallClock>(*config.now, [&loop] { return loop.UnscaledTime(); });
+    } else {
+        session->wallClock_ = std::make_unique<SystemWallClock>();
+    }
+    if (config.urlOpener) {
+        session->urlOpener_ = std::move(config.urlOpener);
+    } else {
+        auto recording = std::make_unique<RecordingUrlOpener>();
+        session->recordedUrls_ = recording.get();
+        session->urlOpener_ = std::move(recording);
+    }
+
     Services services;
     services.prefs = session->prefs_.get();
     services.random = &session->random_;
     services.backend = session->backend_.get();
     services.audio = session->audio_.get();
     services.mainQueue = &session->mainQueue_;
+    services.wallClock = session->wallClock_.get();
+    services.urls = session->urlOpener_.get();
     services.device = config.device;
     services.device.uniqueId = LoadOrCreateDeviceId(config.dataDir);
     session->process_ = std::make_unique<ProcessState>(services);
@@ -95,7 +116,9 @@ GameSession::~GameSession() {
 HeadlessScript& GameSession::Script() {
     if (!script_)
         script_ = std::make_unique<HeadlessScript>(
-            loop_, *prefs_, HeadlessScript::Hooks{StateJson, [this] { return SoundsJson(recording_); }});
+            loop_, *prefs_,
+            HeadlessScript::Hooks{StateJson, [this] { return SoundsJson(recording_); },
+                                  [this] { return UrlsJson(recordedUrls_); }});
     return *script_;
 }
 
