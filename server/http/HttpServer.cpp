@@ -283,7 +283,6 @@ struct HttpServer::Impl {
                  table,
                  asio::thread_pool(std::max(1, options.workers)),
                  asio::thread_pool(std::max(1, options.hashThreads))} {
->>>>>>> main
         maxConnections =
             options.maxConnections > 0 ? options.maxConnections : ConnectionsForDescriptorLimit();
         tcp::endpoint endpoint(asio::ip::make_address(options.address), options.port);
