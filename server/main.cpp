@@ -1,5 +1,7 @@
 // dabbleton-server: the game backend. Reads its flags, opens the storage and serves HTTP
 // until SIGTERM.
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +28,10 @@ constexpr const char* kUsage = R"(usage: dabbleton-server [options]
   --workers N               request-handling threads (default 8)
   --max-hashes N            password hashes at once (default 2)
   --request-timeout-ms N    time for one request to arrive, and idle keep-alive limit (default 10000)
+  --first-byte-timeout-ms N a new connection must send its first byte within this (default 3000)
+  --max-connections N       open connections in all (default: from the descriptor limit)
+  --max-connections-per-address N
+                            open connections from one client address (default 64)
   --session-hours N         lifetime of a session ticket (default 24)
   --wal-limit-mb N          SQLite: bound of the write-ahead log (default 64)
   --port-file PATH          write the bound port there once listening
@@ -106,6 +112,12 @@ Options Parse(int argc, char** argv) {
             o.maxHashes = static_cast<int>(Number(flag, value, 1, 64));
         else if (flag == "--request-timeout-ms")
             o.http.requestTimeout = std::chrono::milliseconds(Number(flag, value, 50, 600000));
+        else if (flag == "--first-byte-timeout-ms")
+            o.http.firstByteTimeout = std::chrono::milliseconds(Number(flag, value, 50, 600000));
+        else if (flag == "--max-connections")
+            o.http.maxConnections = static_cast<int>(Number(flag, value, 1, 10000000));
+        else if (flag == "--max-connections-per-address")
+            o.http.maxConnectionsPerAddress = static_cast<int>(Number(flag, value, 1, 10000000));
         else if (flag == "--session-hours")
             o.sessionHours = Number(flag, value, 1, 24 * 365);
         else if (flag == "--wal-limit-mb")
@@ -138,6 +150,14 @@ std::string Redacted(const std::string& db) {
     return db.substr(0, scheme + 3) + "***" + db.substr(at);
 }
 
+// Connections need descriptors: take all the hard limit allows.
+void RaiseDescriptorLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+}
+
 std::vector<Gauge> StorageGauges(const StorageUsage& usage) {
     std::vector<Gauge> gauges;
     if (usage.totalBytes >= 0)
@@ -154,6 +174,8 @@ int main(int argc, char** argv) {
     Options options = Parse(argc, argv);
     if (options.testClock && !IsLoopback(options.http.address))
         Usage("--test-clock is refused unless --listen is a loopback address");
+    RaiseDescriptorLimit();
+    if (options.http.maxConnections == 0) options.http.maxConnections = ConnectionsForDescriptorLimit();
     try {
         if (options.db.rfind("sqlite:", 0) == 0) std::filesystem::create_directories(options.dataDir);
         options.storage.connections = options.http.workers + options.http.ioThreads;
@@ -177,6 +199,7 @@ int main(int argc, char** argv) {
                  {{"address", options.http.address},
                   {"port", server.Port()},
                   {"db", Redacted(options.db)},
+                  {"max_connections", options.http.maxConnections},
                   {"test_clock", options.testClock}});
         if (!options.portFile.empty()) WritePortFile(options.portFile, server.Port());
         server.Run(true);
