@@ -211,7 +211,6 @@ void LocationSelector::Close() {
 }
 
 void LocationSelector::ForceGoToMap() {
-    SoundManager::Instance().SoundButtonClick();
     if (goToMap) goToMap();
 }
 

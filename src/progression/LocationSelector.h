@@ -37,7 +37,7 @@ class LocationSelector : public Behaviour {
     // ---- Set by the scene ----
     std::function<void()> startLocation;  // the map screen's StartLocation; empty: no map screen
     std::function<void()> closed;         // after Close (the bingo scene's claim check)
-    std::function<void()> goToMap;        // ForceGoToMap's scene change
+    std::function<void()> goToMap;        // ForceGoToMap's scene change, with its click sound
 
     // The card's elements, named as in the scene.
     Element* title = nullptr;
