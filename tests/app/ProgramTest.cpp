@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -96,6 +98,50 @@ TEST(Program, HeadlessScriptFromAFileReplaysWithTheSameSeed) {
     EXPECT_EQ(a.output, b.output);  // the random default name included
 }
 
+// A window screenshot of a scripted moment of the game, as RGBA pixels of the 1280 x 720 window.
+struct Shot {
+    int w = 0, h = 0;
+    std::vector<uint32_t> pixels;
+    // The pixel under a point of the 1920 x 1080 design space.
+    std::array<uint8_t, 4> At(float designX, float designY) const {
+        const int x = static_cast<int>(designX * w / 1920), y = static_cast<int>(designY * h / 1080);
+        std::array<uint8_t, 4> c;
+        std::memcpy(c.data(), &pixels[y * w + x], 4);
+        return c;
+    }
+};
+
+// Under a virtual X server the window draws the moment a script of docs/screenshots reaches.
+Shot ScreenshotOfScript(const std::string& scriptName) {
+    const TempDir dir("program");
+    const fs::path png = dir / (scriptName + ".png");
+    // SDL loads the X and GL driver libraries itself and unloads them before exit, so what they keep
+    // until then shows as leaks in no known module; the window's own code is leak-checked by the
+    // window tests, which keep those libraries mapped. Address and undefined-behaviour checks stay on.
+    const Result r =
+        Shell("ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' " + kGame +
+              " --seed 3 --frames 5 --data-dir " + (dir / "player").string() + " --script " +
+              DAB_SCREENSHOT_SCRIPTS + "/" + scriptName + ".script --screenshot " + png.string());
+    EXPECT_EQ(r.code, 0) << r.output;
+    Shot shot;
+    SDL_Surface* loaded = IMG_Load(png.c_str());
+    if (!loaded) {
+        ADD_FAILURE() << IMG_GetError();
+        return shot;
+    }
+    SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    shot.w = image->w;
+    shot.h = image->h;
+    for (int y = 0; y < image->h; ++y) {
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(image->pixels) + y * image->pitch);
+        shot.pixels.insert(shot.pixels.end(), row, row + image->w);
+    }
+    SDL_FreeSurface(image);
+    return shot;
+}
+
 // A colour of the game's palette, as the capture holds it.
 struct Rgb {
     int r, g, b;
@@ -113,16 +159,11 @@ constexpr Rgb kGreenButton{58, 196, 106};
 constexpr Rgb kGold{255, 204, 64};
 
 // The share of the region's pixels that show the colour, each channel within 24 of it.
-double ShareOf(const SDL_Surface& image, const Shows& region) {
-    const double scale = image.w / 1920.0;
-    const int x0 = static_cast<int>(region.x * scale), y0 = static_cast<int>(region.y * scale);
-    const int x1 = static_cast<int>((region.x + region.w) * scale);
-    const int y1 = static_cast<int>((region.y + region.h) * scale);
-    const auto* pixels = static_cast<const uint8_t*>(image.pixels);
+double ShareOf(const Shot& shot, const Shows& region) {
     int matching = 0, all = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            const uint8_t* p = pixels + y * image.pitch + x * 4;  // RGBA32: bytes r, g, b, a
+    for (float y = region.y; y < region.y + region.h; y += 1.5f)
+        for (float x = region.x; x < region.x + region.w; x += 1.5f) {
+            const auto p = shot.At(x, y);
             const Rgb& c = region.colour;
             matching +=
                 std::abs(p[0] - c.r) <= 24 && std::abs(p[1] - c.g) <= 24 && std::abs(p[2] - c.b) <= 24;
@@ -131,29 +172,17 @@ double ShareOf(const SDL_Surface& image, const Shows& region) {
     return all ? static_cast<double>(matching) / all : 0.0;
 }
 
-// Under a virtual X server the window draws a scripted moment of the game; the capture must show
-// what a player sees there, region by region.
+// The capture of a scripted moment must show what a player sees there, region by region.
 void ExpectScreenshotOfScript(const std::string& scriptName, const std::vector<Shows>& regions) {
     if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
-    const TempDir dir("program");
-    const fs::path png = dir / (scriptName + ".png");
-    // SDL loads the X and GL driver libraries itself and unloads them before exit, so what they keep
-    // until then shows as leaks in no known module; the window's own code is leak-checked by the
-    // window tests, which keep those libraries mapped. Address and undefined-behaviour checks stay on.
-    const Result r =
-        Shell("ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' " + kGame +
-              " --seed 3 --frames 5 --data-dir " + (dir / "player").string() + " --script " +
-              DAB_SCREENSHOT_SCRIPTS + "/" + scriptName + ".script --screenshot " + png.string());
-    ASSERT_EQ(r.code, 0) << r.output;
-    SDL_Surface* loaded = IMG_Load(png.c_str());
-    ASSERT_NE(loaded, nullptr) << IMG_GetError();
-    SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    ASSERT_NE(image, nullptr);
-    EXPECT_EQ(image->w, 1280);
-    EXPECT_EQ(image->h, 720);
-    for (const Shows& region : regions) EXPECT_GE(ShareOf(*image, region), region.atLeast) << region.what;
-    SDL_FreeSurface(image);
+    const Shot shot = ScreenshotOfScript(scriptName);
+    ASSERT_EQ(shot.w, 1280);
+    ASSERT_EQ(shot.h, 720);
+    for (const Shows& region : regions) EXPECT_GE(ShareOf(shot, region), region.atLeast) << region.what;
+}
+
+int Spread(const std::array<uint8_t, 4>& c) {
+    return std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]});
 }
 
 TEST(Program, WindowDrawsTheFirstScreen) {
@@ -189,6 +218,43 @@ TEST(Program, WindowDrawsTheResultScreenWithItsClaimButton) {
                                            {"the location title in gold", 720, 68, 480, 67, kGold, 0.12},
                                            {"the green claim button", 810, 968, 300, 64, kGreenButton, 0.7},
                                        });
+}
+
+TEST(Program, WindowDrawsTheMapCentredOnTheLatestLocationWithLockedOnesGreyed) {
+    if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const Shot shot = ScreenshotOfScript("map");
+    ASSERT_EQ(shot.w, 1280);
+    // Location 4, the latest, in the middle of the window: its own colour inside, the gold ring round it.
+    EXPECT_GT(Spread(shot.At(960, 570)), 50) << "an unlocked location has its colour";
+    const auto ring = shot.At(874.5f, 508);
+    EXPECT_TRUE(ring[0] > 200 && ring[1] > 150 && ring[2] < 120)
+        << int(ring[0]) << "," << int(ring[1]) << "," << int(ring[2]);
+    // Location 5, locked, to its right: grey.
+    const auto locked = shot.At(1190, 447);
+    EXPECT_LT(Spread(locked), 40);
+    EXPECT_NEAR(locked[0], 110, 15);
+    // The top bar over the map.
+    EXPECT_LT(shot.At(825, 120)[0], 40);
+}
+
+TEST(Program, WindowDrawsTheLocationCardWithItsTitleAndPlayButton) {
+    if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const Shot shot = ScreenshotOfScript("location-card");
+    ASSERT_EQ(shot.w, 1280);
+    const auto play = shot.At(800, 930);
+    EXPECT_NEAR(play[0], 58, 12);
+    EXPECT_NEAR(play[1], 196, 12);
+    EXPECT_NEAR(play[2], 106, 12);
+    // The gold title: many text pixels where the name is written.
+    int gold = 0;
+    for (float y = 495; y < 555; y += 1.5f)
+        for (float x = 700; x < 1220; x += 1.5f) {
+            const auto c = shot.At(x, y);
+            gold += c[0] > 220 && c[1] > 170 && c[2] < 140;
+        }
+    EXPECT_GT(gold, 300);
+    // The map under the card is dimmed: the latest location's colour is darker than uncovered.
+    EXPECT_LT(shot.At(1190, 447)[0], 60);
 }
 
 }  // namespace
