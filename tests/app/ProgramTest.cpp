@@ -185,14 +185,15 @@ int Spread(const std::array<uint8_t, 4>& c) {
     return std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]});
 }
 
+// The first screen of a fresh install is the map.
 TEST(Program, WindowDrawsTheFirstScreen) {
-    ExpectScreenshotOfScript("first-screen",
-                             {
-                                 {"the top bar", 690, 8, 195, 124, {27, 16, 61}, 0.9},
-                                 {"the title in gold", 630, 162, 660, 72, kGold, 0.2},
-                                 {"the first booster tile", 300, 387, 168, 246, {25, 15, 56}, 0.6},
-                                 {"the green play button", 810, 885, 300, 69, kGreenButton, 0.7},
-                             });
+    ExpectScreenshotOfScript(
+        "first-screen", {
+                            {"the top bar", 690, 8, 195, 124, {27, 16, 61}, 0.9},
+                            {"the latest location in its colour", 468, 735, 24, 45, {114, 255, 155}, 0.7},
+                            {"a locked location greyed", 690, 795, 30, 75, {110, 104, 128}, 0.7},
+                            {"the pink boosters button", 150, 975, 180, 60, {232, 90, 150}, 0.6},
+                        });
 }
 
 TEST(Program, WindowDrawsTheBoardOfAFourCardGame) {
