@@ -1,5 +1,7 @@
 // dabbleton-server: the game backend. Reads its flags, opens the storage and serves HTTP
 // until SIGTERM.
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,7 +28,12 @@ constexpr const char* kUsage = R"(usage: dabbleton-server [options]
   --workers N               request-handling threads (default 8)
   --max-hashes N            password hashes at once (default 2)
   --request-timeout-ms N    time for one request to arrive, and idle keep-alive limit (default 10000)
+  --first-byte-timeout-ms N a new connection must send its first byte within this (default 3000)
+  --max-connections N       open connections in all (default: from the descriptor limit)
+  --max-connections-per-address N
+                            open connections from one client address (default 64)
   --session-hours N         lifetime of a session ticket (default 24)
+  --wal-limit-mb N          SQLite: bound of the write-ahead log (default 64)
   --port-file PATH          write the bound port there once listening
   --test-clock              test mode: POST /Test/SetTime from loopback sets the clock;
                             allowed only with a loopback --listen address
@@ -38,6 +45,7 @@ struct Options {
     std::string dataDir;
     std::string db;
     std::string portFile;
+    StorageOptions storage;
     int maxHashes = 2;
     std::int64_t sessionHours = 24;
     bool testClock = false;
@@ -104,8 +112,16 @@ Options Parse(int argc, char** argv) {
             o.maxHashes = static_cast<int>(Number(flag, value, 1, 64));
         else if (flag == "--request-timeout-ms")
             o.http.requestTimeout = std::chrono::milliseconds(Number(flag, value, 50, 600000));
+        else if (flag == "--first-byte-timeout-ms")
+            o.http.firstByteTimeout = std::chrono::milliseconds(Number(flag, value, 50, 600000));
+        else if (flag == "--max-connections")
+            o.http.maxConnections = static_cast<int>(Number(flag, value, 1, 10000000));
+        else if (flag == "--max-connections-per-address")
+            o.http.maxConnectionsPerAddress = static_cast<int>(Number(flag, value, 1, 10000000));
         else if (flag == "--session-hours")
             o.sessionHours = Number(flag, value, 1, 24 * 365);
+        else if (flag == "--wal-limit-mb")
+            o.storage.logLimitBytes = Number(flag, value, 1, 1 << 20) << 20;
         else if (flag == "--port-file")
             o.portFile = value;
         else
@@ -134,16 +150,36 @@ std::string Redacted(const std::string& db) {
     return db.substr(0, scheme + 3) + "***" + db.substr(at);
 }
 
+// Connections need descriptors: take all the hard limit allows.
+void RaiseDescriptorLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+std::vector<Gauge> StorageGauges(const StorageUsage& usage) {
+    std::vector<Gauge> gauges;
+    if (usage.totalBytes >= 0)
+        gauges.push_back({"dabbleton_storage_bytes", "Bytes the database takes on disk.", usage.totalBytes});
+    if (usage.logBytes >= 0)
+        gauges.push_back(
+            {"dabbleton_sqlite_wal_bytes", "Size of the SQLite write-ahead log.", usage.logBytes});
+    return gauges;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Options options = Parse(argc, argv);
     if (options.testClock && !IsLoopback(options.http.address))
         Usage("--test-clock is refused unless --listen is a loopback address");
+    RaiseDescriptorLimit();
+    if (options.http.maxConnections == 0) options.http.maxConnections = ConnectionsForDescriptorLimit();
     try {
         if (options.db.rfind("sqlite:", 0) == 0) std::filesystem::create_directories(options.dataDir);
-        std::unique_ptr<Storage> storage =
-            OpenStorage(options.db, options.http.workers + options.http.ioThreads);
+        options.storage.connections = options.http.workers + options.http.ioThreads;
+        std::unique_ptr<Storage> storage = OpenStorage(options.db, options.storage);
         // PostgreSQL reads wait on the network: they stay on the worker pool.
         options.http.quickReadsInline = options.db.rfind("sqlite:", 0) == 0;
         SystemClock systemClock;
@@ -155,6 +191,7 @@ int main(int argc, char** argv) {
         Service service(*storage, clock, hasher, limits);
         Api api(service, options.testClock ? &testClock : nullptr);
         Metrics metrics;
+        metrics.AddGauges([&storage] { return StorageGauges(storage->Usage()); });
         HttpServer server(
             options.http, [&api](const ApiRequest& request) { return api.Handle(request); }, metrics);
 
@@ -162,6 +199,7 @@ int main(int argc, char** argv) {
                  {{"address", options.http.address},
                   {"port", server.Port()},
                   {"db", Redacted(options.db)},
+                  {"max_connections", options.http.maxConnections},
                   {"test_clock", options.testClock}});
         if (!options.portFile.empty()) WritePortFile(options.portFile, server.Port());
         server.Run(true);
