@@ -18,10 +18,8 @@ double Seconds(std::chrono::steady_clock::time_point since) {
 // Evaluated spins per second; the checksum keeps the work from being optimised away.
 double EvaluatedSpins(const dab::SlotMachine& machine, int spins) {
     dab::SlotGame game(machine);
-    dab::GameResult result;
-    result.ResetGame();
-    result.Line = static_cast<int>(machine.Lines.size());
-    result.RealBet = machine.BetTable.front();
+    dab::GameResult result =
+        dab::GameResult::ForGame(static_cast<int>(machine.Lines.size()), machine.BetTable.front());
     double checksum = 0;
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < spins; ++i) {

@@ -36,6 +36,15 @@ struct GameResult {
     // Filled only by a simulation that asks for them.
     std::vector<TestItem> TestSymbols, TestLines;
 
+    // A result reset for a game of lines active lines at bet a line.
+    static GameResult ForGame(int lines, double bet) {
+        GameResult r;
+        r.Line = lines;
+        r.RealBet = bet;
+        r.TotalBet = bet * lines;
+        return r;
+    }
+
     void ResetGame() {
         GameWin = FreeSpinTotalWins = FreeSpinAccumWins = 0;
         FreeSpinAccumCount = FreeSpinCount = FreeSpinTotalCount = 0;

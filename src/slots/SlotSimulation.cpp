@@ -27,11 +27,7 @@ void DrawBar(const std::string& name, int64_t done, int64_t total) {
 SlotSimulationStats SimulateSlots(const SlotMachine& machine, int64_t paidSpins,
                                   const std::function<void(int64_t)>& progress) {
     SlotGame game(machine);
-    GameResult result;
-    result.ResetGame();
-    result.Line = static_cast<int>(machine.Lines.size());
-    result.RealBet = machine.BetTable.front();
-    result.TotalBet = result.RealBet * result.Line;
+    GameResult result = GameResult::ForGame(static_cast<int>(machine.Lines.size()), machine.BetTable.front());
     SlotSimulationStats stats;
     stats.totalBet = result.TotalBet;
     const int64_t step = std::max<int64_t>(paidSpins / 100, 1);

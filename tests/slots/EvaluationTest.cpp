@@ -35,10 +35,7 @@ class LineEvaluation : public SlotTest, public ::testing::WithParamInterface<Lin
 TEST_P(LineEvaluation, PaysTheLine) {
     const SlotMachine machine = TestMachine();
     SlotGame game(machine);
-    GameResult result;
-    result.ResetGame();
-    result.Line = 1;
-    result.RealBet = 1;
+    GameResult result = GameResult::ForGame(1, 1);
     Deck deck = DeckOf(machine, GetParam().reels);
     game.CheckSpinWin(deck, result);
     EXPECT_DOUBLE_EQ(result.SpinWin, GetParam().win);
@@ -57,9 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LineEvaluation, ::testing::ValuesIn(kLineCases),
 TEST_F(SlotTest, OnlyActiveLinesPayAndTheBetScalesTheWin) {
     const SlotMachine machine = TestMachine();
     SlotGame game(machine);
-    GameResult result;
-    result.ResetGame();
-    result.RealBet = 5;
+    GameResult result = GameResult::ForGame(1, 5);
     // A on the middle and the top row, B on the bottom row.
     const std::array<std::string, kSlotReels> reels = {"AAB", "AAB", "AAB", "AAB", "AAB"};
     for (auto [lines, win] : {std::pair{1, 100.0}, {2, 200.0}, {3, 240.0}}) {
@@ -85,10 +80,7 @@ TEST_F(SlotTest, ScattersCountAnywhereAndGrantFreeSpins) {
         {{"SSX", "XSX", "XXS", "SXX", "XSX"}, 0},   // six: more than the reels, none
     };
     for (const auto& c : cases) {
-        GameResult result;
-        result.ResetGame();
-        result.Line = 3;
-        result.RealBet = 1;
+        GameResult result = GameResult::ForGame(3, 1);
         Deck deck = DeckOf(machine, c.reels);
         game.CheckSpinWin(deck, result);
         EXPECT_EQ(result.NewFreeSpinCount, c.freeSpins) << c.reels[0] << c.reels[1] << c.reels[2];
@@ -100,10 +92,7 @@ TEST_F(SlotTest, ScattersCountAnywhereAndGrantFreeSpins) {
 TEST_F(SlotTest, AFreeSpinRunLastsItsGrantAndKeepsGameWinGrowing) {
     const SlotMachine machine = TestMachine();
     SlotGame game(machine);
-    GameResult result;
-    result.ResetGame();
-    result.Line = 1;
-    result.RealBet = 1;
+    GameResult result = GameResult::ForGame(1, 1);
     const std::array<std::string, kSlotReels> trigger = {"SAX", "XAX", "SAS", "XBX",
                                                          "XBX"};  // 10 spins, wins 5
     const std::array<std::string, kSlotReels> plain = {"XAX", "XAX", "XAX", "XXX", "XXX"};  // wins 5
