@@ -27,6 +27,11 @@ constexpr const char* kUsage = R"(usage: dabbleton-server [options]
   --io-threads N            socket threads (default 2)
   --workers N               request-handling threads (default 8)
   --max-hashes N            password hashes at once (default 2)
+  --hash-queue N            password requests that may wait for a hash; more get 503 at once (default 16)
+  --accounts-per-address-hour N
+                            new accounts one client address may create in an hour (default 20)
+  --failed-logins-per-address-hour N
+                            failed e-mail logins one client address may make in an hour (default 60)
   --request-timeout-ms N    time for one request to arrive, and idle keep-alive limit (default 10000)
   --first-byte-timeout-ms N a new connection must send its first byte within this (default 3000)
   --max-connections N       open connections in all (default: from the descriptor limit)
@@ -46,6 +51,7 @@ struct Options {
     std::string db;
     std::string portFile;
     StorageOptions storage;
+    ServiceLimits limits;
     int maxHashes = 2;
     std::int64_t sessionHours = 24;
     bool testClock = false;
@@ -110,6 +116,12 @@ Options Parse(int argc, char** argv) {
             o.http.workers = static_cast<int>(Number(flag, value, 1, 256));
         else if (flag == "--max-hashes")
             o.maxHashes = static_cast<int>(Number(flag, value, 1, 64));
+        else if (flag == "--hash-queue")
+            o.http.hashQueue = static_cast<int>(Number(flag, value, 0, 100000));
+        else if (flag == "--accounts-per-address-hour")
+            o.limits.accountsPerAddressHour = static_cast<int>(Number(flag, value, 1, 100000000));
+        else if (flag == "--failed-logins-per-address-hour")
+            o.limits.failedLoginsPerAddressHour = static_cast<int>(Number(flag, value, 1, 100000000));
         else if (flag == "--request-timeout-ms")
             o.http.requestTimeout = std::chrono::milliseconds(Number(flag, value, 50, 600000));
         else if (flag == "--first-byte-timeout-ms")
@@ -185,8 +197,10 @@ int main(int argc, char** argv) {
         SystemClock systemClock;
         SettableClock testClock;
         const Clock& clock = options.testClock ? static_cast<const Clock&>(testClock) : systemClock;
-        PasswordHasher hasher(options.maxHashes, std::chrono::seconds(5));
-        ServiceLimits limits;
+        // The hashing threads are as many as the hashes allowed at once: none waits for a turn.
+        options.http.hashThreads = options.maxHashes;
+        PasswordHasher hasher(options.maxHashes, std::chrono::milliseconds(0));
+        ServiceLimits limits = options.limits;
         limits.sessionSeconds = options.sessionHours * 3600;
         Service service(*storage, clock, hasher, limits);
         Api api(service, options.testClock ? &testClock : nullptr);

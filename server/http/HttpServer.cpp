@@ -70,6 +70,8 @@ struct Shared {
     Metrics& metrics;
     ConnectionTable& table;
     asio::thread_pool workers;
+    asio::thread_pool hashers;
+    std::atomic<int> hashing{0};  // requests queued for or running on the hashers
 };
 
 bool IsParseError(const beast::error_code& ec) {
@@ -159,8 +161,26 @@ class Connection : public std::enable_shared_from_this<Connection> {
         ApiRequest api = ToApiRequest(std::move(request), address_, loopback_);
         if (shared_.options.quickReadsInline && Api::IsQuickRead(api.path))
             return Send(shared_.handler(api), version, keepAlive);
-        asio::post(shared_.workers, [self = shared_from_this(), api = std::move(api), version, keepAlive] {
+        if (!Api::HashesPasswords(api.path))
+            return Handle(shared_.workers, std::move(api), version, keepAlive);
+        // Password hashing has threads and a bounded queue of its own: a flood of registrations
+        // is turned away at once instead of taking the workers that every other route needs.
+        int limit = shared_.options.hashThreads + shared_.options.hashQueue;
+        if (shared_.hashing.fetch_add(1) >= limit) {
+            shared_.hashing.fetch_sub(1);
+            ApiReply busy =
+                ErrorReply(ErrorKind::ServiceUnavailable, "The service is busy; try again", api.path);
+            busy.logDetail = "password hashing queue is full";
+            return Send(std::move(busy), version, keepAlive);
+        }
+        Handle(shared_.hashers, std::move(api), version, keepAlive);
+    }
+
+    void Handle(asio::thread_pool& pool, ApiRequest api, unsigned version, bool keepAlive) {
+        bool hashing = &pool == &shared_.hashers;
+        asio::post(pool, [self = shared_from_this(), api = std::move(api), version, keepAlive, hashing] {
             ApiReply reply = self->shared_.handler(api);
+            if (hashing) self->shared_.hashing.fetch_sub(1);
             asio::post(self->stream_.get_executor(),
                        [self, reply = std::move(reply), version, keepAlive]() mutable {
                            self->Send(std::move(reply), version, keepAlive);
@@ -176,9 +196,16 @@ class Connection : public std::enable_shared_from_this<Connection> {
     void Send(ApiReply reply, unsigned version, bool keepAlive) {
         double seconds = std::chrono::duration<double>(Clock::now() - started_).count();
         shared_.metrics.Record(reply.route, reply.status, seconds);
+        // Both kinds of line can come in floods: rate-limited.
         if (reply.serverError)
-            LogEvent("error", "request_failed",
-                     {{"route", reply.route}, {"status", reply.status}, {"detail", reply.logDetail}});
+            LogLimited("error", "request_failed",
+                       {{"route", reply.route}, {"status", reply.status}, {"detail", reply.logDetail}});
+        else if (reply.status >= 400)
+            LogLimited("info", "request_refused",
+                       {{"route", reply.route},
+                        {"status", reply.status},
+                        {"address", address_},
+                        {"reason", reply.logDetail}});
 
         auto response = std::make_shared<http::response<http::string_body>>(
             static_cast<http::status>(reply.status), version);
@@ -248,8 +275,12 @@ struct HttpServer::Impl {
     Impl(const HttpOptions& options, Handler handler, Metrics& metrics)
         : acceptor(ioc),
           retry(ioc),
-          shared{options, std::move(handler), metrics, table,
-                 asio::thread_pool(std::max(1, options.workers))} {
+          shared{options,
+                 std::move(handler),
+                 metrics,
+                 table,
+                 asio::thread_pool(std::max(1, options.workers)),
+                 asio::thread_pool(std::max(1, options.hashThreads))} {
         maxConnections =
             options.maxConnections > 0 ? options.maxConnections : ConnectionsForDescriptorLimit();
         tcp::endpoint endpoint(asio::ip::make_address(options.address), options.port);
@@ -348,6 +379,7 @@ void HttpServer::Run(bool handleSignals) {
     for (std::thread& t : threads) t.join();
     // Requests already being handled finish their storage work before the database closes.
     impl_->shared.workers.join();
+    impl_->shared.hashers.join();
 }
 
 void HttpServer::Stop() {

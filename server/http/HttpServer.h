@@ -31,6 +31,9 @@ struct HttpOptions {
     // Open connections in all; 0: from the descriptor limit, leaving room for the database and logs.
     int maxConnections = 0;
     int maxConnectionsPerAddress = 64;
+    // Threads that hash passwords, and how many such requests may wait for them.
+    int hashThreads = 2;
+    int hashQueue = 16;
 };
 
 // The connection cap that fits the process's descriptor limit.

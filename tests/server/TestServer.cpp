@@ -186,8 +186,10 @@ ServerProcess::ServerProcess(const std::string& db, const std::vector<std::strin
     directory_ = MakeTempDir();
     std::string portFile = directory_ + "/port";
     std::vector<std::string> args = {
-        DAB_SERVER_BINARY, "--listen", "127.0.0.1:0",          "--data-dir", directory_,  "--db", db,
-        "--port-file",     portFile,   "--request-timeout-ms", "1000",       "--workers", "4"};
+        DAB_SERVER_BINARY, "--listen", "127.0.0.1:0", "--data-dir", directory_, "--db", db, "--port-file",
+        portFile, "--request-timeout-ms", "1000", "--workers", "4",
+        // Tests make many accounts from one address; the limits' own tests set them low.
+        "--accounts-per-address-hour", "1000000", "--failed-logins-per-address-hour", "1000000"};
     if (testClock) args.push_back("--test-clock");
     args.insert(args.end(), extraFlags.begin(), extraFlags.end());
     pid_ = fork();
