@@ -13,14 +13,14 @@ std::string LoadGameData(const std::filesystem::path& root, GameData& data) {
     if (!bingo.ok()) return bingo.error;
     data.bingo = std::move(bingo.value);
     auto music = LoadMusicSets(root / "music.json");
-    if (auto* error = std::get_if<std::string>(&music)) return *error;
-    data.music = std::move(std::get<MusicSets>(music));
+    if (!music.ok()) return music.error;
+    data.music = std::move(music.value);
     auto links = LoadLinks(root / "links.json");
-    if (auto* error = std::get_if<std::string>(&links)) return *error;
-    data.links = std::move(std::get<Links>(links));
+    if (!links.ok()) return links.error;
+    data.links = std::move(links.value);
     auto map = LoadMapLayout(root / "map.json", static_cast<int>(data.bingo.dataBase.datas.size()));
-    if (auto* error = std::get_if<std::string>(&map)) return *error;
-    data.map = std::move(std::get<MapLayout>(map));
+    if (!map.ok()) return map.error;
+    data.map = std::move(map.value);
     return {};
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bingo/MyAi.h"
+#include "platform/Result.h"
 #include "state/Datas.h"
 
 namespace dab {
@@ -20,22 +21,14 @@ struct BingoData {
     std::map<std::string, std::string, std::less<>> titles;  // title key -> English title
 };
 
-template <class T>
-struct Loaded {
-    T value;
-    // Empty on success; otherwise one line naming the file, the entry and the field.
-    std::string error;
-    bool ok() const { return error.empty(); }
-};
-
 // {"bots": [5 x {"tier", "minTries", "maxTries"}], "possibleNames": [137 strings],
 // "possibleNamesAdditions": [124 strings]}; tier k is entry k and 1 <= minTries < maxTries.
-Loaded<BotsData> LoadBotsData(const std::string& path);
+Result<BotsData> LoadBotsData(const std::string& path);
 
 // The "titles" object of the location file: title key -> English name. A file without one gives none.
-Loaded<std::map<std::string, std::string, std::less<>>> LoadLocationTitles(const std::string& path);
+Result<std::map<std::string, std::string, std::less<>>> LoadLocationTitles(const std::string& path);
 
 // locations.json and bots.json under dataRoot.
-Loaded<BingoData> LoadBingoData(const std::string& dataRoot);
+Result<BingoData> LoadBingoData(const std::string& dataRoot);
 
 }  // namespace dab
