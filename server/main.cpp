@@ -28,6 +28,7 @@ constexpr const char* kUsage = R"(usage: dabbleton-server [options]
   --request-timeout-ms N    time for one request to arrive, and idle keep-alive limit (default 10000)
   --session-hours N         lifetime of a session ticket (default 24)
   --port-file PATH          write the bound port there once listening
+  --pictures DIR            serve the PNG files of DIR read-only under /Backgrounds/ (read at start)
   --test-clock              test mode: POST /Test/SetTime from loopback sets the clock;
                             allowed only with a loopback --listen address
   --help                    this text
@@ -38,6 +39,7 @@ struct Options {
     std::string dataDir;
     std::string db;
     std::string portFile;
+    std::string pictures;
     int maxHashes = 2;
     std::int64_t sessionHours = 24;
     bool testClock = false;
@@ -108,6 +110,8 @@ Options Parse(int argc, char** argv) {
             o.sessionHours = Number(flag, value, 1, 24 * 365);
         else if (flag == "--port-file")
             o.portFile = value;
+        else if (flag == "--pictures")
+            o.pictures = value;
         else
             Usage("unknown flag: " + flag);
     }
@@ -155,6 +159,11 @@ int main(int argc, char** argv) {
         Service service(*storage, clock, hasher, limits);
         Api api(service, options.testClock ? &testClock : nullptr);
         Metrics metrics;
+        StaticFiles pictures;
+        if (!options.pictures.empty()) {
+            pictures = StaticFiles(options.pictures);
+            options.http.pictures = &pictures;
+        }
         HttpServer server(
             options.http, [&api](const ApiRequest& request) { return api.Handle(request); }, metrics);
 
@@ -162,6 +171,7 @@ int main(int argc, char** argv) {
                  {{"address", options.http.address},
                   {"port", server.Port()},
                   {"db", Redacted(options.db)},
+                  {"pictures", pictures.Count()},
                   {"test_clock", options.testClock}});
         if (!options.portFile.empty()) WritePortFile(options.portFile, server.Port());
         server.Run(true);
