@@ -24,7 +24,9 @@ struct Rgb {
     float r, g, b;
 };
 
-Rgb Mix(Rgb a, Rgb b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+Rgb Mix(Rgb a, Rgb b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
 
 Rgb FromHsv(float h, float s, float v) {
     h = std::fmod(h, 1.0f) * 6;
@@ -58,7 +60,8 @@ class Canvas {
         std::vector<uint8_t> out;
         out.reserve(pixels_.size() * 3);
         for (const Rgb& p : pixels_)
-            for (float v : {p.r, p.g, p.b}) out.push_back(static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f));
+            for (float v : {p.r, p.g, p.b})
+                out.push_back(static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f));
         return out;
     }
 
@@ -133,7 +136,8 @@ void House(Canvas& c, float x, float groundY, float size, Rgb wall, Rgb roof, Rg
     for (int y = static_cast<int>(groundY - h - size); y < groundY - h; ++y) {
         const float t = (y - (groundY - h - size)) / size;
         const float half = t * (w / 2 + 4);
-        for (int xx = static_cast<int>(x + w / 2 - half); xx <= x + w / 2 + half; ++xx) c.Blend(xx, y, roof, 1);
+        for (int xx = static_cast<int>(x + w / 2 - half); xx <= x + w / 2 + half; ++xx)
+            c.Blend(xx, y, roof, 1);
     }
     for (int y = static_cast<int>(groundY - h * 0.75f); y < groundY - h * 0.4f; ++y)
         for (int xx = static_cast<int>(x + w * 0.3f); xx < x + w * 0.55f; ++xx) c.Blend(xx, y, window, 1);
@@ -154,7 +158,8 @@ void Paint(int location, Canvas& c) {
 
     if (night)
         for (int i = 0; i < 160; ++i)
-            Disc(c, u(rng) * kWidth, u(rng) * kHeight * 0.55f, 0.6f + u(rng) * 1.1f, {1, 1, 0.95f}, 0.5f + 0.5f * u(rng));
+            Disc(c, u(rng) * kWidth, u(rng) * kHeight * 0.55f, 0.6f + u(rng) * 1.1f, {1, 1, 0.95f},
+                 0.5f + 0.5f * u(rng));
 
     const float sunX = kWidth * (0.15f + 0.7f * u(rng)), sunY = kHeight * (0.12f + 0.2f * u(rng));
     const Rgb sun = night ? Rgb{0.95f, 0.95f, 0.85f} : FromHsv(0.12f, 0.45f, 1.0f);

@@ -77,8 +77,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
         if (request.method() == http::verb::get && shared_.options.pictures &&
             shared_.options.pictures->Serves(path))
             return SendPicture(
-                shared_.options.pictures->Get(path, std::string(request[http::field::if_none_match])), version,
-                keepAlive);
+                shared_.options.pictures->Get(path, std::string(request[http::field::if_none_match])),
+                version, keepAlive);
 
         ApiRequest api = ToApiRequest(std::move(request), address_, loopback_);
         if (shared_.options.quickReadsInline && Api::IsQuickRead(api.path))
@@ -119,8 +119,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
     void SendPicture(const StaticFiles::Answer& answer, unsigned version, bool keepAlive) {
         shared_.metrics.Record("/Backgrounds", answer.status,
                                std::chrono::duration<double>(Clock::now() - started_).count());
-        auto response =
-            std::make_shared<http::response<http::string_body>>(static_cast<http::status>(answer.status), version);
+        auto response = std::make_shared<http::response<http::string_body>>(
+            static_cast<http::status>(answer.status), version);
         response->set(http::field::server, "dabbleton-server");
         response->keep_alive(keepAlive);
         if (answer.file) {

@@ -15,9 +15,8 @@ namespace {
 bool IsServedName(const std::string& name) {
     constexpr std::string_view kExtension = ".png";
     if (name.size() <= kExtension.size() || !name.ends_with(kExtension)) return false;
-    return std::all_of(name.begin(), name.end() - kExtension.size(), [](unsigned char c) {
-        return std::isalnum(c) || c == '_' || c == '-';
-    });
+    return std::all_of(name.begin(), name.end() - kExtension.size(),
+                       [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-'; });
 }
 
 std::string ContentTag(const std::string& body) {

@@ -19,8 +19,8 @@ class StaticFiles {
     };
     // What a GET of one picture answers.
     struct Answer {
-        int status = 404;              // 200, 304 or 404
-        const File* file = nullptr;    // set for 200 and 304
+        int status = 404;            // 200, 304 or 404
+        const File* file = nullptr;  // set for 200 and 304
     };
 
     static constexpr std::string_view kPrefix = "/Backgrounds/";

@@ -8,6 +8,7 @@
 #include "platform/OfflineBackend.h"
 #include "platform/Services.h"
 #include "platform/curl/CurlBackend.h"
+#include "platform/curl/CurlImageLoader.h"
 #include "platform/sqlite/SqlitePrefs.h"
 #include "settings/SoundManager.h"
 #include "state/GameConstan.h"
@@ -54,6 +55,11 @@ std::unique_ptr<GameSession> GameSession::Open(SessionConfig config, std::string
         session->backend_ = std::make_unique<CurlBackend>(
             session->mainQueue_,
             CurlBackendConfig{.titleId = config.titleId, .serviceAddress = config.serverAddress});
+    if (!config.serverAddress.empty())
+        session->images_ = std::make_unique<CurlImageLoader>(
+            session->mainQueue_,
+            ImageLoaderConfig{.cacheDir = config.imageCacheDir.empty() ? DefaultImageCacheDir()
+                                                                       : config.imageCacheDir});
     if (config.audio) {
         session->audio_ = std::move(config.audio);
     } else {
@@ -71,6 +77,8 @@ std::unique_ptr<GameSession> GameSession::Open(SessionConfig config, std::string
     services.backend = session->backend_.get();
     services.audio = session->audio_.get();
     services.mainQueue = &session->mainQueue_;
+    services.images = session->images_.get();
+    if (session->images_) services.picturesAddress = config.serverAddress + "/Backgrounds/";
     services.device = config.device;
     services.device.uniqueId = LoadOrCreateDeviceId(config.dataDir);
 

@@ -18,6 +18,7 @@
 namespace dab {
 
 class Backend;
+class ImageLoader;
 class SqlitePrefs;
 class HeadlessScript;
 
@@ -31,6 +32,8 @@ struct SessionConfig {
     // The game backend's address and title id; no address: offline, never logged in.
     std::string serverAddress;
     std::string titleId = "DABBLETON";
+    // The disk cache of the downloaded location pictures (used with a server address).
+    std::filesystem::path imageCacheDir;
 };
 
 class GameSession {
@@ -55,6 +58,7 @@ class GameSession {
     FrameLoop loop_{mainQueue_};
     std::unique_ptr<SqlitePrefs> prefs_;
     std::unique_ptr<Backend> backend_;
+    std::unique_ptr<ImageLoader> images_;
     std::unique_ptr<Audio> audio_;
     RecordingAudio* recording_ = nullptr;
     std::unique_ptr<HeadlessScript> script_;

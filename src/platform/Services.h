@@ -2,6 +2,8 @@
 // at start; tests fill them with twins. Game code never owns them.
 #pragma once
 
+#include <string>
+
 #include "platform/Device.h"
 
 namespace dab {
@@ -11,6 +13,7 @@ class Random;
 class Backend;
 class Audio;
 class TaskQueue;
+class ImageLoader;
 
 struct Services {
     Prefs* prefs = nullptr;
@@ -18,6 +21,8 @@ struct Services {
     Backend* backend = nullptr;
     Audio* audio = nullptr;
     TaskQueue* mainQueue = nullptr;
+    ImageLoader* images = nullptr;  // null: no remote pictures (offline, headless)
+    std::string picturesAddress;    // the prefix of the location pictures' addresses
     Device device;
 };
 

@@ -27,7 +27,9 @@ std::string ReadFile(const fs::path& path) {
     return out.str();
 }
 
-void WriteFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
 
 class ScratchDir {
   public:
@@ -153,13 +155,15 @@ class PicturesTest : public ::testing::Test {
     std::vector<std::string> CacheFiles() const {
         std::vector<std::string> names;
         std::error_code ec;
-        for (const auto& e : fs::directory_iterator(cache_, ec)) names.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(cache_, ec))
+            names.push_back(e.path().filename().string());
         return names;
     }
 
     int CountOf(const std::string& route, int code) {
         const std::string metrics = Get(server_->Port(), "/metrics").body;
-        const std::string key = "dabbleton_requests_total{route=\"" + route + "\",code=\"" + std::to_string(code) + "\"} ";
+        const std::string key =
+            "dabbleton_requests_total{route=\"" + route + "\",code=\"" + std::to_string(code) + "\"} ";
         const size_t at = metrics.find(key);
         return at == std::string::npos ? 0 : std::stoi(metrics.substr(at + key.size()));
     }
@@ -243,10 +247,8 @@ TEST_F(PicturesTest, RefusesABadReplyAndCachesNothing) {
     ImageLoaderConfig narrow = Config();
     narrow.maxSide = 500;
     const std::vector<Case> cases = {
-        {"truncated.png", Config(), "does not decode"},
-        {"text.png", Config(), "not a PNG"},
-        {"bg2.png", small, "over 20000 bytes"},
-        {"bg2.png", narrow, "out of bounds"},
+        {"truncated.png", Config(), "does not decode"}, {"text.png", Config(), "not a PNG"},
+        {"bg2.png", small, "over 20000 bytes"},         {"bg2.png", narrow, "out of bounds"},
         {"missing.png", Config(), "HTTP status 404"},
     };
     for (const Case& c : cases) {

@@ -116,15 +116,17 @@ int OnTransfer(void* target, curl_off_t total, curl_off_t now, curl_off_t, curl_
 }  // namespace
 
 fs::path DefaultImageCacheDir() {
-    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return fs::path(xdg) / "dabbleton/images";
-    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".cache/dabbleton/images";
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
+        return fs::path(xdg) / "dabbleton/images";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return fs::path(home) / ".cache/dabbleton/images";
     return fs::temp_directory_path() / "dabbleton-images";
 }
 
 std::string CacheFileName(const std::string& url) {
     unsigned char hash[16];
-    crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(url.data()), url.size(), nullptr,
-                       0);
+    crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(url.data()), url.size(),
+                       nullptr, 0);
     static constexpr char kHex[] = "0123456789abcdef";
     std::string name;
     for (unsigned char b : hash) {
@@ -298,7 +300,8 @@ struct CurlImageLoader::Impl : std::enable_shared_from_this<CurlImageLoader::Imp
         fs::permissions(config.cacheDir, fs::perms::owner_all, fs::perm_options::replace, ec);
         // The old tag goes first: a tag never stands beside a picture it does not describe.
         fs::remove(TagPath(url), ec);
-        if (!WriteAtomically(PicturePath(url), d.body)) return "picture could not be cached in " + config.cacheDir.string();
+        if (!WriteAtomically(PicturePath(url), d.body))
+            return "picture could not be cached in " + config.cacheDir.string();
         if (!d.etag.empty()) WriteAtomically(TagPath(url), d.etag);
         return "";
     }
@@ -325,7 +328,9 @@ std::string CurlImageLoader::Cached(const std::string& url) const {
     return fs::is_regular_file(picture, ec) ? "file:" + picture.string() : "";
 }
 
-void CurlImageLoader::Load(const std::string& url, Callbacks callbacks) { impl_->Enqueue({url, std::move(callbacks), {}}); }
+void CurlImageLoader::Load(const std::string& url, Callbacks callbacks) {
+    impl_->Enqueue({url, std::move(callbacks), {}});
+}
 
 void CurlImageLoader::CheckReachable(const std::string& url, std::function<void(bool)> answer) {
     impl_->Enqueue({url, {}, std::move(answer)});

@@ -13,10 +13,10 @@
 namespace dab {
 
 struct ImageLoaderConfig {
-    std::filesystem::path cacheDir;             // created (owner-only) when missing
-    std::size_t maxBytes = 4 * 1024 * 1024;     // a longer reply is refused
-    int maxSide = 4096;                         // a wider or taller picture is refused
-    long timeoutMs = 30000;                     // per download, connection included
+    std::filesystem::path cacheDir;          // created (owner-only) when missing
+    std::size_t maxBytes = 4 * 1024 * 1024;  // a longer reply is refused
+    int maxSide = 4096;                      // a wider or taller picture is refused
+    long timeoutMs = 30000;                  // per download, connection included
     long connectTimeoutMs = 5000;
 };
 

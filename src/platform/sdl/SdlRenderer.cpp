@@ -2,11 +2,11 @@
 // multiply down the tree, and the scale of an element works around its rectangle's centre.
 #include "platform/sdl/SdlRenderer.h"
 
+#include <SDL_image.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-
-#include <SDL_image.h>
 
 #include "platform/Log.h"
 
@@ -59,10 +59,10 @@ Pixels ToPixels(SDL_Surface* surface) {
 
 // Letters, digits and single slashes between names: never absolute, never a step upwards.
 bool IsResourcePath(const std::string& id) {
-    if (id.empty() || id.front() == '/' || id.back() == '/' || id.find("//") != std::string::npos) return false;
-    return std::all_of(id.begin(), id.end(), [](unsigned char c) {
-        return std::isalnum(c) || c == '/' || c == '_' || c == '-';
-    });
+    if (id.empty() || id.front() == '/' || id.back() == '/' || id.find("//") != std::string::npos)
+        return false;
+    return std::all_of(id.begin(), id.end(),
+                       [](unsigned char c) { return std::isalnum(c) || c == '/' || c == '_' || c == '-'; });
 }
 
 }  // namespace
