@@ -14,6 +14,8 @@ class Backend;
 class Audio;
 class TaskQueue;
 class ImageLoader;
+class WallClock;
+class UrlOpener;
 
 struct Services {
     Prefs* prefs = nullptr;
@@ -23,6 +25,8 @@ struct Services {
     TaskQueue* mainQueue = nullptr;
     ImageLoader* images = nullptr;  // null: no remote pictures (offline, headless)
     std::string picturesAddress;    // the prefix of the location pictures' addresses
+    WallClock* wallClock = nullptr;  // dates and times of day; game code reads no other clock
+    UrlOpener* urls = nullptr;       // web pages and mail links
     Device device;
 };
 
