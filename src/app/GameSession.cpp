@@ -103,6 +103,14 @@ std::unique_ptr<GameSession> GameSession::Open(SessionConfig config, std::string
     services.device = config.device;
     services.device.uniqueId = LoadOrCreateDeviceId(config.dataDir);
 
+    // The achievements live as long as the session, so progress made in any scene counts.
+    session->achievements_ = std::make_unique<Achievements>(session->data_.achievements);
+    session->achievements_->Load();
+    Achievements::instance = session->achievements_.get();
+    GameConstan::hooks.achievementsTracker = [](const std::string& id, float value) {
+        if (Achievements::instance) Achievements::instance->AchievementsUpdate(id, value);
+    };
+
     RegisterScenes(session->loop_, session->data_);
     // The effects volume answers its keys on every screen.
     session->loop_.globalKeys = [](std::string_view key) {
@@ -119,6 +127,7 @@ GameSession::~GameSession() {
     prefs_->Save();
     SoundManager::DestroyInstance();
     Platform() = Services{};
+    Achievements::instance = nullptr;
     GameConstan::ResetToProcessStart();
 }
 

@@ -21,6 +21,7 @@ namespace dab {
 
 class Backend;
 class ImageLoader;
+class Achievements;
 class SqlitePrefs;
 class HeadlessScript;
 
@@ -69,6 +70,7 @@ class GameSession {
     std::unique_ptr<SqlitePrefs> prefs_;
     std::unique_ptr<Backend> backend_;
     std::unique_ptr<ImageLoader> images_;
+    std::unique_ptr<Achievements> achievements_;
     std::unique_ptr<Audio> audio_;
     RecordingAudio* recording_ = nullptr;
     std::unique_ptr<WallClock> wallClock_;

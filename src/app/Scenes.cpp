@@ -18,6 +18,9 @@ std::string LoadGameData(const std::filesystem::path& root, GameData& data) {
     auto links = LoadLinks(root / "links.json");
     if (auto* error = std::get_if<std::string>(&links)) return *error;
     data.links = std::move(std::get<Links>(links));
+    auto achievements = LoadAchievementData(root / "achievements.json");
+    if (auto* error = std::get_if<std::string>(&achievements)) return *error;
+    data.achievements = std::move(std::get<std::vector<AchievementData>>(achievements));
     return {};
 }
 
