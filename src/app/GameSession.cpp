@@ -107,6 +107,7 @@ std::unique_ptr<GameSession> GameSession::Open(SessionConfig config, std::string
     session->achievements_ = std::make_unique<Achievements>(session->data_.achievements);
     session->achievements_->Load();
     Achievements::instance = session->achievements_.get();
+    SeasonalEvents::calendar = session->data_.events;
     GameConstan::hooks.achievementsTracker = [](const std::string& id, float value) {
         if (Achievements::instance) Achievements::instance->AchievementsUpdate(id, value);
     };

@@ -21,6 +21,9 @@ std::string LoadGameData(const std::filesystem::path& root, GameData& data) {
     auto achievements = LoadAchievementData(root / "achievements.json");
     if (auto* error = std::get_if<std::string>(&achievements)) return *error;
     data.achievements = std::move(std::get<std::vector<AchievementData>>(achievements));
+    auto events = LoadEventCalendar(root / "events.json");
+    if (auto* error = std::get_if<std::string>(&events)) return *error;
+    data.events = std::get<EventCalendar>(events);
     return {};
 }
 

@@ -7,6 +7,7 @@
 #include "bingo/BingoData.h"
 #include "platform/FrameLoop.h"
 #include "progression/Achievements.h"
+#include "progression/SeasonalEvents.h"
 #include "settings/MusicSets.h"
 #include "shell/PrivacyPolicy.h"
 
@@ -17,6 +18,7 @@ struct GameData {
     MusicSets music;  // background track names per location, both music sets
     Links links;      // the privacy-policy and terms-of-use pages
     std::vector<AchievementData> achievements;
+    EventCalendar events;
 };
 
 // Reads and checks every data file under root; returns the first error ("file: entry: field"),
