@@ -29,7 +29,18 @@ struct HttpOptions {
     bool quickReadsInline = true;
     // The pictures served read-only under /Backgrounds/; null serves none.
     const StaticFiles* pictures = nullptr;
+    // A new connection must send its first byte within this time.
+    std::chrono::milliseconds firstByteTimeout{3000};
+    // Open connections in all; 0: from the descriptor limit, leaving room for the database and logs.
+    int maxConnections = 0;
+    int maxConnectionsPerAddress = 64;
+    // Threads that hash passwords, and how many such requests may wait for them.
+    int hashThreads = 2;
+    int hashQueue = 16;
 };
+
+// The connection cap that fits the process's descriptor limit.
+int ConnectionsForDescriptorLimit();
 
 class HttpServer {
   public:

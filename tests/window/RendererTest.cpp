@@ -247,7 +247,8 @@ TEST_F(Offscreen, PictureFilesAreReadByAbsolutePathOrFromInsideTheRootOnly) {
     std::filesystem::copy_file(picture, dir / "outside.png");
     renderer_->SetPictureRoot((dir / "root").string());
     Element& bg = root.Add("bg", {0, 0, 1920, 1080});
-    for (const std::string id : {"../outside", "/outside", "root/../../outside", "Backgrounds/bg3"}) {
+    for (const std::string id :
+         {"../outside", "/outside", "root/../../outside", "Backgrounds/../../outside"}) {
         bg.image = id;
         Draw();
         EXPECT_EQ(CountAll([](Rgba p) { return !IsBar(p); }), 0) << id;

@@ -265,10 +265,12 @@ const SdlRenderer::Sized* SdlRenderer::ImageTexture(const std::string& id, int w
         const Pixels* bitmap = EmojiBitmap(id.substr(kEmojiPrefix.size()));
         if (!bitmap) return nullptr;
         pixels = ShrinkTo(*bitmap, width, height);
+    } else if (const Pixels* picture = PictureFile(id)) {
+        // A picture file wins over a generator of the same name (the painted location pictures
+        // over the plain built-in ones).
+        pixels = ShrinkTo(*picture, width, height);
     } else if (const ImageGenerator* generate = images_.Find(id)) {
         pixels = (*generate)(width, height);
-    } else if (const Pixels* picture = PictureFile(id)) {
-        pixels = ShrinkTo(*picture, width, height);
     } else {
         WarnOnce("Unknown image: " + id);
         return nullptr;
@@ -297,7 +299,7 @@ const Pixels* SdlRenderer::PictureFile(const std::string& id) {
     std::string path;
     if (id.starts_with(kFileImagePrefix))
         path = id.substr(kFileImagePrefix.size());
-    else if (!pictureRoot_.empty() && IsResourcePath(id))
+    else if (!pictureRoot_.empty() && id.find('/') != std::string::npos && IsResourcePath(id))
         path = pictureRoot_ + "/" + id + ".png";
     if (path.empty()) return nullptr;
     SurfacePtr surface(IMG_Load(path.c_str()));

@@ -26,9 +26,9 @@ struct FontPaths {
     std::string emoji = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
 };
 
-// Image ids that name picture files rather than generators: "file:" + an absolute path (a
-// downloaded picture), or a resource path such as "Backgrounds/bg3", read from
-// <pictureRoot>/Backgrounds/bg3.png.
+// Image ids that name picture files: "file:" + an absolute path (a downloaded picture), or a
+// resource path such as "Backgrounds/bg3", read from <pictureRoot>/Backgrounds/bg3.png when that
+// file exists (else a generator of the same name draws it).
 inline constexpr std::string_view kFileImagePrefix = "file:";
 
 struct SdlDeleter {
