@@ -5,12 +5,14 @@
 
 #include "platform/DataFile.h"
 #include "platform/Prefs.h"
+#include "platform/ProcessState.h"
 #include "platform/Services.h"
 #include "state/GameConstan.h"
 
 namespace dab {
 
 Achievements* Achievements::instance = nullptr;
+const ProcessWide kAchievementsInstance(Achievements::instance);
 
 namespace {
 

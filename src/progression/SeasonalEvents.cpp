@@ -4,6 +4,7 @@
 
 #include "platform/DataFile.h"
 #include "platform/Prefs.h"
+#include "platform/ProcessState.h"
 #include "platform/Services.h"
 #include "platform/WallClock.h"
 #include "state/GameConstan.h"
@@ -103,6 +104,7 @@ EventCalendar SeasonalEvents::calendar = [] {
                  EventWindow{{12, 20}, {12, 30}}, EventWindow{{3, 28}, {4, 27}}};
     return c;
 }();
+const ProcessWide kEventCalendar(SeasonalEvents::calendar);
 
 int SeasonalEvents::CurrentSeason(SeasonalEvent event) {
     const WallClock* clock = Platform().wallClock;

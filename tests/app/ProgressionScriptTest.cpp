@@ -26,7 +26,7 @@ void PlayOneGame(HeadlessGame& game) {
 }
 
 TEST(Achievements, GamesInTheBingoSceneFeedTheCardAchievementsAcrossScenesAndRestarts) {
-    HeadlessGame game(FreshDir("data"));
+    HeadlessGame game;
     const auto cards = [&] { return game.Run("state")["totalTickets"].get<int>(); };
     PlayOneGame(game);
     ASSERT_GT(cards(), 0);

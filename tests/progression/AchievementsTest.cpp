@@ -1,12 +1,14 @@
 // The achievements: the data file's checks, the feeds, one payment per claim, and progress that
 // counts whatever scene is running.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
+#include "TempDir.h"
 #include "platform/MemoryPrefs.h"
+#include "platform/ProcessState.h"
 #include "platform/Random.h"
 #include "platform/Services.h"
 #include "progression/Achievements.h"
@@ -25,16 +27,11 @@ std::string Entry(const std::string& fields) {
 
 class AchievementDataTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "dab-achievements-XXXXXX").string();
-        dir_ = mkdtemp(pattern.data());
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     std::variant<std::vector<AchievementData>, std::string> Load(const std::string& text) {
         std::ofstream(dir_ / "achievements.json") << text;
         return LoadAchievementData(dir_ / "achievements.json");
     }
-    fs::path dir_;
+    test::TempDir dir_{"achievements"};
 };
 
 TEST_F(AchievementDataTest, TheShippedListLoadsWhole) {
@@ -74,20 +71,14 @@ TEST_F(AchievementDataTest, EachBadEntryIsRefusedNamingItsField) {
 class AchievementsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        GameConstan::ResetToProcessStart();
-        Platform().prefs = &prefs;
-        Platform().random = &random;
+        process.emplace(Services{.prefs = &prefs, .random = &random});
         tracker.Load();
         Achievements::instance = &tracker;
         GameConstan::hooks.achievementsTracker = [](const std::string& id, float v) {
             Achievements::instance->AchievementsUpdate(id, v);
         };
     }
-    void TearDown() override {
-        Achievements::instance = nullptr;
-        GameConstan::ResetToProcessStart();
-        Platform() = Services{};
-    }
+    void TearDown() override { process.reset(); }
 
     static AchievementData Make(std::string id, AchievementFeed feed, float target, RewardType t1, int r1,
                                 RewardType t2 = RewardType::None, int r2 = 0) {
@@ -104,6 +95,7 @@ class AchievementsTest : public ::testing::Test {
 
     MemoryPrefs prefs;
     Random random{3};
+    std::optional<ProcessState> process;
     Achievements tracker{{
         Make("1", AchievementFeed::Bingos, 10, RewardType::Gem, 5, RewardType::Gold, 100),
         Make("8", AchievementFeed::Coins, 150, RewardType::Gem, 1),

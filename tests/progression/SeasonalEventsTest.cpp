@@ -1,12 +1,14 @@
 // The seasonal events: yearly windows with the one-minute rule, the countdown text, and points
 // and rewards that belong to one event and season.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
+#include "TempDir.h"
 #include "platform/MemoryPrefs.h"
+#include "platform/ProcessState.h"
 #include "platform/Random.h"
 #include "platform/Services.h"
 #include "platform/WallClock.h"
@@ -83,8 +85,7 @@ TEST(EventWindows, AWindowOverTheNewYearBelongsToTheSeasonItOpenedIn) {
 }
 
 TEST(EventCalendarFile, EachBadEntryIsRefusedNamingItsEventAndField) {
-    std::string pattern = (fs::temp_directory_path() / "dab-events-XXXXXX").string();
-    const fs::path dir = mkdtemp(pattern.data());
+    const test::TempDir dir("events");
     const std::string good = R"("Thanksgiving": {"shownFrom": "11-05", "hiddenFrom": "11-26"},
         "Halloween": {"shownFrom": "10-13", "hiddenFrom": "11-03"}, "Spring": {"shownFrom": "02-16", "hiddenFrom": "03-09"},
         "Easter": {"shownFrom": "03-28", "hiddenFrom": "04-27"})";
@@ -107,25 +108,18 @@ TEST(EventCalendarFile, EachBadEntryIsRefusedNamingItsEventAndField) {
         EXPECT_NE(std::get<std::string>(loaded).find(c.error), std::string::npos)
             << std::get<std::string>(loaded);
     }
-    fs::remove_all(dir);
 }
 
 class EventProgressTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        GameConstan::ResetToProcessStart();
-        Platform().prefs = &prefs;
-        Platform().random = &random;
-    }
-    void TearDown() override {
-        GameConstan::ResetToProcessStart();
-        Platform() = Services{};
-    }
+    void SetUp() override { process.emplace(Services{.prefs = &prefs, .random = &random}); }
+    void TearDown() override { process.reset(); }
     void AddPoints(SeasonalEvent e, int n, int season = 2026) {
         for (int i = 0; i < n; ++i) SeasonalEvents::AddPoint(e, season);
     }
     MemoryPrefs prefs;
     Random random{5};
+    std::optional<ProcessState> process;
 };
 
 TEST_F(EventProgressTest, TheRewardIsDueAtTheGoalAndPaysOnce) {

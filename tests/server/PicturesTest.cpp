@@ -2,7 +2,6 @@
 // the game's image loader with its disk cache.
 #include <curl/curl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "TempDir.h"
 #include "TestServer.h"
 #include "platform/TaskQueue.h"
 #include "platform/curl/CurlImageLoader.h"
@@ -30,22 +30,6 @@ std::string ReadFile(const fs::path& path) {
 void WriteFile(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
-
-class ScratchDir {
-  public:
-    ScratchDir() {
-        std::string pattern = (fs::temp_directory_path() / "dab-pictures-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& Path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
 
 struct RawReply {
     long status = 0;
@@ -168,7 +152,7 @@ class PicturesTest : public ::testing::Test {
         return at == std::string::npos ? 0 : std::stoi(metrics.substr(at + key.size()));
     }
 
-    ScratchDir scratch_;
+    test::TempDir scratch_{"pictures"};
     fs::path pictures_, cache_;
     std::unique_ptr<TestDatabase> db_;
     std::unique_ptr<ServerProcess> server_;

@@ -2,12 +2,12 @@
 // pixels; no display needed.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 
+#include "TempDir.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
 
@@ -240,8 +240,8 @@ TEST_F(Offscreen, EveryLocationShowsItsOwnBuiltInPicture) {
 }
 
 TEST_F(Offscreen, PictureFilesAreReadByAbsolutePathOrFromInsideTheRootOnly) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "dab-render-XXXXXX").string();
-    const std::filesystem::path dir = mkdtemp(pattern.data());
+    const test::TempDir temp("render");
+    const std::filesystem::path& dir = temp.Path();
     std::filesystem::create_directories(dir / "root");
     const std::string picture = std::string(DAB_DATA_ROOT) + "/Backgrounds/bg3.png";
     std::filesystem::copy_file(picture, dir / "outside.png");
@@ -256,7 +256,6 @@ TEST_F(Offscreen, PictureFilesAreReadByAbsolutePathOrFromInsideTheRootOnly) {
     bg.image = "file:" + (dir / "outside.png").string();
     Draw();
     EXPECT_EQ(CountAll([](Rgba p) { return IsBar(p); }), 0) << "a downloaded picture fills its element";
-    std::filesystem::remove_all(dir);
 }
 
 TEST_F(Offscreen, EmojiKeepTheirProportionsInAWideBox) {
