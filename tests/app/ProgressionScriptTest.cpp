@@ -39,5 +39,27 @@ TEST(Achievements, GamesInTheBingoSceneFeedTheCardAchievementsAcrossScenesAndRes
     EXPECT_GT(cards(), 2);
 }
 
+TEST(Achievements, TheMapAnnouncesAFinishedOneAndItsRowPaysOnce) {
+    HeadlessGame game;
+    game.Run("scene 2");
+    EXPECT_TRUE(game.Run("ui achievements/achievementsBut/notificationSign").contains("hidden"));
+    game.Run("prefs set-float _Achievement_13 10");
+    game.Run("scene 2");
+    const std::string row = "achievements/actualAchievePop/window/scrollRect/buttonsHolder/12/";
+    const auto title = game.Run("ui achievements/popupNewAchievement/window/achievementTitle");
+    ASSERT_EQ(title["elements"].size(), 1u) << title;
+    EXPECT_EQ(title["elements"][0]["text"], "10 cards");
+    ASSERT_TRUE(game.Run("tap achievements/popupNewAchievement/window/openBut").contains("ok"));
+    EXPECT_EQ(game.Run("ui " + row + "progressText")["elements"][0]["text"], "10 / 10");
+    const int coins = game.Run("state")["GetCoin"];
+    ASSERT_TRUE(game.Run("tap " + row + "butClaim").contains("ok"));
+    EXPECT_TRUE(game.Run("tap " + row + "butClaim").contains("error")) << "a second claim pays nothing";
+    EXPECT_EQ(game.Run("state")["GetCoin"], coins + 300);
+    EXPECT_TRUE(game.Run("ui achievements/achievementsBut/notificationSign").contains("hidden"));
+    // A row short of its target offers no claim.
+    EXPECT_TRUE(game.Run("tap achievements/actualAchievePop/window/scrollRect/buttonsHolder/13/butClaim")
+                    .contains("error"));
+}
+
 }  // namespace
 }  // namespace dab::testing
