@@ -18,6 +18,12 @@ std::string LoadGameData(const std::filesystem::path& root, GameData& data) {
     auto links = LoadLinks(root / "links.json");
     if (!links.ok()) return links.error;
     data.links = std::move(links.value);
+    auto achievements = LoadAchievementData(root / "achievements.json");
+    if (auto* error = std::get_if<std::string>(&achievements)) return *error;
+    data.achievements = std::move(std::get<std::vector<AchievementData>>(achievements));
+    auto events = LoadEventCalendar(root / "events.json");
+    if (auto* error = std::get_if<std::string>(&events)) return *error;
+    data.events = std::get<EventCalendar>(events);
     auto map = LoadMapLayout(root / "map.json", static_cast<int>(data.bingo.dataBase.datas.size()));
     if (!map.ok()) return map.error;
     data.map = std::move(map.value);
