@@ -144,6 +144,9 @@ SimulationStats SimulateGames(const BingoData& data, int games, int difficulty, 
     Random random(seed);
     TaskQueue queue;
     ServicesSwap swap(prefs, random, queue);
+    // The simulated player has seen the tutorials; an open panel would stand the clock still.
+    prefs.SetInt("TutorialStarted", 1);
+    prefs.SetInt("TutorialBooster", 1);
     GameConstan::boostersOn = boosters;  // on by default, as in the game; this player never fires one
     FrameLoop loop(queue);
     BingoSceneOptions options;

@@ -6,6 +6,7 @@
 #include "platform/Element.h"
 #include "settings/SoundManager.h"
 #include "shell/Ui.h"
+#include "state/BoosterKinds.h"
 #include "state/GameConstan.h"
 
 namespace dab {
@@ -14,22 +15,10 @@ MapScreen* MapScreen::instance = nullptr;
 
 namespace {
 
-struct BoosterKind {
-    const char* name;  // element name: the key of the count it shows
-    const char* icon;
-    const char* label;
-    int (*count)();
-};
-
-constexpr std::array<BoosterKind, 7> kBoosterKinds = {{
-    {"BoosterTreasure", "emoji:🎁", "Treasure", &GameConstan::GetBoosterTreasure},
-    {"BoosterDoubleXP", "emoji:⭐", "Double XP", &GameConstan::GetBoosterDoubleXP},
-    {"BoosterDoubleCoins", "emoji:💰", "Double Coins", &GameConstan::GetBoosterDoubleCoins},
-    {"BoosterSingleDaub", "emoji:🎯", "Single Daub", &GameConstan::GetBoosterSingleDaub},
-    {"BoosterDoubleDaub", "emoji:✌️", "Double Daub", &GameConstan::GetBoosterDoubleDaub},
-    {"BoosterTripleDaub", "emoji:🔱", "Triple Daub", &GameConstan::GetBoosterTripleDaub},
-    {"BoosterInstantWin", "emoji:⚡", "Instant Win", &GameConstan::GetBoosterInstantWin},
-}};
+// Element names of the tiles: the keys of the counts they show, in the order of kOwnedKinds.
+constexpr std::array<const char*, kOwnedKinds.size()> kBoosterTiles = {
+    "BoosterTreasure",   "BoosterDoubleXP",   "BoosterDoubleCoins", "BoosterSingleDaub",
+    "BoosterDoubleDaub", "BoosterTripleDaub", "BoosterInstantWin"};
 
 }  // namespace
 
@@ -52,18 +41,18 @@ void MapScreen::Build() {
 
     constexpr float kTile = 180, kGap = 12;
     const float left = (1400 - (kTile * 7 + kGap * 6)) / 2;
-    for (size_t i = 0; i < kBoosterKinds.size(); ++i) {
-        const BoosterKind& kind = kBoosterKinds[i];
-        Element& tile = panel.Add(kind.name, Rect{left + i * (kTile + kGap), 130, kTile, 260});
+    for (size_t i = 0; i < kOwnedKinds.size(); ++i) {
+        const int kind = kOwnedKinds[i];
+        Element& tile = panel.Add(kBoosterTiles[i], Rect{left + i * (kTile + kGap), 130, kTile, 260});
         tile.fill = ui::kPlate;
         tile.cornerRadius = 28;
-        tile.Add("icon", Rect{40, 20, 100, 100}).image = kind.icon;
+        tile.Add("icon", Rect{40, 20, 100, 100}).image = BoosterIcons()[kind];
         Element& count = tile.Add("count", Rect{0, 128, kTile, 64});
         count.fontSize = 48;
         count.bold = true;
         count.textColor = ui::kGold;
         Element& label = tile.Add("label", Rect{0, 196, kTile, 44});
-        label.text = kind.label;
+        label.text = BoosterName(kind);
         label.fontSize = 24;
         label.textColor = ui::kMuted;
         boosterCounts_[i] = &count;
@@ -124,8 +113,8 @@ void MapScreen::PlayLatestLocation() {
 }
 
 void MapScreen::Redraw() {
-    for (size_t i = 0; i < kBoosterKinds.size(); ++i)
-        boosterCounts_[i]->text = std::to_string(kBoosterKinds[i].count());
+    for (size_t i = 0; i < kOwnedKinds.size(); ++i)
+        boosterCounts_[i]->text = std::to_string(OwnedBoosters(kOwnedKinds[i]));
     totals_[0]->text = "Bingos " + std::to_string(GameConstan::totalBingos);
     totals_[1]->text = "Stars " + std::to_string(GameConstan::totalStars);
     totals_[2]->text = "Cards " + std::to_string(GameConstan::totalTickets);

@@ -26,6 +26,9 @@ void BingoTest::SetUp() {
     GameConstan::voiceOn = true;
     prefs.SetInt("PlayerGems1", kGems);
     prefs.SetInt("voiceNr", 1);
+    // A player past the tutorials: an open panel stands the round's clock still.
+    prefs.SetInt("TutorialStarted", 1);
+    prefs.SetInt("TutorialBooster", 1);
     savedSink_ = SetLogSink([this](LogLevel, std::string_view line) { logLines.emplace_back(line); });
     loop.Register(3, "Bingo", [this](FrameLoop& l) {
         BingoSceneOptions options;

@@ -1,4 +1,4 @@
-#include "bingo/BoosterKinds.h"
+#include "state/BoosterKinds.h"
 
 #include "state/GameConstan.h"
 
@@ -6,9 +6,17 @@ namespace dab {
 
 const std::array<std::string, item::kHighestBooster + 1>& BoosterIcons() {
     static const std::array<std::string, item::kHighestBooster + 1> icons{
-        "",           "emoji:🎁", "emoji:⚡", "emoji:💰", "emoji:👛", "emoji:☝️", "emoji:✌️",
-        "emoji:🤟", "emoji:🏆"};
+        "",           "emoji:🎁", "emoji:🌟", "emoji:💰", "emoji:👛", "emoji:☝️", "emoji:✌️",
+        "emoji:🤟", "emoji:⚡"};
     return icons;
+}
+
+std::string BoosterName(int code) {
+    static const std::array<const char*, item::kHighestBooster + 1> names{
+        "",           "Treasure",    "Double XP",   "Double Coins",
+        "Coin Bag",   "Single Daub", "Double Daub", "Triple Daub",
+        "Instant Win"};
+    return code >= 0 && code <= item::kHighestBooster ? names[static_cast<size_t>(code)] : "";
 }
 
 namespace {
