@@ -11,6 +11,8 @@ class Random;
 class Backend;
 class Audio;
 class TaskQueue;
+class WallClock;
+class UrlOpener;
 
 struct Services {
     Prefs* prefs = nullptr;
@@ -18,6 +20,8 @@ struct Services {
     Backend* backend = nullptr;
     Audio* audio = nullptr;
     TaskQueue* mainQueue = nullptr;
+    WallClock* wallClock = nullptr;  // dates and times of day; game code reads no other clock
+    UrlOpener* urls = nullptr;       // web pages and mail links
     Device device;
 };
 

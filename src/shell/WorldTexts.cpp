@@ -1,0 +1,73 @@
+#include "shell/WorldTexts.h"
+
+#include <array>
+#include <utility>
+
+namespace dab {
+namespace {
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 44> kEnglish{{
+    {"UI.Loader.Progress", "Loading: {0}%"},
+    {"UI.MainMenu.Title", "Dabbleton Bingo"},
+    {"UI.MainMenu.Tagline", "Bingo around the world"},
+    {"UI.MainMenu.Play", "PLAY"},
+    {"UI.MainMenu.Version", "v.{0}"},
+    {"UI.Privacy.Title", "Your privacy"},
+    {"UI.Privacy.Text",
+     "Dabbleton keeps your progress on this device and, once you sign in, on the game server. Please read "
+     "our privacy policy and terms of use, then accept them to play."},
+    {"UI.Privacy.PrivacyPolicy", "Privacy policy"},
+    {"UI.Privacy.TermsOfUse", "Terms of use"},
+    {"UI.Privacy.Accept", "ACCEPT"},
+    {"UI.Map.Boosters", "Boosters"},
+    {"UI.Map.YourBoosters", "Your boosters"},
+    {"UI.Map.Bingos", "Bingos {0}"},
+    {"UI.Map.Stars", "Stars {0}"},
+    {"UI.Map.Cards", "Cards {0}"},
+    {"UI.Map.Close", "CLOSE"},
+    {"UI.Booster.Treasure", "Treasure"},
+    {"UI.Booster.DoubleXP", "Double XP"},
+    {"UI.Booster.DoubleCoins", "Double Coins"},
+    {"UI.Booster.SingleDaub", "Single Daub"},
+    {"UI.Booster.DoubleDaub", "Double Daub"},
+    {"UI.Booster.TripleDaub", "Triple Daub"},
+    {"UI.Booster.InstantWin", "Instant Win"},
+    {"UI.Location.Players", "{0} players"},
+    {"UI.Location.CardPrice", "1 card"},
+    {"UI.Location.NextStar", "Star {0} pays"},
+    {"UI.Location.Finished", "All stars won!"},
+    {"UI.Location.FinishedText", "Every star of this location is yours. The next location awaits."},
+    {"UI.Location.Locked", "Locked"},
+    {"UI.Location.ConditionPrevLocation", "Win 2 stars in {0}"},
+    {"UI.Location.ConditionLevel", "Reach level {0}"},
+    {"UI.Location.Play", "PLAY"},
+    {"UI.Location.Loading", "Starting…"},
+    {"UI.Location.NewUnlocked", "New location unlocked!"},
+    {"UI.Location.GoToMap", "MAP"},
+    {"UI.Location.Close", "CLOSE"},
+    {"UI.Chest.Title", "Map chest"},
+    {"UI.Chest.Reward", "You found:"},
+    {"UI.Chest.Collect", "COLLECT"},
+    {"UI.Chest.NotReady", "Opens at {0}"},
+    {"UI.Result.StarReward", "Star {0} reward"},
+    {"UI.Map.Title", "World map"},
+    {"UI.Map.Inventory", "Your boosters"},
+    {"UI.Map.Locked", "Locked"},
+}};
+
+}  // namespace
+
+std::string WorldText(std::string_view key, const std::vector<std::string>& args) {
+    std::string text(key);
+    for (const auto& [k, english] : kEnglish)
+        if (k == key) text = english;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string place = "{" + std::to_string(i) + "}";
+        for (size_t at = text.find(place); at != std::string::npos;
+             at = text.find(place, at + args[i].size()))
+            text.replace(at, place.size(), args[i]);
+    }
+    return text;
+}
+
+}  // namespace dab
