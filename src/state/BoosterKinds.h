@@ -23,8 +23,9 @@ inline constexpr int kHighestBooster = kInstantWin;
 
 // Icons by item code 0 to 8; 0 has none. Every screen that shows a kind takes its picture here.
 const std::array<std::string, item::kHighestBooster + 1>& BoosterIcons();
-// The player's name of each kind by item code ("Double XP"); 0 and unknown codes have none.
-std::string BoosterName(int code);
+// The text key of each kind's name by item code ("UI.Booster.DoubleXP"); empty for 0 and
+// unknown codes.
+std::string BoosterNameKey(int code);
 // The kinds a player owns and counts, in the order every inventory shows them.
 inline constexpr std::array<int, 7> kOwnedKinds{item::kTreasure,   item::kDoubleXp,   item::kDoubleCoins,
                                                 item::kSingleDaub, item::kDoubleDaub, item::kTripleDaub,
