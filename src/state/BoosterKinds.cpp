@@ -11,11 +11,16 @@ const std::array<std::string, item::kHighestBooster + 1>& BoosterIcons() {
     return icons;
 }
 
-std::string BoosterName(int code) {
-    static const std::array<const char*, item::kHighestBooster + 1> names{
-        "",           "Treasure",    "Double XP",   "Double Coins",
-        "Coin Bag",   "Single Daub", "Double Daub", "Triple Daub",
-        "Instant Win"};
+std::string BoosterNameKey(int code) {
+    static const std::array<const char*, item::kHighestBooster + 1> names{"",
+                                                                          "UI.Booster.Treasure",
+                                                                          "UI.Booster.DoubleXP",
+                                                                          "UI.Booster.DoubleCoins",
+                                                                          "UI.Booster.CoinBag",
+                                                                          "UI.Booster.SingleDaub",
+                                                                          "UI.Booster.DoubleDaub",
+                                                                          "UI.Booster.TripleDaub",
+                                                                          "UI.Booster.InstantWin"};
     return code >= 0 && code <= item::kHighestBooster ? names[static_cast<size_t>(code)] : "";
 }
 

@@ -109,8 +109,9 @@ TEST(RoundScript, TheCountBoughtIsRememberedPerLocation) {
     game.Run("scene 3");
     EXPECT_EQ(TextOf(game, count), "3 Cards") << "kept across a restart";
     game.Run("scene 2");
-    ASSERT_TRUE(game.Run("tap mapScreen/playBut").contains("ok"));  // the latest location, 1
-    game.Run("wait 1.7");
+    game.Run("tap mapScreen/stageScrollRect/grid/locations/1");
+    ASSERT_TRUE(game.Run("tap mapScreen/popupLocationSelector/window/butPlay/playBut").contains("ok"));
+    game.Run("wait 4");
     ASSERT_EQ(game.Run("state")["openedLocation"], 1);
     EXPECT_EQ(TextOf(game, count), "2 Cards") << "another location starts from the default";
 }
@@ -144,7 +145,8 @@ TEST(RoundScript, AReadyBoosterCannotBeFiredOnceTheGameIsFinishing) {
 TEST(RoundScript, EveryScreenShowsABoosterKindWithTheSamePictureAndName) {
     HeadlessGame game(FreshDir("data"));
     game.Run("scene 2");
-    const auto map = Shown(game, "mapScreen/boostersPanel");
+    ASSERT_TRUE(game.Run("tap mapScreen/boostersBut").contains("ok"));
+    const auto map = Shown(game, "mapScreen/boostersPopup/boostersPanel");
     OpenSetup(game);
     game.Run(std::string("tap ") + kSetup + "NewPlayBut");
     game.Run("wait 3.7");
@@ -156,7 +158,7 @@ TEST(RoundScript, EveryScreenShowsABoosterKindWithTheSamePictureAndName) {
         {"BoosterInstantWin", "instantPref"}};
     std::vector<std::string> pictures;
     for (const auto& [tile, chip] : kinds) {
-        const std::string mapTile = std::string("mapScreen/boostersPanel/") + tile;
+        const std::string mapTile = std::string("mapScreen/boostersPopup/boostersPanel/") + tile;
         const std::string gameChip = std::string("actualBingo/localBoostersetails/") + chip;
         ASSERT_TRUE(map.count(mapTile + "/icon") && row.count(gameChip + "/icon")) << tile;
         EXPECT_EQ(map.at(mapTile + "/icon")["image"], row.at(gameChip + "/icon")["image"]) << tile;
