@@ -46,6 +46,9 @@ void ResultTest::SetUp() {
     prefs = SqlitePrefs::Open(dir);
     saved_ = Platform();
     Platform().prefs = prefs.get();
+    // A player past the tutorials: an open panel stands the round's clock still.
+    prefs->SetInt("TutorialStarted", 1);
+    prefs->SetInt("TutorialBooster", 1);
     Platform().random = &random;
     Platform().audio = &audio;
     Platform().backend = nullptr;

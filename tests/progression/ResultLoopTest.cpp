@@ -28,9 +28,6 @@ class ResultLoopTest : public ResultTest {
             ++loads;
         };
         prefs->SetInt("PlayerGems1", 1000);
-        // A player past the tutorials: an open panel stands the round's clock still.
-        prefs->SetInt("TutorialStarted", 1);
-        prefs->SetInt("TutorialBooster", 1);
         loop.LoadScene(3);
         loop.Frame(0);
     }
