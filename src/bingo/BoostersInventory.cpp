@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "platform/ProcessState.h"
 #include "shell/Ui.h"
 #include "shell/WorldTexts.h"
 #include "state/BoosterKinds.h"
@@ -16,6 +17,7 @@ constexpr float kChipWidth = 58, kChipGap = 2;
 }  // namespace
 
 BoostersInventory* BoostersInventory::instance = nullptr;
+const ProcessWide kBoostersInventoryInstance(BoostersInventory::instance);
 
 BoostersInventory::BoostersInventory(Scene& scene, Element& panel) : Behaviour(scene, panel) {
     const std::array<Chip, kOwnedKinds.size()> chips = Chips();

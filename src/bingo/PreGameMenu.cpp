@@ -4,6 +4,7 @@
 
 #include "bingo/BingoTexts.h"
 #include "platform/Prefs.h"
+#include "platform/ProcessState.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
@@ -30,6 +31,7 @@ void SetUsable(Element* control, bool usable) {
 }  // namespace
 
 PreGameMenu* PreGameMenu::instance = nullptr;
+const ProcessWide kPreGameMenuInstance(PreGameMenu::instance);
 
 PreGameMenu::PreGameMenu(Scene& scene, Element& screen, const DataBase& table, const Titles& titles)
     : Behaviour(scene, screen), dataBase(table), titles_(titles) {}
