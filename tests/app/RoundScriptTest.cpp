@@ -55,7 +55,7 @@ void OpenSetup(HeadlessGame& game, bool tutorialsSeen = true) {
 }
 
 TEST(RoundScript, HowToPlayHoldsTheClockUntilItIsClosed) {
-    HeadlessGame game(FreshDir("data"));
+    HeadlessGame game;
     OpenSetup(game, false);
     ASSERT_TRUE(game.Run(std::string("tap ") + kSetup + "NewPlayBut").contains("ok"));
     game.Run("wait 3.7");
@@ -71,7 +71,7 @@ TEST(RoundScript, HowToPlayHoldsTheClockUntilItIsClosed) {
 }
 
 TEST(RoundScript, CardChoiceChipsLimitsAndThePaidCount) {
-    HeadlessGame game(FreshDir("data"));
+    HeadlessGame game;
     OpenSetup(game);
     const std::string minus = std::string(kSetup) + "NewMinusCards",
                       plus = std::string(kSetup) + "NewPlusCards";
@@ -97,7 +97,7 @@ TEST(RoundScript, CardChoiceChipsLimitsAndThePaidCount) {
 }
 
 TEST(RoundScript, TheCountBoughtIsRememberedPerLocation) {
-    HeadlessGame game(FreshDir("data"));
+    HeadlessGame game;
     OpenSetup(game);
     const std::string count = std::string(kSetup) + "textNrCards";
     game.Run(std::string("tap ") + kSetup + "cardsSelections/card3");
@@ -127,7 +127,7 @@ bool PlayToBingo(HeadlessGame& game) {
 }
 
 TEST(RoundScript, AReadyBoosterCannotBeFiredOnceTheGameIsFinishing) {
-    HeadlessGame game(FreshDir("data"));
+    HeadlessGame game;
     OpenSetup(game);
     game.Run(std::string("tap ") + kSetup + "cardsSelections/card1");
     game.Run(std::string("tap ") + kSetup + "NewPlayBut");
@@ -143,7 +143,7 @@ TEST(RoundScript, AReadyBoosterCannotBeFiredOnceTheGameIsFinishing) {
 }
 
 TEST(RoundScript, EveryScreenShowsABoosterKindWithTheSamePictureAndName) {
-    HeadlessGame game(FreshDir("data"));
+    HeadlessGame game;
     game.Run("scene 2");
     ASSERT_TRUE(game.Run("tap mapScreen/boostersBut").contains("ok"));
     const auto map = Shown(game, "mapScreen/boostersPopup/boostersPanel");
@@ -170,7 +170,7 @@ TEST(RoundScript, EveryScreenShowsABoosterKindWithTheSamePictureAndName) {
 }
 
 TEST(RoundScript, TheTopBarCountsUpOnceToItsValues) {
-    HeadlessGame game(FreshDir("data"));
+    HeadlessGame game;
     game.Run("scene 2");
     const std::string coins = "topBar/coinTxtBox/coinTxt";
     std::vector<int> shown;
