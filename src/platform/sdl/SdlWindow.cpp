@@ -200,6 +200,7 @@ std::optional<double> IdleWait(const FrameLoop& loop) {
 
 int RunFrames(FrameLoop& loop, const WindowOptions& options, SDL_Window* window, SDL_Renderer* renderer) {
     SdlRenderer draw(renderer, options.fonts);
+    draw.SetPictureRoot(options.pictureRoot);
     const bool vsync = HasVsync(renderer);
     const Element empty("empty");
     FrameClock clock(options.fixedDt);
