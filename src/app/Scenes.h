@@ -7,8 +7,8 @@
 #include "bingo/BingoData.h"
 #include "platform/FrameLoop.h"
 #include "progression/Achievements.h"
-#include "progression/SeasonalEvents.h"
 #include "progression/MapLayout.h"
+#include "progression/SeasonalEvents.h"
 #include "settings/MusicSets.h"
 #include "shell/PrivacyPolicy.h"
 
@@ -20,7 +20,7 @@ struct GameData {
     Links links;      // the privacy-policy and terms-of-use pages
     std::vector<AchievementData> achievements;
     EventCalendar events;
-    MapLayout map;    // where the map's locations and chests sit
+    MapLayout map;  // where the map's locations and chests sit
 };
 
 // Reads and checks every data file under root; returns the first error ("file: entry: field"),

@@ -23,8 +23,8 @@ struct Services {
     Backend* backend = nullptr;
     Audio* audio = nullptr;
     TaskQueue* mainQueue = nullptr;
-    ImageLoader* images = nullptr;  // null: no remote pictures (offline, headless)
-    std::string picturesAddress;    // the prefix of the location pictures' addresses
+    ImageLoader* images = nullptr;   // null: no remote pictures (offline, headless)
+    std::string picturesAddress;     // the prefix of the location pictures' addresses
     WallClock* wallClock = nullptr;  // dates and times of day; game code reads no other clock
     UrlOpener* urls = nullptr;       // web pages and mail links
     Device device;
