@@ -221,6 +221,16 @@ TEST(Program, WindowDrawsTheResultScreenWithItsClaimButton) {
                                        });
 }
 
+TEST(Program, WindowDrawsTheAchievementsWithTheFinishedOnesClaimAndBar) {
+    ExpectScreenshotOfScript(
+        "achievements", {
+                            {"the window", 300, 100, 300, 60, {64, 40, 130}, 0.8},
+                            {"the title in gold", 742, 108, 436, 50, kGold, 0.12},
+                            {"the finished row's claim button", 1460, 570, 130, 40, kGreenButton, 0.6},
+                            {"the finished row's full green bar", 480, 632, 450, 12, {88, 214, 104}, 0.8},
+                        });
+}
+
 TEST(Program, WindowDrawsTheMapCentredOnTheLatestLocationWithLockedOnesGreyed) {
     if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
     const Shot shot = ScreenshotOfScript("map");
