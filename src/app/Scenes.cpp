@@ -21,6 +21,9 @@ std::string LoadGameData(const std::filesystem::path& root, GameData& data) {
     auto map = LoadMapLayout(root / "map.json", static_cast<int>(data.bingo.dataBase.datas.size()));
     if (auto* error = std::get_if<std::string>(&map)) return *error;
     data.map = std::move(std::get<MapLayout>(map));
+    data.slots->machines = LoadSlotMachines((root / "slots").string());
+    if (!data.slots->machines.ok()) return data.slots->machines.error;
+    if (!data.music.set1.empty()) data.slots->music = data.music.set1.front();
     return {};
 }
 
@@ -31,6 +34,11 @@ void RegisterScenes(FrameLoop& loop, const GameData& data) {
     loop.Register(2, "Map", [&data](FrameLoop& l) {
         return std::make_unique<MapScene>(l, data.bingo.dataBase, data.bingo.titles, data.map, data.music);
     });
+    loop.Register(kSlotIntroScene, "SlotIntro", [](FrameLoop& l) { return std::make_unique<IntroScene>(l); });
+    loop.Register(kSlotLobbyScene, "Lobby",
+                  [&data](FrameLoop& l) { return std::make_unique<LobbyScene>(l, *data.slots); });
+    loop.Register(kSlotGameScene, "SlotGame",
+                  [&data](FrameLoop& l) { return std::make_unique<SlotGameScene>(l, *data.slots); });
     loop.Register(3, "Bingo", [&data](FrameLoop& l) {
         auto scene = MakeBingoScene(l, data.bingo);
         // The game's music: the location's track, chosen when the scene starts.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "bingo/BingoData.h"
@@ -9,14 +10,17 @@
 #include "progression/MapLayout.h"
 #include "settings/MusicSets.h"
 #include "shell/PrivacyPolicy.h"
+#include "slots/SlotScenes.h"
 
 namespace dab {
 
 struct GameData {
     BingoData bingo;  // the location table, opponents and location titles
     MusicSets music;  // background track names per location, both music sets
-    Links links;      // the privacy-policy and terms-of-use pages
-    MapLayout map;    // where the map's locations and chests sit
+    // The slot machines and the lobby's choice, which the scenes change while the data stays const.
+    std::unique_ptr<SlotsPlay> slots = std::make_unique<SlotsPlay>();
+    Links links;    // the privacy-policy and terms-of-use pages
+    MapLayout map;  // where the map's locations and chests sit
 };
 
 // Reads and checks every data file under root; returns the first error ("file: entry: field"),

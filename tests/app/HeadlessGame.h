@@ -22,7 +22,10 @@ inline std::filesystem::path FreshDir(const std::string& name) {
 
 class HeadlessGame {
   public:
-    explicit HeadlessGame(std::filesystem::path dataDir, uint64_t seed = 1) : dataDir_(std::move(dataDir)) {
+    // dataRoot: the game's data files; empty for the shipped ones.
+    explicit HeadlessGame(std::filesystem::path dataDir, uint64_t seed = 1,
+                          std::filesystem::path dataRoot = {})
+        : dataDir_(std::move(dataDir)), dataRoot_(std::move(dataRoot)) {
         Open(seed);
     }
 
@@ -47,12 +50,14 @@ class HeadlessGame {
         SessionConfig config;
         config.dataDir = dataDir_;
         config.seed = seed;
+        if (!dataRoot_.empty()) config.dataRoot = dataRoot_;
         std::string error;
         session_ = GameSession::Open(std::move(config), error);
         if (!session_) throw std::runtime_error(error);
     }
 
     std::filesystem::path dataDir_;
+    std::filesystem::path dataRoot_;
     std::unique_ptr<GameSession> session_;
 };
 
