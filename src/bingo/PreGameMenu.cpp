@@ -4,6 +4,7 @@
 
 #include "bingo/BingoTexts.h"
 #include "platform/Prefs.h"
+#include "platform/ProcessState.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
@@ -23,6 +24,7 @@ constexpr int kSlotIntroScene = 6;  // the slot mini-game's intro, then its lobb
 }  // namespace
 
 PreGameMenu* PreGameMenu::instance = nullptr;
+const ProcessWide kPreGameMenuInstance(PreGameMenu::instance);
 
 PreGameMenu::PreGameMenu(Scene& scene, Element& screen, const DataBase& table, const Titles& titles)
     : Behaviour(scene, screen), dataBase(table), titles_(titles) {}

@@ -28,7 +28,7 @@ void OpenMachine(HeadlessGame& game, const std::string& machine) {
 }
 
 TEST(Slots, TheSetupScreensSlotButtonLeadsThroughTheIntroToTheLobby) {
-    HeadlessGame game(FreshDir("slots"));
+    HeadlessGame game;
     game.Run("scene 2");  // the map loads the player state, first-run values included
     game.Run("prefs set-int PlayerCoins 20000");
     game.Run("prefs set-int TotalTickets 10");
@@ -54,7 +54,7 @@ TEST(Slots, TheSetupScreensSlotButtonLeadsThroughTheIntroToTheLobby) {
 }
 
 TEST(Slots, ASpinWithTooFewCoinsIsRefused) {
-    HeadlessGame game(FreshDir("slots"));
+    HeadlessGame game;
     game.Run("prefs set-int PlayerCoins 5");
     OpenMachine(game, "fruit");
     game.Run("tap bottomBar/btnMaxLine");  // 20 coins a spin
@@ -66,7 +66,7 @@ TEST(Slots, ASpinWithTooFewCoinsIsRefused) {
 }
 
 TEST(Slots, LeavingTheMachineKeepsTheMainGamesVolumes) {
-    HeadlessGame game(FreshDir("slots"));
+    HeadlessGame game;
     game.Run("prefs set-float SoundVolume 0.3");
     game.Run("prefs set-float MusicVolume 0.7");
     game.Run("prefs set-int PlayerCoins 1000");
@@ -98,8 +98,8 @@ std::filesystem::path ScatterMachineRoot(const std::filesystem::path& dir) {
 }
 
 TEST(Slots, AFreeSpinRunPlaysItselfOutWithNoCoinsLeft) {
-    const auto dir = FreshDir("slots");
-    HeadlessGame game(dir, 1, ScatterMachineRoot(dir));
+    const test::TempDir dir("slots-data");
+    HeadlessGame game(1, ScatterMachineRoot(dir.Path()));
     OpenMachine(game, "scatter");
     bool ran = false;
     for (int spin = 0; spin < 60 && !ran; ++spin) {
