@@ -9,6 +9,7 @@
 #include "platform/Services.h"
 #include "settings/SoundManager.h"
 #include "shell/Ui.h"
+#include "slots/SlotPopup.h"
 #include "state/GameConstan.h"
 
 namespace dab {
@@ -171,12 +172,7 @@ void SceneSlotGame::BuildSplash(Element& root) {
 }
 
 void SceneSlotGame::BuildOption(Element& root) {
-    option_ = &ui::Hidden(root.Add("option", {0, 0, 1920, 1080}));
-    option_->fill = Color{0, 0, 0, 160};
-    option_->blocksClicks = true;
-    Element& panel = ui::Panel(*option_, "Dialog", {610, 250, 700, 580}, ui::kPanel, 36);
-    panel.outline = ui::kGold;
-    panel.outlineWidth = 4;
+    Element& panel = SlotPopup(root, "option", {610, 250, 700, 580}, option_);
     ui::Label(panel, "title", {0, 30, 700, 80}, "Options", 56, ui::kGold, true);
     const auto toggle = [&](const char* name, const char* label, float y, bool on,
                             void (TavAudioManager::*set)(bool)) {
@@ -199,12 +195,7 @@ void SceneSlotGame::BuildOption(Element& root) {
 }
 
 void SceneSlotGame::BuildPayTable(Element& root) {
-    payTable_ = &ui::Hidden(root.Add("payTable", {0, 0, 1920, 1080}));
-    payTable_->fill = Color{0, 0, 0, 170};
-    payTable_->blocksClicks = true;
-    Element& panel = ui::Panel(*payTable_, "Dialog", {360, 110, 1200, 860}, ui::kPanel, 36);
-    panel.outline = ui::kGold;
-    panel.outlineWidth = 4;
+    Element& panel = SlotPopup(root, "payTable", {360, 110, 1200, 860}, payTable_);
     ui::Label(panel, "title", {0, 20, 1200, 80}, "Pay table", 56, ui::kGold, true);
     payPage_ = &panel.Add("page", {60, 110, 1080, 600});
     ui::Button(

@@ -4,6 +4,7 @@
 
 #include "platform/Services.h"
 #include "shell/Ui.h"
+#include "slots/SlotPopup.h"
 #include "slots/TavNumber.h"
 #include "state/GameConstan.h"
 
@@ -21,13 +22,7 @@ const char* const kSuitNames[] = {"clover", "heart", "spade", "diamond"};
 UIDoubleGame::UIDoubleGame(Scene& scene, Element& parent, TavAudioManager& audio,
                            std::function<void(double)> onEnd)
     : scene_(scene), audio_(audio), onEnd_(std::move(onEnd)) {
-    Element& backdrop = ui::Hidden(parent.Add("doubleGame", {0, 0, 1920, 1080}));
-    backdrop.fill = Color{0, 0, 0, 160};
-    backdrop.blocksClicks = true;
-    Dialog = &backdrop;
-    Element& panel = ui::Panel(backdrop, "Dialog", {260, 120, 1400, 840}, ui::kPanel, 36);
-    panel.outline = ui::kGold;
-    panel.outlineWidth = 4;
+    Element& panel = SlotPopup(parent, "doubleGame", {260, 120, 1400, 840}, Dialog);
     Title = &ui::Label(panel, "Title", {0, 30, 1400, 80}, "", 56, ui::kGold, true);
     Element& row = panel.Add("CardsRight", {140, 150, 1120, 200});
     for (int i = 0; i < DoubleGame::kPreviousCards; ++i) {
