@@ -302,6 +302,10 @@ void SceneSlotGame::DrawReels() {
     const float pulse = Slot.WinPulseScale();
     for (int r = 0; r < kSlotReels; ++r) {
         const UISGReel& reel = Slot.Reels[r];
+        // The reel kept spinning in anticipation glows while it is the one landing.
+        Element& strip = *cells_[r][0]->Parent();
+        strip.fill = reel.anticipating && reel.InSpin && Slot.ActiveReel == r ? Color{255, 200, 40, 150}
+                                                                              : Color{0, 0, 0, 0};
         const bool fullColumn = reel.bWildFCExist && !reel.InSpin;
         fullColumnWild_[r]->SetVisible(fullColumn);
         for (int k = 0; k < UISGReel::kCells; ++k) {
