@@ -69,8 +69,8 @@ const BadCase kBadCases[] = {
 
 class BadMachine : public ::testing::TestWithParam<BadCase> {
   protected:
-    TempDir temp_{"slots"};
-    const std::filesystem::path& dir_ = temp_.Path();
+    test::TempDir temp_{"slots"};
+    const std::filesystem::path dir_ = temp_.Path();
 };
 
 TEST_P(BadMachine, IsRefusedNamingFileMachineAndField) {
