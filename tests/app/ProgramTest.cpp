@@ -112,16 +112,16 @@ struct Shot {
 };
 
 // Under a virtual X server the window draws the moment a script of docs/screenshots reaches.
-Shot ScreenshotOfScript(const std::string& scriptName) {
+Shot ScreenshotOfScript(const std::string& scriptName, int frames = 5) {
     const TempDir dir("program");
     const fs::path png = dir / (scriptName + ".png");
     // SDL loads the X and GL driver libraries itself and unloads them before exit, so what they keep
     // until then shows as leaks in no known module; the window's own code is leak-checked by the
     // window tests, which keep those libraries mapped. Address and undefined-behaviour checks stay on.
-    const Result r =
-        Shell("ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' " + kGame +
-              " --seed 3 --frames 5 --data-dir " + (dir / "player").string() + " --script " +
-              DAB_SCREENSHOT_SCRIPTS + "/" + scriptName + ".script --screenshot " + png.string());
+    const Result r = Shell("ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' " + kGame +
+                           " --seed 3 --frames " + std::to_string(frames) + " --data-dir " +
+                           (dir / "player").string() + " --script " + DAB_SCREENSHOT_SCRIPTS + "/" +
+                           scriptName + ".script --screenshot " + png.string());
     EXPECT_EQ(r.code, 0) << r.output;
     Shot shot;
     SDL_Surface* loaded = IMG_Load(png.c_str());
@@ -221,6 +221,16 @@ TEST(Program, WindowDrawsTheResultScreenWithItsClaimButton) {
                                        });
 }
 
+TEST(Program, WindowDrawsTheAchievementsWithTheFinishedOnesClaimAndBar) {
+    ExpectScreenshotOfScript(
+        "achievements", {
+                            {"the window", 300, 100, 300, 60, {64, 40, 130}, 0.8},
+                            {"the title in gold", 742, 108, 436, 50, kGold, 0.12},
+                            {"the finished row's claim button", 1460, 570, 130, 40, kGreenButton, 0.6},
+                            {"the finished row's full green bar", 480, 632, 450, 12, {88, 214, 104}, 0.8},
+                        });
+}
+
 TEST(Program, WindowDrawsTheMapCentredOnTheLatestLocationWithLockedOnesGreyed) {
     if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
     const Shot shot = ScreenshotOfScript("map");
@@ -305,6 +315,38 @@ TEST(Program, WindowDrawsTheDoubleGameWithItsCards) {
         EXPECT_GT(CountNear(shot, {405.f + i * 150, 300, 20, 40}, {250, 248, 240}, 12), 20) << "card " << i;
     EXPECT_GT(CountNear(shot, {1290, 285, 30, 50}, {120, 40, 160}, 20), 30) << "the face-down card";
     EXPECT_GT(CountNear(shot, {335, 650, 40, 40}, {214, 40, 56}, 20), 100) << "the red button";
+}
+
+TEST(Program, WindowDrawsTheLoaderWithItsPercentage) {
+    if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const Shot shot = ScreenshotOfScript("loader", 2);  // as docs/screenshots/loader.script asks
+    ASSERT_EQ(shot.w, 1280);
+    // The gold title and the white percentage line below it.
+    const auto count = [&](float top, float bottom, auto wanted) {
+        int n = 0;
+        for (float y = top; y < bottom; y += 1.5f)
+            for (float x = 600; x < 1320; x += 1.5f) n += wanted(shot.At(x, y));
+        return n;
+    };
+    EXPECT_GT(count(400, 500, [](auto c) { return c[0] > 220 && c[1] > 170 && c[2] < 140; }), 300);
+    EXPECT_GT(count(725, 785, [](auto c) { return c[0] > 150 && c[2] > 180; }), 100) << "Loading: 0%";
+}
+
+TEST(Program, WindowDrawsTheMainMenuWithTheConsentPopupOverIt) {
+    if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const Shot shot = ScreenshotOfScript("main-menu");
+    ASSERT_EQ(shot.w, 1280);
+    // The popup's green accept button and its gold title.
+    const auto accept = shot.At(500 + 460, 560 + 220);
+    EXPECT_NEAR(accept[0], 58, 12);
+    EXPECT_NEAR(accept[1], 196, 12);
+    int gold = 0;
+    for (float y = 270; y < 330; y += 1.5f)
+        for (float x = 700; x < 1220; x += 1.5f) {
+            const auto c = shot.At(x, y);
+            gold += c[0] > 220 && c[1] > 170 && c[2] < 140;
+        }
+    EXPECT_GT(gold, 300) << "Your privacy";
 }
 
 }  // namespace
