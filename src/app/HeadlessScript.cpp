@@ -96,6 +96,11 @@ int HeadlessScript::Run(std::istream& in, std::ostream& out) {
 }
 
 std::string HeadlessScript::Scene(const std::string& arg) {
+    if (arg.empty()) {  // which scene is running
+        const auto* current = loop_.Current();
+        if (!current) return Error("no scene loaded");
+        return Ok({{"scene", current->Number()}, {"name", current->Name()}});
+    }
     int number = 0;
     const bool known = ParseNumber(arg, number) ? loop_.LoadScene(number) : loop_.LoadScene(arg);
     if (!known) return Error("unknown scene '" + arg + "'");

@@ -27,6 +27,9 @@ std::string LoadGameData(const std::filesystem::path& root, GameData& data) {
     auto map = LoadMapLayout(root / "map.json", static_cast<int>(data.bingo.dataBase.datas.size()));
     if (!map.ok()) return map.error;
     data.map = std::move(map.value);
+    data.slots->machines = LoadSlotMachines((root / "slots").string());
+    if (!data.slots->machines.ok()) return data.slots->machines.error;
+    if (!data.music.set1.empty()) data.slots->music = data.music.set1.front();
     return {};
 }
 
@@ -37,6 +40,11 @@ void RegisterScenes(FrameLoop& loop, const GameData& data) {
     loop.Register(2, "Map", [&data](FrameLoop& l) {
         return std::make_unique<MapScene>(l, data.bingo.dataBase, data.bingo.titles, data.map, data.music);
     });
+    loop.Register(kSlotIntroScene, "SlotIntro", [](FrameLoop& l) { return std::make_unique<IntroScene>(l); });
+    loop.Register(kSlotLobbyScene, "Lobby",
+                  [&data](FrameLoop& l) { return std::make_unique<LobbyScene>(l, *data.slots); });
+    loop.Register(kSlotGameScene, "SlotGame",
+                  [&data](FrameLoop& l) { return std::make_unique<SlotGameScene>(l, *data.slots); });
     loop.Register(3, "Bingo", [&data](FrameLoop& l) {
         auto scene = MakeBingoScene(l, data.bingo);
         // The game's music: the location's track, chosen when the scene starts.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "bingo/BingoData.h"
@@ -11,6 +12,7 @@
 #include "progression/SeasonalEvents.h"
 #include "settings/MusicSets.h"
 #include "shell/PrivacyPolicy.h"
+#include "slots/SlotScenes.h"
 
 namespace dab {
 
@@ -21,6 +23,8 @@ struct GameData {
     std::vector<AchievementData> achievements;
     EventCalendar events;
     MapLayout map;  // where the map's locations and chests sit
+    // The slot machines and the lobby's choice, which the scenes change while the data stays const.
+    std::unique_ptr<SlotsPlay> slots = std::make_unique<SlotsPlay>();
 };
 
 // Reads and checks every data file under root; returns the first error ("file: entry: field"),

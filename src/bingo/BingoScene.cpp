@@ -151,7 +151,8 @@ void BingoScene::BuildSetup(Element& screen) {
 
     Element& bottom = screen.Add("bottomBar", {0, 988, kDesignWidth, 92});
     menu.bottomBar = &bottom;
-    menu.slotsBut = &Hidden(ui::Button(bottom, "slotsBut", {1660, 8, 230, 72}, "Slots", ui::kPink, {}, 34));
+    menu.slotsBut = &Hidden(ui::Button(
+        bottom, "slotsBut", {1660, 8, 230, 72}, "Slots", ui::kPink, [&menu] { menu.GoToSlots(); }, 34));
     // Hooks of the card-layout setting, the account button and the leaderboard panel, whose
     // screens come with their own features.
     menu.butMultipleCardsDisplaySetting = &bottom.Add("butMultipleCardsDisplaySetting");

@@ -20,6 +20,7 @@ constexpr double kStartGameDelay = 3.5;
 constexpr int kSlotsCoins = 10001;
 constexpr int kSlotsTickets = 4;
 constexpr int kMapScene = 2;
+constexpr int kSlotIntroScene = 6;  // the slot mini-game's intro, then its lobby
 constexpr float kDisabledOpacity = 0.35f;
 
 // A control that cannot act now looks it.
@@ -185,11 +186,15 @@ void PreGameMenu::DelayStartGame(double time) {
     });
 }
 
-void PreGameMenu::GoToMapScreen() {
+void PreGameMenu::GoToMapScreen() { LoadSceneByButton(kMapScene); }
+
+void PreGameMenu::GoToSlots() { LoadSceneByButton(kSlotIntroScene); }
+
+void PreGameMenu::LoadSceneByButton(int sceneNumber) {
     if (teleport_ && teleport_->Loading()) return;
     SoundManager::Instance().SoundButtonClick();
     teleport_.emplace(scene(), canvas);
-    teleport_->LoadScene(kMapScene);
+    teleport_->LoadScene(sceneNumber);
 }
 
 }  // namespace dab

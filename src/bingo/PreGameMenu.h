@@ -35,6 +35,8 @@ class PreGameMenu : public Behaviour {
     void NewPlayBut();
     void SelectNrTickets(int nr);
     void GoToMapScreen();
+    // The slot button: the slot mini-game's intro.
+    void GoToSlots();
     void StartsInNumberChange();
     void TinyAnimationelay(double time);
     void DelayStartGame(double time);
@@ -80,6 +82,7 @@ class PreGameMenu : public Behaviour {
 
   private:
     void CheckShowSlots();
+    void LoadSceneByButton(int sceneNumber);
     void PrintTitles();
     void CheckShowMultipleCardsSetting();
     const Datas* Record() const;

@@ -15,7 +15,11 @@ namespace dab::testing {
 
 class HeadlessGame {
   public:
-    explicit HeadlessGame(uint64_t seed = 1) { Open(seed); }
+    // dataRoot: the game's data files; empty for the shipped ones.
+    explicit HeadlessGame(uint64_t seed = 1, std::filesystem::path dataRoot = {})
+        : dataRoot_(std::move(dataRoot)) {
+        Open(seed);
+    }
 
     // Ends the session and starts a new one on the same data, as a restart of the game would.
     void Restart(uint64_t seed = 2) {
@@ -38,12 +42,14 @@ class HeadlessGame {
         SessionConfig config;
         config.dataDir = dataDir_.Path();
         config.seed = seed;
+        if (!dataRoot_.empty()) config.dataRoot = dataRoot_;
         std::string error;
         session_ = GameSession::Open(std::move(config), error);
         if (!session_) throw std::runtime_error(error);
     }
 
     test::TempDir dataDir_{"game"};
+    std::filesystem::path dataRoot_;
     std::unique_ptr<GameSession> session_;
 };
 

@@ -268,6 +268,55 @@ TEST(Program, WindowDrawsTheLocationCardWithItsTitleAndPlayButton) {
     EXPECT_LT(shot.At(1190, 447)[0], 60);
 }
 
+struct Area {
+    float x, y, w, h;  // design units
+};
+
+// Pixels near colour c (each channel within tolerance) in a design-space rectangle.
+int CountNear(const Shot& shot, Area area, std::array<int, 3> c, int tolerance) {
+    int count = 0;
+    for (float y = area.y; y < area.y + area.h; y += 1.5f)
+        for (float x = area.x; x < area.x + area.w; x += 1.5f) {
+            const auto p = shot.At(x, y);
+            count += std::abs(p[0] - c[0]) <= tolerance && std::abs(p[1] - c[1]) <= tolerance &&
+                     std::abs(p[2] - c[2]) <= tolerance;
+        }
+    return count;
+}
+
+TEST(Program, WindowDrawsTheSlotLobbyWithItsMachines) {
+    if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const Shot shot = ScreenshotOfScript("slots-lobby");
+    ASSERT_EQ(shot.w, 1280);
+    // Each machine's card has its gold Play button and its picture (the cherry's red).
+    EXPECT_GT(CountNear(shot, {520, 830, 80, 40}, {255, 204, 64}, 20), 200) << "the first card's Play button";
+    EXPECT_GT(CountNear(shot, {1160, 830, 80, 40}, {255, 204, 64}, 20), 200)
+        << "the second card's Play button";
+    EXPECT_GT(CountNear(shot, {500, 340, 280, 280}, {220, 20, 40}, 60), 300) << "the cherry";
+}
+
+TEST(Program, WindowDrawsAWinningSpinWithItsLine) {
+    if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const Shot shot = ScreenshotOfScript("slots-win");
+    ASSERT_EQ(shot.w, 1280);
+    // The first winning line (line 1, red) runs along the middle row across all five reels.
+    for (float x : {560.f, 900.f, 1300.f})
+        EXPECT_GT(CountNear(shot, {x, 455, 60, 30}, {255, 59, 48}, 40), 8) << "line dots near x " << x;
+    // The win counter shows gold digits.
+    EXPECT_GT(CountNear(shot, {1150, 905, 200, 60}, {255, 204, 64}, 30), 100);
+}
+
+TEST(Program, WindowDrawsTheDoubleGameWithItsCards) {
+    if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const Shot shot = ScreenshotOfScript("slots-double");
+    ASSERT_EQ(shot.w, 1280);
+    // Five dealt cards face up, the card to guess face down, and the red colour button.
+    for (int i = 0; i < 5; ++i)
+        EXPECT_GT(CountNear(shot, {405.f + i * 150, 300, 20, 40}, {250, 248, 240}, 12), 20) << "card " << i;
+    EXPECT_GT(CountNear(shot, {1290, 285, 30, 50}, {120, 40, 160}, 20), 30) << "the face-down card";
+    EXPECT_GT(CountNear(shot, {335, 650, 40, 40}, {214, 40, 56}, 20), 100) << "the red button";
+}
+
 TEST(Program, WindowDrawsTheLoaderWithItsPercentage) {
     if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
     const Shot shot = ScreenshotOfScript("loader", 2);  // as docs/screenshots/loader.script asks
