@@ -13,6 +13,8 @@ class Audio;
 class TaskQueue;
 class WallClock;
 class UrlOpener;
+class Credentials;
+class Reachability;
 
 struct Services {
     Prefs* prefs = nullptr;
@@ -22,6 +24,8 @@ struct Services {
     TaskQueue* mainQueue = nullptr;
     WallClock* wallClock = nullptr;  // dates and times of day; game code reads no other clock
     UrlOpener* urls = nullptr;       // web pages and mail links
+    Credentials* credentials = nullptr;    // account secrets, never the preferences
+    Reachability* reachability = nullptr;  // whether the game backend answers
     Device device;
 };
 
