@@ -6,6 +6,7 @@
 #include "app/HeadlessScript.h"
 #include "app/StateJson.h"
 #include "platform/OfflineBackend.h"
+#include "platform/ProcessState.h"
 #include "platform/Reachability.h"
 #include "platform/Services.h"
 #include "platform/curl/CurlBackend.h"
@@ -91,9 +92,7 @@ std::unique_ptr<GameSession> GameSession::Open(SessionConfig config, std::string
         session->urlOpener_ = std::move(recording);
     }
 
-    GameConstan::ResetToProcessStart();
-    GameConstan::buildType = BuildTypeOfThisBuild();
-    Services& services = Platform();
+    Services services;
     services.prefs = session->prefs_.get();
     services.random = &session->random_;
     services.backend = session->backend_.get();
@@ -105,6 +104,8 @@ std::unique_ptr<GameSession> GameSession::Open(SessionConfig config, std::string
     services.reachability = session->reachability_.get();
     services.device = config.device;
     services.device.uniqueId = LoadOrCreateDeviceId(config.dataDir);
+    session->process_ = std::make_unique<ProcessState>(services);
+    GameConstan::buildType = BuildTypeOfThisBuild();
 
     RegisterScenes(session->loop_, session->data_);
     // The effects volume answers its keys on every screen.
@@ -120,9 +121,7 @@ GameSession::~GameSession() {
     loop_.Shutdown();
     if (!prefs_) return;  // never opened: nothing was wired
     prefs_->Save();
-    SoundManager::DestroyInstance();
-    Platform() = Services{};
-    GameConstan::ResetToProcessStart();
+    process_.reset();
 }
 
 HeadlessScript& GameSession::Script() {

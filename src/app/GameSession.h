@@ -24,6 +24,7 @@ class Backend;
 class Reachability;
 class SqlitePrefs;
 class HeadlessScript;
+class ProcessState;
 
 struct SessionConfig {
     std::filesystem::path dataDir;
@@ -77,6 +78,7 @@ class GameSession {
     std::unique_ptr<UrlOpener> urlOpener_;
     RecordingUrlOpener* recordedUrls_ = nullptr;
     std::unique_ptr<HeadlessScript> script_;
+    std::unique_ptr<ProcessState> process_;  // set once everything it wires exists
 };
 
 }  // namespace dab

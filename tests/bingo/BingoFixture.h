@@ -17,6 +17,7 @@
 #include "platform/FrameLoop.h"
 #include "platform/Log.h"
 #include "platform/MemoryPrefs.h"
+#include "platform/ProcessState.h"
 #include "platform/Random.h"
 #include "platform/Services.h"
 #include "platform/TaskQueue.h"
@@ -66,8 +67,7 @@ class BingoTest : public ::testing::Test {
     double gameStart = 0;
 
   private:
-    Services saved_;
-    LogSink savedSink_;
+    std::optional<ProcessState> process_;
     std::optional<int> difficulty_;
 };
 

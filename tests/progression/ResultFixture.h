@@ -7,11 +7,14 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "TempDir.h"
 #include "platform/Audio.h"
 #include "platform/FrameLoop.h"
 #include "platform/Log.h"
+#include "platform/ProcessState.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
@@ -73,7 +76,7 @@ class ResultTest : public ::testing::Test {
     // Four locations, n from level n + 1, one card 10 x (n + 1) gems, three collectibles each.
     static DataBase Table();
 
-    std::filesystem::path dir;
+    TempDir dir{"result"};
     std::unique_ptr<SqlitePrefs> prefs;
     Random random{77};
     TaskQueue queue;
@@ -87,8 +90,7 @@ class ResultTest : public ::testing::Test {
     std::vector<std::string> logLines;
 
   private:
-    Services saved_;
-    LogSink savedSink_;
+    std::optional<ProcessState> process_;
     bool withNextLocationPopup_ = false;
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/ProcessState.h"
 #include "progression/ResultRules.h"
 #include "state/GameConstan.h"
 
@@ -35,8 +36,7 @@ TEST(PlaceBonus, ByPlace) {
 
 class WinningsTest : public ::testing::Test {
   protected:
-    void SetUp() override { GameConstan::ResetToProcessStart(); }
-    void TearDown() override { GameConstan::ResetToProcessStart(); }
+    const ProcessState process_{Services{}};
 };
 
 TEST_F(WinningsTest, WorkedExamplePlaceTwoThirtyDaubsOneBingo) {
