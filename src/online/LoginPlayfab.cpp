@@ -194,15 +194,15 @@ void LoginPlayfab::OnLoginFailure(const BackendError& error) {
 void LoginPlayfab::OnClickRegister() {
     SoundManager::Instance().SoundButtonClick();
     HideErrors();
-    Platform().backend->Register(
-        ReturnEmailWithoutSpecialChars(), userEmail, userPassword, Alive([this](const std::string& playerId) {
-            Log("Congratulations, OnRegisterSuccess!");
-            RememberEmailAccount(userEmail, userPassword);
-            Store().SetString(kPlayFabIdKey, playerId);
-            SendImportantStuffToPlayFab();
-            MoveToNextScene();
-        }),
-        Alive([this](const BackendError& error) { OnRegisterFailure(error); }));
+    Platform().backend->Register(ReturnEmailWithoutSpecialChars(), userEmail, userPassword,
+                                 Alive([this](const std::string& playerId) {
+                                     Log("Congratulations, OnRegisterSuccess!");
+                                     RememberEmailAccount(userEmail, userPassword);
+                                     Store().SetString(kPlayFabIdKey, playerId);
+                                     SendImportantStuffToPlayFab();
+                                     MoveToNextScene();
+                                 }),
+                                 Alive([this](const BackendError& error) { OnRegisterFailure(error); }));
 }
 
 void LoginPlayfab::OnRegisterFailure(const BackendError& error) {
@@ -228,7 +228,8 @@ void LoginPlayfab::OnRegisterFailure(const BackendError& error) {
 std::string LoginPlayfab::GetLegalUsername(const std::string& oldValue) {
     std::string s;
     for (unsigned char c : oldValue)
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) s += static_cast<char>(c);
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+            s += static_cast<char>(c);
     return s;
 }
 
@@ -265,8 +266,8 @@ void LoginPlayfab::LoadMap() {
 
 void LoginPlayfab::DelayMoveToMap(double time) {
     scene().timers.After(time, Alive([this] {
-        if (!isMainMenu) LoadMap();
-    }));
+                             if (!isMainMenu) LoadMap();
+                         }));
 }
 
 }  // namespace dab

@@ -31,7 +31,6 @@ class LoginPlayfab : public Behaviour {
 
     Element *normalPlay = nullptr, *guestPlay = nullptr, *loginBut = nullptr;
     Element* butRegister = nullptr;
-    Element *hideableLogin = nullptr, *hideableRegister = nullptr;
     Element* noInternetPop = nullptr;
     Element *errorEmailOrPasswordIncorrect = nullptr, *errorEmailIncorrect = nullptr,
             *errorPasswordIncorrect = nullptr, *errorEmailAlreadyUsed = nullptr, *errorUsernameUsed = nullptr;

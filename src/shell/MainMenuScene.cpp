@@ -12,9 +12,10 @@ void MainMenuScene::Build() {
     ui::Icon(root, "logoBall", {880, 170, 160, 160}, "emoji:🎱");
     ui::Label(root, "title", {0, 350, 1920, 140}, WorldText("UI.MainMenu.Title"), 120, ui::kGold, true);
     ui::Label(root, "tagline", {0, 490, 1920, 60}, WorldText("UI.MainMenu.Tagline"), 40, ui::kMuted);
-    ui::Button(
+    Element& playBut = ui::Button(
         root, "playBut", {720, 640, 480, 140}, WorldText("UI.MainMenu.Play"), ui::kGreen,
         [this] { Continue(); }, 64);
+    if (accountScreen) accountScreen(*this, playBut);
 
     Element& holder = root.Add("privacyPolicy", {0, 0, 1920, 1080});
     Element& popup = holder.Add("popup", {0, 0, 1920, 1080});  // the first child: the consent popup

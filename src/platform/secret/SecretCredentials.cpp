@@ -75,8 +75,8 @@ bool SecretCredentials::Store(const std::string& name, const std::string& secret
 void SecretCredentials::Erase(const std::string& name) {
     if (!useFile_) {
         GError* error = nullptr;
-        secret_password_clear_sync(Schema(), nullptr, &error, "dataDir", dataDir_.c_str(), "name", name.c_str(),
-                                   nullptr);
+        secret_password_clear_sync(Schema(), nullptr, &error, "dataDir", dataDir_.c_str(), "name",
+                                   name.c_str(), nullptr);
         if (error) FallBack(TakeMessage(error));
     }
     file_.Erase(name);
