@@ -13,7 +13,7 @@ constexpr Color kErrorRed{255, 110, 110, 255};
 constexpr Color kShade{10, 6, 24, 200};
 
 Element& Overlay(Element& parent, std::string name) {
-    Element& overlay = parent.Add(std::move(name), {0, 0, 1920, 1080});
+    Element& overlay = parent.Add(std::move(name), kFullScreen);
     overlay.fill = kShade;
     overlay.blocksClicks = true;
     return ui::Hidden(overlay);
@@ -85,9 +85,9 @@ void BuildForm(Scene& scene, Element& form, LoginPlayfab& login) {
 
 LoginPlayfab& BuildAccountScreen(Scene& scene, Element& parent, bool isMainMenu, Element* normalPlay,
                                  std::function<void()> play) {
-    Element& screen = parent.Add("loginPlayfab", {0, 0, 1920, 1080});
+    Element& screen = parent.Add("loginPlayfab", kFullScreen);
     // The three panels hidden together when the screen moves on; the third is the form.
-    Element& buttons = screen.Add("menuButtons", {0, 0, 1920, 1080});
+    Element& buttons = screen.Add("menuButtons", kFullScreen);
     Element& noInternet = Overlay(screen, "noInternetPop");
     Element& form = Overlay(screen, "loginForm");
     LoginPlayfab& login = scene.Spawn<LoginPlayfab>(screen, isMainMenu);

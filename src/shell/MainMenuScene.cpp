@@ -10,15 +10,16 @@ void MainMenuScene::Build() {
     Element& root = Root();
     ui::Backdrop(root);
     ui::Icon(root, "logoBall", {880, 170, 160, 160}, "emoji:🎱");
-    ui::Label(root, "title", {0, 350, 1920, 140}, WorldText("UI.MainMenu.Title"), 120, ui::kGold, true);
-    ui::Label(root, "tagline", {0, 490, 1920, 60}, WorldText("UI.MainMenu.Tagline"), 40, ui::kMuted);
+    ui::Label(root, "title", {0, 350, kDesignWidth, 140}, WorldText("UI.MainMenu.Title"), 120, ui::kGold,
+              true);
+    ui::Label(root, "tagline", {0, 490, kDesignWidth, 60}, WorldText("UI.MainMenu.Tagline"), 40, ui::kMuted);
     Element& playBut = ui::Button(
         root, "playBut", {720, 640, 480, 140}, WorldText("UI.MainMenu.Play"), ui::kGreen,
         [this] { Continue(); }, 64);
     if (accountScreen) accountScreen(*this, playBut);
 
-    Element& holder = root.Add("privacyPolicy", {0, 0, 1920, 1080});
-    Element& popup = holder.Add("popup", {0, 0, 1920, 1080});  // the first child: the consent popup
+    Element& holder = root.Add("privacyPolicy", kFullScreen);
+    Element& popup = holder.Add("popup", kFullScreen);  // the first child: the consent popup
     PrivacyPolicy& policy = Spawn<PrivacyPolicy>(holder, links_);
     policy.versionNr =
         &ui::Label(root, "versionNr", {1600, 1020, 300, 44}, "", 26, ui::kMuted, false, Align::Right);

@@ -54,6 +54,13 @@ class AccountTest : public ::testing::Test {
     }
 
     bool LoggedIn() { return Platform().backend->IsLoggedIn(); }
+    // Logged out, and nothing of the account left on this device.
+    void ExpectNoAccountHere() {
+        EXPECT_FALSE(LoggedIn());
+        EXPECT_FALSE(Store().HasKey(kUserEmailKey));
+        EXPECT_FALSE(Store().HasKey(kPlayFabIdKey));
+        EXPECT_FALSE(Platform().credentials->Load(kPasswordName));
+    }
     Prefs& Store() { return *Platform().prefs; }
 
     // Registers email through the form of a fresh data directory; the player id.
@@ -96,10 +103,7 @@ TEST_F(AccountTest, RegistersKeepsThePasswordSecretLogsInAtStartAndLogsOut) {
     EXPECT_FALSE(game->Shown("loginPlayfab/menuButtons/loginBut"));
 
     LogOut();
-    EXPECT_FALSE(LoggedIn());
-    EXPECT_FALSE(Store().HasKey(kUserEmailKey));
-    EXPECT_FALSE(Store().HasKey(kPlayFabIdKey));
-    EXPECT_FALSE(Platform().credentials->Load(kPasswordName));
+    ExpectNoAccountHere();
     game->Restart();
     OpenMenu(*game);
     game->RunFor(1);
@@ -171,10 +175,7 @@ TEST_F(AccountTest, DeleteRemovesTheAccountSoTheSameAddressRegistersAfresh) {
     DeleteAccount([&](bool ok) { deleted = ok; });
     ASSERT_TRUE(game->RunUntil([&] { return deleted.has_value(); }));
     EXPECT_TRUE(*deleted);
-    EXPECT_FALSE(LoggedIn());
-    EXPECT_FALSE(Store().HasKey(kUserEmailKey));
-    EXPECT_FALSE(Store().HasKey(kPlayFabIdKey));
-    EXPECT_FALSE(Platform().credentials->Load(kPasswordName));
+    ExpectNoAccountHere();
 
     // The server no longer knows the address: the form's login registers a new account.
     game->Restart();
