@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "TempDir.h"
+#include "TestServer.h"
 
 namespace {
 
@@ -112,16 +113,16 @@ struct Shot {
 };
 
 // Under a virtual X server the window draws the moment a script of docs/screenshots reaches.
-Shot ScreenshotOfScript(const std::string& scriptName) {
+Shot ScreenshotOfScript(const std::string& scriptName, const std::string& extraFlags = "") {
     const TempDir dir("program");
     const fs::path png = dir / (scriptName + ".png");
     // SDL loads the X and GL driver libraries itself and unloads them before exit, so what they keep
     // until then shows as leaks in no known module; the window's own code is leak-checked by the
     // window tests, which keep those libraries mapped. Address and undefined-behaviour checks stay on.
-    const Result r =
-        Shell("ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' " + kGame +
-              " --seed 3 --frames 5 --data-dir " + (dir / "player").string() + " --script " +
-              DAB_SCREENSHOT_SCRIPTS + "/" + scriptName + ".script --screenshot " + png.string());
+    const Result r = Shell("ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' " + kGame +
+                           " --seed 3 --frames 5 --data-dir " + (dir / "player").string() + " --script " +
+                           DAB_SCREENSHOT_SCRIPTS + "/" + scriptName + ".script --screenshot " +
+                           png.string() + " " + extraFlags);
     EXPECT_EQ(r.code, 0) << r.output;
     Shot shot;
     SDL_Surface* loaded = IMG_Load(png.c_str());
@@ -173,9 +174,10 @@ double ShareOf(const Shot& shot, const Shows& region) {
 }
 
 // The capture of a scripted moment must show what a player sees there, region by region.
-void ExpectScreenshotOfScript(const std::string& scriptName, const std::vector<Shows>& regions) {
+void ExpectScreenshotOfScript(const std::string& scriptName, const std::vector<Shows>& regions,
+                              const std::string& extraFlags = "") {
     if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
-    const Shot shot = ScreenshotOfScript(scriptName);
+    const Shot shot = ScreenshotOfScript(scriptName, extraFlags);
     ASSERT_EQ(shot.w, 1280);
     ASSERT_EQ(shot.h, 720);
     for (const Shows& region : regions) EXPECT_GE(ShareOf(shot, region), region.atLeast) << region.what;
@@ -256,6 +258,19 @@ TEST(Program, WindowDrawsTheLocationCardWithItsTitleAndPlayButton) {
     EXPECT_GT(gold, 300);
     // The map under the card is dimmed: the latest location's colour is darker than uncovered.
     EXPECT_LT(shot.At(1190, 447)[0], 60);
+}
+
+// The account form over the main menu, reached through a real server's health check.
+TEST(Program, WindowDrawsTheLoginFormOverTheMainMenu) {
+    dab::test::TestDatabase db("sqlite");
+    dab::test::ServerProcess server(db.Location());
+    ExpectScreenshotOfScript("login-form",
+                             {
+                                 {"the form's green log-in button", 690, 740, 180, 14, kGreenButton, 0.9},
+                                 {"the form's raised panel", 590, 880, 200, 18, {64, 40, 130}, 0.9},
+                                 {"the dimmed menu beside the form", 100, 500, 300, 100, {12, 7, 30}, 0.6},
+                             },
+                             "--server http://127.0.0.1:" + std::to_string(server.Port()));
 }
 
 }  // namespace
