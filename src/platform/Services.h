@@ -22,8 +22,8 @@ struct Services {
     Backend* backend = nullptr;
     Audio* audio = nullptr;
     TaskQueue* mainQueue = nullptr;
-    WallClock* wallClock = nullptr;  // dates and times of day; game code reads no other clock
-    UrlOpener* urls = nullptr;       // web pages and mail links
+    WallClock* wallClock = nullptr;        // dates and times of day; game code reads no other clock
+    UrlOpener* urls = nullptr;             // web pages and mail links
     Credentials* credentials = nullptr;    // account secrets, never the preferences
     Reachability* reachability = nullptr;  // whether the game backend answers
     Device device;
