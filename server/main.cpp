@@ -40,6 +40,7 @@ constexpr const char* kUsage = R"(usage: dabbleton-server [options]
   --session-hours N         lifetime of a session ticket (default 24)
   --wal-limit-mb N          SQLite: bound of the write-ahead log (default 64)
   --port-file PATH          write the bound port there once listening
+  --pictures DIR            serve the PNG files of DIR read-only under /Backgrounds/ (read at start)
   --test-clock              test mode: POST /Test/SetTime from loopback sets the clock;
                             allowed only with a loopback --listen address
   --help                    this text
@@ -50,6 +51,7 @@ struct Options {
     std::string dataDir;
     std::string db;
     std::string portFile;
+    std::string pictures;
     StorageOptions storage;
     ServiceLimits limits;
     int maxHashes = 2;
@@ -136,6 +138,8 @@ Options Parse(int argc, char** argv) {
             o.storage.logLimitBytes = Number(flag, value, 1, 1 << 20) << 20;
         else if (flag == "--port-file")
             o.portFile = value;
+        else if (flag == "--pictures")
+            o.pictures = value;
         else
             Usage("unknown flag: " + flag);
     }
@@ -205,6 +209,11 @@ int main(int argc, char** argv) {
         Service service(*storage, clock, hasher, limits);
         Api api(service, options.testClock ? &testClock : nullptr);
         Metrics metrics;
+        StaticFiles pictures;
+        if (!options.pictures.empty()) {
+            pictures = StaticFiles(options.pictures);
+            options.http.pictures = &pictures;
+        }
         metrics.AddGauges([&storage] { return StorageGauges(storage->Usage()); });
         HttpServer server(
             options.http, [&api](const ApiRequest& request) { return api.Handle(request); }, metrics);
@@ -213,6 +222,7 @@ int main(int argc, char** argv) {
                  {{"address", options.http.address},
                   {"port", server.Port()},
                   {"db", Redacted(options.db)},
+                  {"pictures", pictures.Count()},
                   {"max_connections", options.http.maxConnections},
                   {"test_clock", options.testClock}});
         if (!options.portFile.empty()) WritePortFile(options.portFile, server.Port());

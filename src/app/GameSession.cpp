@@ -10,6 +10,7 @@
 #include "platform/Reachability.h"
 #include "platform/Services.h"
 #include "platform/curl/CurlBackend.h"
+#include "platform/curl/CurlImageLoader.h"
 #include "platform/curl/CurlReachability.h"
 #include "platform/sqlite/SqlitePrefs.h"
 #include "settings/SoundManager.h"
@@ -65,6 +66,11 @@ std::unique_ptr<GameSession> GameSession::Open(SessionConfig config, std::string
         session->reachability_ = std::make_unique<CurlReachability>(
             session->mainQueue_, CurlReachabilityConfig{.serviceAddress = config.serverAddress});
     }
+    if (!config.serverAddress.empty())
+        session->images_ = std::make_unique<CurlImageLoader>(
+            session->mainQueue_,
+            ImageLoaderConfig{.cacheDir = config.imageCacheDir.empty() ? DefaultImageCacheDir()
+                                                                       : config.imageCacheDir});
     session->credentials_ = config.credentials
                                 ? std::move(config.credentials)
                                 : std::make_unique<FileCredentials>(config.dataDir / "credentials");
@@ -98,6 +104,8 @@ std::unique_ptr<GameSession> GameSession::Open(SessionConfig config, std::string
     services.backend = session->backend_.get();
     services.audio = session->audio_.get();
     services.mainQueue = &session->mainQueue_;
+    services.images = session->images_.get();
+    if (session->images_) services.picturesAddress = config.serverAddress + "/Backgrounds/";
     services.wallClock = session->wallClock_.get();
     services.urls = session->urlOpener_.get();
     services.credentials = session->credentials_.get();
@@ -106,6 +114,15 @@ std::unique_ptr<GameSession> GameSession::Open(SessionConfig config, std::string
     services.device.uniqueId = LoadOrCreateDeviceId(config.dataDir);
     session->process_ = std::make_unique<ProcessState>(services);
     GameConstan::buildType = BuildTypeOfThisBuild();
+
+    // The achievements live as long as the session, so progress made in any scene counts.
+    session->achievements_ = std::make_unique<Achievements>(session->data_.achievements);
+    session->achievements_->Load();
+    Achievements::instance = session->achievements_.get();
+    SeasonalEvents::calendar = session->data_.events;
+    GameConstan::hooks.achievementsTracker = [](const std::string& id, float value) {
+        if (Achievements::instance) Achievements::instance->AchievementsUpdate(id, value);
+    };
 
     RegisterScenes(session->loop_, session->data_);
     // The effects volume answers its keys on every screen.

@@ -22,6 +22,8 @@ namespace dab {
 
 class Backend;
 class Reachability;
+class ImageLoader;
+class Achievements;
 class SqlitePrefs;
 class HeadlessScript;
 class ProcessState;
@@ -36,6 +38,8 @@ struct SessionConfig {
     // The game backend's address and title id; no address: offline, never logged in.
     std::string serverAddress;
     std::string titleId = "DABBLETON";
+    // The disk cache of the downloaded location pictures (used with a server address).
+    std::filesystem::path imageCacheDir;
     // Where the wall clock starts; it then moves with the loop's unscaled time. None: the OS clock.
     std::optional<ZonedTime> now = kDefaultNow;
     // Opens web pages and mail links; null: a recording opener (headless, tests).
@@ -72,6 +76,8 @@ class GameSession {
     std::unique_ptr<Backend> backend_;
     std::unique_ptr<Reachability> reachability_;
     std::unique_ptr<Credentials> credentials_;
+    std::unique_ptr<ImageLoader> images_;
+    std::unique_ptr<Achievements> achievements_;
     std::unique_ptr<Audio> audio_;
     RecordingAudio* recording_ = nullptr;
     std::unique_ptr<WallClock> wallClock_;

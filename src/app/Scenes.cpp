@@ -19,6 +19,12 @@ std::string LoadGameData(const std::filesystem::path& root, GameData& data) {
     auto links = LoadLinks(root / "links.json");
     if (auto* error = std::get_if<std::string>(&links)) return *error;
     data.links = std::move(std::get<Links>(links));
+    auto achievements = LoadAchievementData(root / "achievements.json");
+    if (auto* error = std::get_if<std::string>(&achievements)) return *error;
+    data.achievements = std::move(std::get<std::vector<AchievementData>>(achievements));
+    auto events = LoadEventCalendar(root / "events.json");
+    if (auto* error = std::get_if<std::string>(&events)) return *error;
+    data.events = std::get<EventCalendar>(events);
     auto map = LoadMapLayout(root / "map.json", static_cast<int>(data.bingo.dataBase.datas.size()));
     if (auto* error = std::get_if<std::string>(&map)) return *error;
     data.map = std::move(std::get<MapLayout>(map));

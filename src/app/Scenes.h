@@ -6,6 +6,8 @@
 
 #include "bingo/BingoData.h"
 #include "platform/FrameLoop.h"
+#include "progression/Achievements.h"
+#include "progression/SeasonalEvents.h"
 #include "progression/MapLayout.h"
 #include "settings/MusicSets.h"
 #include "shell/PrivacyPolicy.h"
@@ -16,6 +18,8 @@ struct GameData {
     BingoData bingo;  // the location table, opponents and location titles
     MusicSets music;  // background track names per location, both music sets
     Links links;      // the privacy-policy and terms-of-use pages
+    std::vector<AchievementData> achievements;
+    EventCalendar events;
     MapLayout map;    // where the map's locations and chests sit
 };
 

@@ -72,6 +72,7 @@ int RunGame(const Options& options) {
     window.frames = options.frames;
     window.screenshotPath = options.screenshotPath;
     window.softwareRenderer = options.softwareRenderer;
+    window.pictureRoot = options.dataRoot.string();
     if (options.frames > 0) window.fixedDt = FrameLoop::kFrame;  // the same picture every run
     window.onQuit = [&session] { session->Prefs().Save(); };
     return RunWindow(session->Loop(), window);

@@ -9,6 +9,7 @@
 #include "bingo/PreGameMenu.h"
 #include "bingo/Ticket.h"
 #include "bingo/Tutorial.h"
+#include "online/MyLoader.h"
 #include "platform/FrameLoop.h"
 #include "progression/FinishPopup.h"
 #include "progression/LevelupPopup.h"
@@ -86,6 +87,10 @@ void BingoScene::Build() {
     preGameMenu->canvas = &root;
     BuildSetup(screen);
     BuildPopups();
+    // Over everything: the picture download's popup and the no-internet notice.
+    MyLoader& loader = Spawn<MyLoader>(root.Add("myLoader", {0, 0, 1920, 1080}));
+    loader.imageReplaced = &bg;
+    preGameMenu->myLoader = &loader;
 }
 
 void BingoScene::BuildSetup(Element& screen) {

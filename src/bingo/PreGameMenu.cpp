@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "bingo/BingoTexts.h"
+#include "online/MyLoader.h"
 #include "platform/Prefs.h"
 #include "platform/ProcessState.h"
 #include "platform/Random.h"
@@ -49,6 +50,7 @@ int PreGameMenu::Price(int nr) const {
 void PreGameMenu::Start() {
     GameConstan::CheckIfTablet(false);
     if (!EventGame() && bg) bg->image = "Backgrounds/bg" + std::to_string(GameConstan::openedLocation);
+    if (!EventGame() && myLoader) myLoader->StartNewDownload(GameConstan::openedLocation, 1);
     GameConstan::ResetGameTemporaries();
     CheckShowSlots();
     PrintTitles();

@@ -16,6 +16,8 @@
 
 namespace dab {
 
+class MyLoader;
+
 class PreGameMenu : public Behaviour {
   public:
     using Titles = std::map<std::string, std::string, std::less<>>;
@@ -59,6 +61,7 @@ class PreGameMenu : public Behaviour {
     Element* bottomBar = nullptr;
     Element* topBar = nullptr;
     Element* bg = nullptr;
+    MyLoader* myLoader = nullptr;  // fetches the location's remote picture into bg
     Element* slotsBut = nullptr;
     Element* butMultipleCardsDisplaySetting = nullptr;
     Element* playBut = nullptr;

@@ -75,6 +75,7 @@ void MapScreen::Build() {
     ui::Icon(boosters, "icon", {14, 10, 70, 70}, "emoji:🚀");
     BuildBoostersPopup();
     BuildChestPopups();
+    BuildVersionUpdatePopup();
 
     Element& card = ui::Hidden(element().Add("popupLocationSelector", kFullScreen));
     popupLocationSelector = &scene().Spawn<LocationSelector>(card, dataBase_, titles_, true);
@@ -235,6 +236,21 @@ void MapScreen::BuildChestPopups() {
     }
 }
 
+void MapScreen::BuildVersionUpdatePopup() {
+    versionUpdatePop = &ui::Hidden(element().Add("versionUpdatePop", {0, 0, 1920, 1080}));
+    Element& window = PopupWindow(*versionUpdatePop, {560, 300, 800, 480}, "closeBut");
+    ui::Label(window, "title", {0, 30, 800, 70}, WorldText("UI.Map.WhatsNew"), 52, ui::kGold, true);
+    ui::Label(window, "updateLog", {60, 120, 680, 200}, GameConstan::updateLog, 32, ui::kWhite);
+    ui::Button(
+        window, "okBut", {250, 350, 300, 96}, WorldText("UI.Map.Ok"), ui::kGreen,
+        [this] {
+            SoundManager::Instance().SoundButtonClick();
+            versionUpdatePop->SetVisible(false);
+            SyncScrollLock();
+        },
+        44);
+}
+
 void MapScreen::OnEnable() {
     instance = this;
     GameConstan::hooks.mapScreenLoad = [this] { LoadStuff(); };
@@ -260,7 +276,14 @@ void MapScreen::LoadStuff() {
     Redraw();
 }
 
-bool MapScreen::CheckVersion() { return GameConstan::CheckVersion(); }
+bool MapScreen::CheckVersion() {
+    const bool newer = GameConstan::CheckVersion();
+    if (newer && !GameConstan::updateLog.empty()) {
+        versionUpdatePop->SetVisible(true);
+        SyncScrollLock();
+    }
+    return newer;
+}
 
 int MapScreen::LatestLocation() const {
     const int last = static_cast<int>(locations.size()) - 1;
@@ -332,7 +355,8 @@ void MapScreen::LoadScene(int number) {
 
 void MapScreen::SyncScrollLock() {
     const bool covered = popupLocationSelector->element().Visible() || boostersPopup->Visible() ||
-                         chestPopup->Visible() || chestNotReadyPopup->Visible();
+                         chestPopup->Visible() || chestNotReadyPopup->Visible() ||
+                         versionUpdatePop->Visible();
     stageScrollRect->element().interactable = !covered;
 }
 

@@ -6,7 +6,7 @@
 namespace dab {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 59> kEnglish{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 57> kEnglish{{
     {"UI.Loader.Progress", "Loading: {0}%"},
     {"UI.MainMenu.Title", "Dabbleton Bingo"},
     {"UI.MainMenu.Tagline", "Bingo around the world"},
@@ -24,7 +24,6 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 59> kEnglish
     {"UI.Map.Bingos", "Bingos {0}"},
     {"UI.Map.Stars", "Stars {0}"},
     {"UI.Map.Cards", "Cards {0}"},
-    {"UI.Map.Close", "CLOSE"},
     {"UI.Booster.Treasure", "Treasure"},
     {"UI.Booster.DoubleXP", "Double XP"},
     {"UI.Booster.DoubleCoins", "Double Coins"},
@@ -50,9 +49,8 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 59> kEnglish
     {"UI.Chest.Collect", "COLLECT"},
     {"UI.Chest.NotReady", "Opens at {0}"},
     {"UI.Result.StarReward", "Star {0} reward"},
-    {"UI.Map.Title", "World map"},
-    {"UI.Map.Inventory", "Your boosters"},
-    {"UI.Map.Locked", "Locked"},
+    {"UI.Map.WhatsNew", "What's new"},
+    {"UI.Map.Ok", "OK"},
     {"UI.Account.Title", "Log in or register"},
     {"UI.Account.Text", "Keep your progress safe and take it to your other computers."},
     {"UI.Account.Email", "E-mail address"},

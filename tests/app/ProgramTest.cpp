@@ -113,16 +113,16 @@ struct Shot {
 };
 
 // Under a virtual X server the window draws the moment a script of docs/screenshots reaches.
-Shot ScreenshotOfScript(const std::string& scriptName, const std::string& extraFlags = "") {
+Shot ScreenshotOfScript(const std::string& scriptName, int frames = 5, const std::string& extraFlags = "") {
     const TempDir dir("program");
     const fs::path png = dir / (scriptName + ".png");
     // SDL loads the X and GL driver libraries itself and unloads them before exit, so what they keep
     // until then shows as leaks in no known module; the window's own code is leak-checked by the
     // window tests, which keep those libraries mapped. Address and undefined-behaviour checks stay on.
     const Result r = Shell("ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' " + kGame +
-                           " --seed 3 --frames 5 --data-dir " + (dir / "player").string() + " --script " +
-                           DAB_SCREENSHOT_SCRIPTS + "/" + scriptName + ".script --screenshot " +
-                           png.string() + " " + extraFlags);
+                           " --seed 3 --frames " + std::to_string(frames) + " --data-dir " +
+                           (dir / "player").string() + " --script " + DAB_SCREENSHOT_SCRIPTS + "/" +
+                           scriptName + ".script --screenshot " + png.string() + " " + extraFlags);
     EXPECT_EQ(r.code, 0) << r.output;
     Shot shot;
     SDL_Surface* loaded = IMG_Load(png.c_str());
@@ -177,7 +177,7 @@ double ShareOf(const Shot& shot, const Shows& region) {
 void ExpectScreenshotOfScript(const std::string& scriptName, const std::vector<Shows>& regions,
                               const std::string& extraFlags = "") {
     if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
-    const Shot shot = ScreenshotOfScript(scriptName, extraFlags);
+    const Shot shot = ScreenshotOfScript(scriptName, 5, extraFlags);
     ASSERT_EQ(shot.w, 1280);
     ASSERT_EQ(shot.h, 720);
     for (const Shows& region : regions) EXPECT_GE(ShareOf(shot, region), region.atLeast) << region.what;
@@ -221,6 +221,16 @@ TEST(Program, WindowDrawsTheResultScreenWithItsClaimButton) {
                                            {"the location title in gold", 720, 68, 480, 67, kGold, 0.12},
                                            {"the green claim button", 810, 968, 300, 64, kGreenButton, 0.7},
                                        });
+}
+
+TEST(Program, WindowDrawsTheAchievementsWithTheFinishedOnesClaimAndBar) {
+    ExpectScreenshotOfScript(
+        "achievements", {
+                            {"the window", 300, 100, 300, 60, {64, 40, 130}, 0.8},
+                            {"the title in gold", 742, 108, 436, 50, kGold, 0.12},
+                            {"the finished row's claim button", 1460, 570, 130, 40, kGreenButton, 0.6},
+                            {"the finished row's full green bar", 480, 632, 450, 12, {88, 214, 104}, 0.8},
+                        });
 }
 
 TEST(Program, WindowDrawsTheMapCentredOnTheLatestLocationWithLockedOnesGreyed) {
@@ -271,6 +281,38 @@ TEST(Program, WindowDrawsTheLoginFormOverTheMainMenu) {
                                  {"the dimmed menu beside the form", 100, 500, 300, 100, {12, 7, 30}, 0.6},
                              },
                              "--server http://127.0.0.1:" + std::to_string(server.Port()));
+}
+
+TEST(Program, WindowDrawsTheLoaderWithItsPercentage) {
+    if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const Shot shot = ScreenshotOfScript("loader", 2);  // as docs/screenshots/loader.script asks
+    ASSERT_EQ(shot.w, 1280);
+    // The gold title and the white percentage line below it.
+    const auto count = [&](float top, float bottom, auto wanted) {
+        int n = 0;
+        for (float y = top; y < bottom; y += 1.5f)
+            for (float x = 600; x < 1320; x += 1.5f) n += wanted(shot.At(x, y));
+        return n;
+    };
+    EXPECT_GT(count(400, 500, [](auto c) { return c[0] > 220 && c[1] > 170 && c[2] < 140; }), 300);
+    EXPECT_GT(count(725, 785, [](auto c) { return c[0] > 150 && c[2] > 180; }), 100) << "Loading: 0%";
+}
+
+TEST(Program, WindowDrawsTheMainMenuWithTheConsentPopupOverIt) {
+    if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const Shot shot = ScreenshotOfScript("main-menu");
+    ASSERT_EQ(shot.w, 1280);
+    // The popup's green accept button and its gold title.
+    const auto accept = shot.At(500 + 460, 560 + 220);
+    EXPECT_NEAR(accept[0], 58, 12);
+    EXPECT_NEAR(accept[1], 196, 12);
+    int gold = 0;
+    for (float y = 270; y < 330; y += 1.5f)
+        for (float x = 700; x < 1220; x += 1.5f) {
+            const auto c = shot.At(x, y);
+            gold += c[0] > 220 && c[1] > 170 && c[2] < 140;
+        }
+    EXPECT_GT(gold, 300) << "Your privacy";
 }
 
 }  // namespace

@@ -169,6 +169,7 @@ class FrameClock {
 
 int RunFrames(FrameLoop& loop, const WindowOptions& options, SDL_Window* window, SDL_Renderer* renderer) {
     SdlRenderer draw(renderer, options.fonts);
+    draw.SetPictureRoot(options.pictureRoot);
     const bool vsync = HasVsync(renderer);
     const Element empty("empty");
     FrameClock clock(options.fixedDt);
