@@ -43,6 +43,7 @@ json Describe(const Element& e) {
     json j{{"path", e.Path()}};
     if (!e.text.empty()) j["text"] = e.text;
     if (!e.image.empty()) j["image"] = e.image;
+    if (!e.tooltip.empty()) j["tooltip"] = e.tooltip;
     if (e.fillAmount != 1) j["fill"] = e.fillAmount;
     if (e.opacity != 1) j["opacity"] = e.opacity;
     if (e.scale != 1) j["scale"] = e.scale;

@@ -116,10 +116,10 @@ void BingoScene::BuildSetup(Element& screen) {
     menu.mapProgressText = &ui::Label(barBg, "mapProgressText", {0, 0, 500, 36}, "", 24, ui::kWhite, true);
 
     ui::Label(panel, "chooseLabel", {0, 280, 800, 50}, BingoText("UI.Tag.ChooseCards"), 34, ui::kMuted);
-    ui::Button(
+    menu.minusBut = &ui::Button(
         panel, "NewMinusCards", {150, 346, 100, 100}, "−", ui::kPink, [&menu] { menu.NewMinusCards(); }, 64);
     menu.textNrCards = &ui::Label(panel, "textNrCards", {260, 346, 280, 100}, "", 50, ui::kWhite, true);
-    ui::Button(
+    menu.plusBut = &ui::Button(
         panel, "NewPlusCards", {550, 346, 100, 100}, "+", ui::kPink, [&menu] { menu.NewPlusCards(); }, 64);
     // Four little cards; the highlight of n cards lights the n-th.
     Element& choices = panel.Add("cardsSelections", {254, 470, 292, 68});
@@ -129,6 +129,8 @@ void BingoScene::BuildSetup(Element& screen) {
         card.text = std::to_string(n);
         card.fontSize = 30;
         card.bold = true;
+        card.onClick = [&menu, n] { menu.ChooseCards(n); };
+        menu.cardChoices[n - 1] = &card;
         Element& highlight =
             ui::Panel(card, std::to_string(n), {-4, -4, 72, 76}, Color{255, 255, 255, 235}, 14);
         highlight.outline = ui::kGold;
@@ -221,6 +223,8 @@ void BingoScene::BuildBoosters(Element& board, Element& overlay) {
     Element& button = board.Add("boosterBut", {262, 930, 180, 114});
     BoosterBut& booster = Spawn<BoosterBut>(button, *brain, flights);
     booster.tutorial = &Spawn<Tutorial>(overlay.Add("tutorial", kFullScreen));
+    Brain* b = brain;
+    booster.tutorial->gameFinishing = [b] { return b->Finishing(); };
     brain->boosterBut = &booster;
 }
 

@@ -6,8 +6,9 @@
 namespace dab {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 18> kEnglish{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 19> kEnglish{{
     {"UI.Tag.Cards2", "Cards"},
+    {"UI.Tag.Card", "Card"},
     {"UI.Tag.ComputerOpponents", "Your opponents are computer players, not people."},
     {"UI.Tag.ChooseCards", "Choose your cards"},
     {"UI.Tag.Play", "PLAY"},

@@ -20,6 +20,14 @@ constexpr double kStartGameDelay = 3.5;
 constexpr int kSlotsCoins = 10001;
 constexpr int kSlotsTickets = 4;
 constexpr int kMapScene = 2;
+constexpr float kDisabledOpacity = 0.35f;
+
+// A control that cannot act now looks it.
+void SetUsable(Element* control, bool usable) {
+    if (!control) return;
+    control->interactable = usable;
+    control->opacity = usable ? 1 : kDisabledOpacity;
+}
 
 }  // namespace
 
@@ -52,6 +60,7 @@ void PreGameMenu::Start() {
     if (!EventGame() && bg) bg->image = "Backgrounds/bg" + std::to_string(GameConstan::openedLocation);
     if (!EventGame() && myLoader) myLoader->StartNewDownload(GameConstan::openedLocation, 1);
     GameConstan::ResetGameTemporaries();
+    tempCardNr = std::clamp(Platform().prefs->GetInt(CardChoiceKey(), tempCardNr), 1, kMaxCards);
     CheckShowSlots();
     PrintTitles();
     CheckShowMultipleCardsSetting();
@@ -96,22 +105,33 @@ void PreGameMenu::CheckShowMultipleCardsSetting() {
     butMultipleCardsDisplaySetting->SetVisible(shown);
 }
 
+std::string PreGameMenu::CardChoiceKey() const {
+    return EventGame() ? std::string("CardChoiceEvent")
+                       : "CardChoice_" + std::to_string(GameConstan::openedLocation);
+}
+
 void PreGameMenu::VisualPreparation() {
-    if (textNrCards) textNrCards->text = std::to_string(tempCardNr) + " " + BingoText("UI.Tag.Cards2");
+    if (textNrCards)
+        textNrCards->text =
+            std::to_string(tempCardNr) + " " + BingoText(tempCardNr == 1 ? "UI.Tag.Card" : "UI.Tag.Cards2");
     if (priceNrCards) priceNrCards->text = std::to_string(Price(tempCardNr));
     if (gemsTxt) gemsTxt->text = std::to_string(GameConstan::GetGem());
     for (Element* highlight : cardsSelections)
         if (highlight) highlight->SetVisible(false);
     if (Element* chosen = cardsSelections[tempCardNr]) chosen->SetVisible(true);
+    // Once paid for, the count is the one dealt: the controls no longer change it.
+    SetUsable(minusBut, !bought_ && tempCardNr > 1);
+    SetUsable(plusBut, !bought_ && tempCardNr < kMaxCards);
+    for (Element* choice : cardChoices) SetUsable(choice, !bought_);
 }
 
-void PreGameMenu::NewPlusCards() {
-    tempCardNr = std::min(tempCardNr + 1, kMaxCards);
-    VisualPreparation();
-}
+void PreGameMenu::NewPlusCards() { ChooseCards(tempCardNr + 1); }
 
-void PreGameMenu::NewMinusCards() {
-    tempCardNr = std::max(tempCardNr - 1, 1);
+void PreGameMenu::NewMinusCards() { ChooseCards(tempCardNr - 1); }
+
+void PreGameMenu::ChooseCards(int nr) {
+    if (bought_) return;
+    tempCardNr = std::clamp(nr, 1, kMaxCards);
     VisualPreparation();
 }
 
@@ -127,7 +147,9 @@ void PreGameMenu::SelectNrTickets(int nr) {
     if (GameConstan::GetGem() < price) return;
     bought_ = true;
     GameConstan::AddGem(-price);
-    if (gemsTxt) gemsTxt->text = std::to_string(GameConstan::GetGem());
+    tempCardNr = nr;
+    prefs.SetInt(CardChoiceKey(), nr);
+    VisualPreparation();
     if (playBut) playBut->interactable = false;
     if (butMultipleCardsDisplaySetting) butMultipleCardsDisplaySetting->SetVisible(false);
     if (slotsBut) slotsBut->SetVisible(false);

@@ -30,6 +30,8 @@ class PreGameMenu : public Behaviour {
 
     void NewPlusCards();
     void NewMinusCards();
+    // The count chosen directly (a card chip), kept within one to four; nothing once paid.
+    void ChooseCards(int nr);
     void NewPlayBut();
     void SelectNrTickets(int nr);
     void GoToMapScreen();
@@ -52,6 +54,9 @@ class PreGameMenu : public Behaviour {
     Element* priceNrCards = nullptr;
     Element* gemsTxt = nullptr;
     std::array<Element*, 5> cardsSelections{};  // by card count 1 to 4
+    std::array<Element*, 4> cardChoices{};      // the chips that choose 1 to 4 cards
+    Element* plusBut = nullptr;
+    Element* minusBut = nullptr;
     Element* startsIn = nullptr;
     Element* actualBingo = nullptr;
     std::vector<Element*> hideWhenStart;
@@ -78,6 +83,8 @@ class PreGameMenu : public Behaviour {
     void PrintTitles();
     void CheckShowMultipleCardsSetting();
     const Datas* Record() const;
+    // The preferences key of the count last bought here, per location (one for the events).
+    std::string CardChoiceKey() const;
 
     const Titles& titles_;
     bool bought_ = false;

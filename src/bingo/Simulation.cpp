@@ -123,6 +123,9 @@ SimulationStats SimulateGames(const BingoData& data, int games, int difficulty, 
     const ProcessState process(services, [&errors](LogLevel level, std::string_view line) {
         if (level == LogLevel::Error && errors.size() < 5) errors.emplace_back(line);
     });
+    // The simulated player has seen the tutorials; an open panel would stand the clock still.
+    prefs.SetInt("TutorialStarted", 1);
+    prefs.SetInt("TutorialBooster", 1);
     GameConstan::boostersOn = boosters;  // on by default, as in the game; this player never fires one
     FrameLoop loop(queue);
     BingoSceneOptions options;

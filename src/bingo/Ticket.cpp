@@ -4,7 +4,6 @@
 #include <string>
 
 #include "bingo/BoosterBut.h"
-#include "bingo/BoosterKinds.h"
 #include "bingo/Brain.h"
 #include "bingo/ExtraSkins.h"
 #include "platform/Prefs.h"
@@ -15,6 +14,7 @@
 #include "progression/SeasonalEvents.h"
 #include "settings/SoundManager.h"
 #include "shell/Ui.h"
+#include "state/BoosterKinds.h"
 #include "state/GameConstan.h"
 #include "state/ListOfAvatars.h"
 

@@ -13,6 +13,7 @@
 #include "settings/SoundManager.h"
 #include "shell/Ui.h"
 #include "shell/WorldTexts.h"
+#include "state/BoosterKinds.h"
 #include "state/GameConstan.h"
 
 namespace dab {
@@ -22,22 +23,10 @@ const ProcessWide kMapScreenInstance(MapScreen::instance);
 
 namespace {
 
-struct BoosterKind {
-    const char* name;  // element name: the key of the count it shows
-    const char* icon;
-    const char* label;  // text key
-    int (*count)();
-};
-
-constexpr std::array<BoosterKind, 7> kBoosterKinds = {{
-    {"BoosterTreasure", "emoji:🎁", "UI.Booster.Treasure", &GameConstan::GetBoosterTreasure},
-    {"BoosterDoubleXP", "emoji:⭐", "UI.Booster.DoubleXP", &GameConstan::GetBoosterDoubleXP},
-    {"BoosterDoubleCoins", "emoji:💰", "UI.Booster.DoubleCoins", &GameConstan::GetBoosterDoubleCoins},
-    {"BoosterSingleDaub", "emoji:🎯", "UI.Booster.SingleDaub", &GameConstan::GetBoosterSingleDaub},
-    {"BoosterDoubleDaub", "emoji:✌️", "UI.Booster.DoubleDaub", &GameConstan::GetBoosterDoubleDaub},
-    {"BoosterTripleDaub", "emoji:🔱", "UI.Booster.TripleDaub", &GameConstan::GetBoosterTripleDaub},
-    {"BoosterInstantWin", "emoji:⚡", "UI.Booster.InstantWin", &GameConstan::GetBoosterInstantWin},
-}};
+// Element names of the tiles: the keys of the counts they show, in the order of kOwnedKinds.
+constexpr std::array<const char*, kOwnedKinds.size()> kBoosterTiles = {
+    "BoosterTreasure",   "BoosterDoubleXP",   "BoosterDoubleCoins", "BoosterSingleDaub",
+    "BoosterDoubleDaub", "BoosterTripleDaub", "BoosterInstantWin"};
 
 constexpr float kButton = 150;  // a location button's side
 constexpr Color kLockedTint{110, 104, 128, 255};
@@ -178,13 +167,13 @@ void MapScreen::BuildBoostersPopup() {
 
     constexpr float kTile = 180, kGap = 12;
     const float left = (1400 - (kTile * 7 + kGap * 6)) / 2;
-    for (size_t i = 0; i < kBoosterKinds.size(); ++i) {
-        const BoosterKind& kind = kBoosterKinds[i];
+    for (size_t i = 0; i < kOwnedKinds.size(); ++i) {
+        const int kind = kOwnedKinds[i];
         Element& tile =
-            ui::Panel(panel, kind.name, {left + i * (kTile + kGap), 130, kTile, 260}, ui::kPlate, 28);
-        ui::Icon(tile, "icon", {40, 20, 100, 100}, kind.icon);
+            ui::Panel(panel, kBoosterTiles[i], {left + i * (kTile + kGap), 130, kTile, 260}, ui::kPlate, 28);
+        ui::Icon(tile, "icon", {40, 20, 100, 100}, BoosterIcons()[kind]);
         boosterCounts_[i] = &ui::Label(tile, "count", {0, 128, kTile, 64}, "", 48, ui::kGold, true);
-        ui::Label(tile, "label", {0, 196, kTile, 44}, WorldText(kind.label), 24, ui::kMuted);
+        ui::Label(tile, "label", {0, 196, kTile, 44}, WorldText(BoosterNameKey(kind)), 24, ui::kMuted);
     }
     constexpr std::array<std::pair<const char*, const char*>, 3> kTotals = {
         {{"totalBingos", "emoji:🏆"}, {"totalStars", "emoji:⭐"}, {"totalTickets", "emoji:🎟️"}}};
@@ -361,8 +350,8 @@ void MapScreen::SyncScrollLock() {
 }
 
 void MapScreen::Redraw() {
-    for (size_t i = 0; i < kBoosterKinds.size(); ++i)
-        boosterCounts_[i]->text = std::to_string(kBoosterKinds[i].count());
+    for (size_t i = 0; i < kOwnedKinds.size(); ++i)
+        boosterCounts_[i]->text = std::to_string(OwnedBoosters(kOwnedKinds[i]));
     totals_[0]->text = WorldText("UI.Map.Bingos", {std::to_string(GameConstan::totalBingos)});
     totals_[1]->text = WorldText("UI.Map.Stars", {std::to_string(GameConstan::totalStars)});
     totals_[2]->text = WorldText("UI.Map.Cards", {std::to_string(GameConstan::totalTickets)});

@@ -6,7 +6,7 @@
 namespace dab {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 57> kEnglish{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 58> kEnglish{{
     {"UI.Loader.Progress", "Loading: {0}%"},
     {"UI.MainMenu.Title", "Dabbleton Bingo"},
     {"UI.MainMenu.Tagline", "Bingo around the world"},
@@ -31,6 +31,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 57> kEnglish
     {"UI.Booster.DoubleDaub", "Double Daub"},
     {"UI.Booster.TripleDaub", "Triple Daub"},
     {"UI.Booster.InstantWin", "Instant Win"},
+    {"UI.Booster.CoinBag", "Coin Bag"},
     {"UI.Location.Players", "{0} players"},
     {"UI.Location.CardPrice", "1 card"},
     {"UI.Location.NextStar", "Star {0} pays"},

@@ -23,6 +23,9 @@ void BingoTest::SetUp() {
     GameConstan::voiceOn = true;
     prefs.SetInt("PlayerGems1", kGems);
     prefs.SetInt("voiceNr", 1);
+    // A player past the tutorials: an open panel stands the round's clock still.
+    prefs.SetInt("TutorialStarted", 1);
+    prefs.SetInt("TutorialBooster", 1);
     loop.Register(3, "Bingo", [this](FrameLoop& l) {
         BingoSceneOptions options;
         options.forcedDifficulty = difficulty_;
