@@ -7,9 +7,11 @@
 #include "app/StateJson.h"
 #include "platform/OfflineBackend.h"
 #include "platform/ProcessState.h"
+#include "platform/Reachability.h"
 #include "platform/Services.h"
 #include "platform/curl/CurlBackend.h"
 #include "platform/curl/CurlImageLoader.h"
+#include "platform/curl/CurlReachability.h"
 #include "platform/sqlite/SqlitePrefs.h"
 #include "settings/SoundManager.h"
 #include "state/GameConstan.h"
@@ -54,17 +56,24 @@ std::unique_ptr<GameSession> GameSession::Open(SessionConfig config, std::string
 
     session->random_.Seed(config.seed);
     session->prefs_ = SqlitePrefs::Open(config.dataDir);
-    if (config.serverAddress.empty())
+    if (config.serverAddress.empty()) {
         session->backend_ = std::make_unique<OfflineBackend>(session->mainQueue_);
-    else
+        session->reachability_ = std::make_unique<NoReachability>(session->mainQueue_);
+    } else {
         session->backend_ = std::make_unique<CurlBackend>(
             session->mainQueue_,
             CurlBackendConfig{.titleId = config.titleId, .serviceAddress = config.serverAddress});
+        session->reachability_ = std::make_unique<CurlReachability>(
+            session->mainQueue_, CurlReachabilityConfig{.serviceAddress = config.serverAddress});
+    }
     if (!config.serverAddress.empty())
         session->images_ = std::make_unique<CurlImageLoader>(
             session->mainQueue_,
             ImageLoaderConfig{.cacheDir = config.imageCacheDir.empty() ? DefaultImageCacheDir()
                                                                        : config.imageCacheDir});
+    session->credentials_ = config.credentials
+                                ? std::move(config.credentials)
+                                : std::make_unique<FileCredentials>(config.dataDir / "credentials");
     if (config.audio) {
         session->audio_ = std::move(config.audio);
     } else {
@@ -99,6 +108,8 @@ std::unique_ptr<GameSession> GameSession::Open(SessionConfig config, std::string
     if (session->images_) services.picturesAddress = config.serverAddress + "/Backgrounds/";
     services.wallClock = session->wallClock_.get();
     services.urls = session->urlOpener_.get();
+    services.credentials = session->credentials_.get();
+    services.reachability = session->reachability_.get();
     services.device = config.device;
     services.device.uniqueId = LoadOrCreateDeviceId(config.dataDir);
     session->process_ = std::make_unique<ProcessState>(services);

@@ -10,6 +10,7 @@
 
 #include "app/Scenes.h"
 #include "platform/Audio.h"
+#include "platform/Credentials.h"
 #include "platform/Device.h"
 #include "platform/FrameLoop.h"
 #include "platform/Random.h"
@@ -20,6 +21,7 @@
 namespace dab {
 
 class Backend;
+class Reachability;
 class ImageLoader;
 class Achievements;
 class SqlitePrefs;
@@ -42,6 +44,8 @@ struct SessionConfig {
     std::optional<ZonedTime> now = kDefaultNow;
     // Opens web pages and mail links; null: a recording opener (headless, tests).
     std::unique_ptr<UrlOpener> urlOpener;
+    // The account secrets' store; null: a 0600 file in the data directory (headless, tests).
+    std::unique_ptr<Credentials> credentials;
 
     static constexpr ZonedTime kDefaultNow{1798020000, 0};  // 2026-12-23T10:00:00Z
 };
@@ -70,6 +74,8 @@ class GameSession {
     FrameLoop loop_{mainQueue_};
     std::unique_ptr<SqlitePrefs> prefs_;
     std::unique_ptr<Backend> backend_;
+    std::unique_ptr<Reachability> reachability_;
+    std::unique_ptr<Credentials> credentials_;
     std::unique_ptr<ImageLoader> images_;
     std::unique_ptr<Achievements> achievements_;
     std::unique_ptr<Audio> audio_;

@@ -1,8 +1,10 @@
 #include "app/HeadlessScript.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "platform/Prefs.h"
 
@@ -72,6 +74,7 @@ std::string HeadlessScript::Execute(const std::string& line) {
     if (command == "key") return Key(args);
     if (command == "type") return Type(args);
     if (command == "wait") return Wait(args);
+    if (command == "until") return Until(args);
     if (command == "drag") return Drag(args);
     if (command == "scroll") return Scroll(args);
     if (command == "prefs") return PrefsCommand(args);
@@ -199,6 +202,21 @@ std::string HeadlessScript::Wait(const std::string& seconds) {
         return Error("wait needs seconds between 0 and 10000000, got '" + seconds + "'");
     loop_.Advance(s);
     return Ok({{"time", loop_.Time()}});
+}
+
+// Answers from the network arrive in real time: frames run, each a real millisecond apart, until
+// the element shows or 10 s of real time pass.
+std::string HeadlessScript::Until(const std::string& path) {
+    if (!loop_.Current()) return Error("no scene loaded");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        Element* element = nullptr;
+        if (ShownElement(path, element).empty()) return Ok({{"time", loop_.Time()}});
+        if (std::chrono::steady_clock::now() > deadline)
+            return Error("'" + path + "' did not show within 10 s");
+        loop_.Frame(FrameLoop::kFrame);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 std::string HeadlessScript::PrefsCommand(const std::string& args) {

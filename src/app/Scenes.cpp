@@ -1,6 +1,7 @@
 #include "app/Scenes.h"
 
 #include "bingo/BingoScene.h"
+#include "online/AccountScreen.h"
 #include "progression/MapScene.h"
 #include "settings/BackgroudMusic.h"
 #include "shell/MainMenuScene.h"
@@ -35,8 +36,13 @@ std::string LoadGameData(const std::filesystem::path& root, GameData& data) {
 
 void RegisterScenes(FrameLoop& loop, const GameData& data) {
     loop.Register(0, "Loader", [](FrameLoop& l) { return std::make_unique<LoaderScene>(l); });
-    loop.Register(1, "MainMenu",
-                  [&data](FrameLoop& l) { return std::make_unique<MainMenuScene>(l, data.links); });
+    loop.Register(1, "MainMenu", [&data](FrameLoop& l) {
+        auto scene = std::make_unique<MainMenuScene>(l, data.links);
+        scene->accountScreen = [](MainMenuScene& menu, Element& playBut) {
+            BuildAccountScreen(menu, menu.Root(), true, &playBut, [&menu] { menu.Continue(); });
+        };
+        return scene;
+    });
     loop.Register(2, "Map", [&data](FrameLoop& l) {
         return std::make_unique<MapScene>(l, data.bingo.dataBase, data.bingo.titles, data.map, data.music);
     });

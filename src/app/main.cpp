@@ -11,6 +11,7 @@
 #include "platform/sdl/SdlUrlOpener.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl_audio/SdlAudio.h"
+#include "platform/secret/SecretCredentials.h"
 #include "platform/sqlite/SqlitePrefs.h"
 #include "slots/SlotSimulation.h"
 
@@ -46,6 +47,7 @@ int RunGame(const Options& options) {
     config.now = options.now;
     if (options.headless && !config.now) config.now = SystemWallClock().Now();
     if (!options.headless) config.urlOpener = std::make_unique<SdlUrlOpener>();
+    if (!options.headless) config.credentials = std::make_unique<SecretCredentials>(options.dataDir);
 
     std::string error;
     auto session = GameSession::Open(std::move(config), error);

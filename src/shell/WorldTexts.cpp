@@ -6,7 +6,7 @@
 namespace dab {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 43> kEnglish{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 58> kEnglish{{
     {"UI.Loader.Progress", "Loading: {0}%"},
     {"UI.MainMenu.Title", "Dabbleton Bingo"},
     {"UI.MainMenu.Tagline", "Bingo around the world"},
@@ -52,6 +52,21 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 43> kEnglish
     {"UI.Result.StarReward", "Star {0} reward"},
     {"UI.Map.WhatsNew", "What's new"},
     {"UI.Map.Ok", "OK"},
+    {"UI.Account.Title", "Log in or register"},
+    {"UI.Account.Text", "Keep your progress safe and take it to your other computers."},
+    {"UI.Account.Email", "E-mail address"},
+    {"UI.Account.Password", "Password (6 characters or more)"},
+    {"UI.Account.LogIn", "LOG IN"},
+    {"UI.Account.Register", "REGISTER"},
+    {"UI.Account.LogInOrRegister", "LOG IN"},
+    {"UI.Account.PlayAsGuest", "PLAY AS GUEST"},
+    {"UI.Account.ErrorEmailOrPassword", "The e-mail address or the password is wrong."},
+    {"UI.Account.ErrorEmail", "That is not a valid e-mail address."},
+    {"UI.Account.ErrorPassword", "The password must have 6 to 100 characters."},
+    {"UI.Account.ErrorEmailUsed", "This e-mail address already has an account."},
+    {"UI.Account.ErrorUsernameUsed", "That player name is taken. Please try again."},
+    {"UI.Account.NoInternetTitle", "No connection"},
+    {"UI.Account.NoInternet", "The game server cannot be reached. Check your connection and try again."},
 }};
 
 }  // namespace

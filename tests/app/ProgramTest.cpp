@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "TempDir.h"
+#include "TestServer.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ struct Shot {
 };
 
 // Under a virtual X server the window draws the moment a script of docs/screenshots reaches.
-Shot ScreenshotOfScript(const std::string& scriptName, int frames = 5) {
+Shot ScreenshotOfScript(const std::string& scriptName, int frames = 5, const std::string& extraFlags = "") {
     const TempDir dir("program");
     const fs::path png = dir / (scriptName + ".png");
     // SDL loads the X and GL driver libraries itself and unloads them before exit, so what they keep
@@ -121,7 +122,7 @@ Shot ScreenshotOfScript(const std::string& scriptName, int frames = 5) {
     const Result r = Shell("ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' " + kGame +
                            " --seed 3 --frames " + std::to_string(frames) + " --data-dir " +
                            (dir / "player").string() + " --script " + DAB_SCREENSHOT_SCRIPTS + "/" +
-                           scriptName + ".script --screenshot " + png.string());
+                           scriptName + ".script --screenshot " + png.string() + " " + extraFlags);
     EXPECT_EQ(r.code, 0) << r.output;
     Shot shot;
     SDL_Surface* loaded = IMG_Load(png.c_str());
@@ -173,9 +174,10 @@ double ShareOf(const Shot& shot, const Shows& region) {
 }
 
 // The capture of a scripted moment must show what a player sees there, region by region.
-void ExpectScreenshotOfScript(const std::string& scriptName, const std::vector<Shows>& regions) {
+void ExpectScreenshotOfScript(const std::string& scriptName, const std::vector<Shows>& regions,
+                              const std::string& extraFlags = "") {
     if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
-    const Shot shot = ScreenshotOfScript(scriptName);
+    const Shot shot = ScreenshotOfScript(scriptName, 5, extraFlags);
     ASSERT_EQ(shot.w, 1280);
     ASSERT_EQ(shot.h, 720);
     for (const Shows& region : regions) EXPECT_GE(ShareOf(shot, region), region.atLeast) << region.what;
@@ -315,6 +317,19 @@ TEST(Program, WindowDrawsTheDoubleGameWithItsCards) {
         EXPECT_GT(CountNear(shot, {405.f + i * 150, 300, 20, 40}, {250, 248, 240}, 12), 20) << "card " << i;
     EXPECT_GT(CountNear(shot, {1290, 285, 30, 50}, {120, 40, 160}, 20), 30) << "the face-down card";
     EXPECT_GT(CountNear(shot, {335, 650, 40, 40}, {214, 40, 56}, 20), 100) << "the red button";
+}
+
+// The account form over the main menu, reached through a real server's health check.
+TEST(Program, WindowDrawsTheLoginFormOverTheMainMenu) {
+    dab::test::TestDatabase db("sqlite");
+    dab::test::ServerProcess server(db.Location());
+    ExpectScreenshotOfScript("login-form",
+                             {
+                                 {"the form's green log-in button", 690, 740, 180, 14, kGreenButton, 0.9},
+                                 {"the form's raised panel", 590, 880, 200, 18, {64, 40, 130}, 0.9},
+                                 {"the dimmed menu beside the form", 100, 500, 300, 100, {12, 7, 30}, 0.6},
+                             },
+                             "--server http://127.0.0.1:" + std::to_string(server.Port()));
 }
 
 TEST(Program, WindowDrawsTheLoaderWithItsPercentage) {
