@@ -113,7 +113,7 @@ void SceneSlotGame::BuildMarkers(Element& root) {
     std::iota(order.begin(), order.end(), 0);
     Random& random = *Platform().random;
     for (int i = lines - 1; i > 0; --i) std::swap(order[i], order[random.Draw(0, i + 1)]);
-    char name[16];
+    char name[24];
     for (int i = 0; i < lines; ++i) {
         std::snprintf(name, sizeof name, "Marker %02d", i);
         const Vec2 at = MarkerPlace(order[i], lines);

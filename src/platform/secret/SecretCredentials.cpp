@@ -10,11 +10,15 @@ namespace dab {
 namespace {
 
 const SecretSchema* Schema() {
-    static const SecretSchema schema = {"org.dabbleton.Credentials",
-                                        SECRET_SCHEMA_NONE,
-                                        {{"dataDir", SECRET_SCHEMA_ATTRIBUTE_STRING},
-                                         {"name", SECRET_SCHEMA_ATTRIBUTE_STRING},
-                                         {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}}};
+    // Built field by field: the struct's reserved members are libsecret's to keep zero.
+    static const SecretSchema schema = [] {
+        SecretSchema s{};
+        s.name = "org.dabbleton.Credentials";
+        s.flags = SECRET_SCHEMA_NONE;
+        s.attributes[0] = {"dataDir", SECRET_SCHEMA_ATTRIBUTE_STRING};
+        s.attributes[1] = {"name", SECRET_SCHEMA_ATTRIBUTE_STRING};
+        return s;
+    }();
     return &schema;
 }
 
