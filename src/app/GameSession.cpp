@@ -5,10 +5,13 @@
 #include "app/DeviceId.h"
 #include "app/HeadlessScript.h"
 #include "app/StateJson.h"
+#include "platform/LocalizationFile.h"
+#include "platform/Log.h"
 #include "platform/OfflineBackend.h"
 #include "platform/Services.h"
 #include "platform/curl/CurlBackend.h"
 #include "platform/sqlite/SqlitePrefs.h"
+#include "settings/LanguageInit.h"
 #include "settings/SoundManager.h"
 #include "state/GameConstan.h"
 
@@ -45,6 +48,11 @@ std::unique_ptr<GameSession> GameSession::Open(SessionConfig config, std::string
     }
     std::unique_ptr<GameSession> session(new GameSession());
     if (error = LoadGameData(config.dataRoot, session->data_); !error.empty()) return nullptr;
+    if (error =
+            LoadLocalizationFile((config.dataRoot / "localization.json").string(), session->localization_);
+        !error.empty())
+        return nullptr;
+    for (const TextGap& gap : session->localization_.Gaps()) LogWarning("Text table: " + Describe(gap));
 
     session->random_.Seed(config.seed);
     session->prefs_ = SqlitePrefs::Open(config.dataDir);
@@ -73,6 +81,12 @@ std::unique_ptr<GameSession> GameSession::Open(SessionConfig config, std::string
     services.mainQueue = &session->mainQueue_;
     services.device = config.device;
     services.device.uniqueId = LoadOrCreateDeviceId(config.dataDir);
+    services.localization = &session->localization_;
+    LanguageInit::LangStuffInit();
+    // A change of language shows at once in every keyed text of the scene on screen.
+    session->relocalize_ = session->localization_.OnLanguageChanged([&loop = session->loop_] {
+        if (Scene* scene = loop.Current()) RelocalizeTree(scene->Root());
+    });
 
     RegisterScenes(session->loop_, session->data_);
     // The effects volume answers its keys on every screen.

@@ -12,6 +12,7 @@
 #include "platform/Audio.h"
 #include "platform/Device.h"
 #include "platform/FrameLoop.h"
+#include "platform/Localization.h"
 #include "platform/Random.h"
 #include "platform/TaskQueue.h"
 
@@ -50,6 +51,8 @@ class GameSession {
     GameSession() = default;
 
     GameData data_;
+    Localization localization_;
+    LanguageSubscription relocalize_;
     TaskQueue mainQueue_;
     Random random_;
     FrameLoop loop_{mainQueue_};

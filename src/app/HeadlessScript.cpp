@@ -4,7 +4,10 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "platform/Localization.h"
 #include "platform/Prefs.h"
+#include "platform/Services.h"
+#include "settings/LanguageInit.h"
 
 namespace dab {
 namespace {
@@ -40,6 +43,7 @@ bool ParseNumber(const std::string& text, T& out) {
 json Describe(const Element& e) {
     json j{{"path", e.Path()}};
     if (!e.text.empty()) j["text"] = e.text;
+    if (!e.textKey.empty()) j["key"] = e.textKey;
     if (!e.image.empty()) j["image"] = e.image;
     if (e.fillAmount != 1) j["fill"] = e.fillAmount;
     if (e.opacity != 1) j["opacity"] = e.opacity;
@@ -71,6 +75,7 @@ std::string HeadlessScript::Execute(const std::string& line) {
     if (command == "prefs") return PrefsCommand(args);
     if (command == "state") return hooks_.stateJson ? hooks_.stateJson() : Error("no player state");
     if (command == "ui") return Ui(args);
+    if (command == "language") return Language(args);
     if (command == "sounds") return hooks_.soundsJson ? hooks_.soundsJson() : "[]";
     if (command == "quit") {
         done_ = true;
@@ -169,6 +174,13 @@ std::string HeadlessScript::PrefsCommand(const std::string& args) {
         return Ok();
     }
     return Error("unknown prefs verb '" + verb + "' (get, del, set-int, set-float, set-string)");
+}
+
+std::string HeadlessScript::Language(const std::string& name) {
+    const Localization* table = Platform().localization;
+    if (!table) return Error("no localisation table");
+    if (!name.empty()) LanguageInit::ChangeLanguage(name);
+    return Ok({{"language", table->CurrentLanguage()}, {"system", Platform().device.systemLanguage}});
 }
 
 std::string HeadlessScript::Ui(const std::string& path) {

@@ -36,6 +36,7 @@ class HeadlessScript {
     std::string Wait(const std::string& seconds);
     std::string PrefsCommand(const std::string& args);
     std::string Ui(const std::string& path);
+    std::string Language(const std::string& name);
 
     FrameLoop& loop_;
     Prefs& prefs_;

@@ -17,7 +17,6 @@ inline constexpr int kPossibleNamesAdditions = 124;
 struct BingoData {
     DataBase dataBase;
     BotsData bots;
-    std::map<std::string, std::string, std::less<>> titles;  // title key -> English title
 };
 
 template <class T>
@@ -31,9 +30,6 @@ struct Loaded {
 // {"bots": [5 x {"tier", "minTries", "maxTries"}], "possibleNames": [137 strings],
 // "possibleNamesAdditions": [124 strings]}; tier k is entry k and 1 <= minTries < maxTries.
 Loaded<BotsData> LoadBotsData(const std::string& path);
-
-// The "titles" object of the location file: title key -> English name. A file without one gives none.
-Loaded<std::map<std::string, std::string, std::less<>>> LoadLocationTitles(const std::string& path);
 
 // locations.json and bots.json under dataRoot.
 Loaded<BingoData> LoadBingoData(const std::string& dataRoot);

@@ -18,9 +18,7 @@ namespace dab {
 
 class PreGameMenu : public Behaviour {
   public:
-    using Titles = std::map<std::string, std::string, std::less<>>;
-
-    PreGameMenu(Scene& scene, Element& screen, const DataBase& table, const Titles& titles);
+    PreGameMenu(Scene& scene, Element& screen, const DataBase& table);
     ~PreGameMenu() override;
 
     void OnEnable() override { instance = this; }
@@ -35,7 +33,7 @@ class PreGameMenu : public Behaviour {
     void TinyAnimationelay(double time);
     void DelayStartGame(double time);
     void VisualPreparation();
-    std::string GetRealName() const;
+    std::string TitleKey() const;  // the localisation key of the location's name; empty when none
     bool EventGame() const { return eventThanksgiving || eventSpring || eventHalloween || eventChristmas; }
     // The price of a game of nr cards (1 to 4) on this screen's location.
     int Price(int nr) const;
@@ -76,7 +74,6 @@ class PreGameMenu : public Behaviour {
     void CheckShowMultipleCardsSetting();
     const Datas* Record() const;
 
-    const Titles& titles_;
     bool bought_ = false;
     std::optional<Teleport> teleport_;
     Timers::Id countdown_ = 0;

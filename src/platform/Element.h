@@ -65,6 +65,11 @@ class Element {
     std::function<void(const std::string&)> onText;  // an input field: called after its text is typed
     bool blocksClicks = false;                       // a popup's backdrop: clicks under it go nowhere
 
+    // The localisation key the text shows and the values of its "{0}", "{1}" places; empty for
+    // a text that is no key (a number, a player's name). Set through SetTextKey.
+    std::string textKey;
+    std::vector<std::string> textArgs;
+
     // Visibility of the element itself; an element is shown when it and all its parents are.
     bool Visible() const { return visible_; }
     bool Shown() const;

@@ -11,6 +11,7 @@ class Random;
 class Backend;
 class Audio;
 class TaskQueue;
+class Localization;
 
 struct Services {
     Prefs* prefs = nullptr;
@@ -18,6 +19,7 @@ struct Services {
     Backend* backend = nullptr;
     Audio* audio = nullptr;
     TaskQueue* mainQueue = nullptr;
+    Localization* localization = nullptr;  // none: texts show their keys
     Device device;
 };
 

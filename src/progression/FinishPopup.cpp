@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/Scene.h"
@@ -457,12 +458,10 @@ void FinishPopup::AnimationRewardsFinished() {
     }
     scene().tweens.CancelAll(*locationName);
     locationName->scale = 1;
-    const auto counted = [](int n, const char* one, const char* many) {
-        return std::to_string(n) + (n == 1 ? one : many);
-    };
-    summary_->text = PlaceText(GameConstan::tempPlace) + " place\n" +
-                     counted(GameConstan::tempNumbers, " daub", " daubs") + "   " +
-                     counted(GameConstan::tempBingos, " bingo", " bingos");
+    SetTextKey(
+        *summary_, "UI.Result.Summary",
+        {PlaceText(GameConstan::tempPlace), Localize(Counted("UI.Result.Daubs", GameConstan::tempNumbers)),
+         Localize(Counted("UI.Result.Bingos", GameConstan::tempBingos))});
     summary_->SetVisible(true);
     summary_->opacity = 0;
     scene().tweens.FadeTo(*summary_, 1, 0.5, Ease::OutQuad);
@@ -517,7 +516,7 @@ void FinishPopup::PrepareOwnedCollectibles() {
     collectiblesVar->text += std::to_string(outcome_.collectiblesCompleteBonus);
     // The panel says what completing the collection pays, until it has been paid.
     collectiblesVar->Parent()->SetVisible(!CompletionBonusPaid(location) && !completionBonusGranted);
-    locationName->text = outcome_.locationName;
+    SetTextKey(*locationName, outcome_.locationTitleKey);
 }
 
 void FinishPopup::ProgressUpdate() {

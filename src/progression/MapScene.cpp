@@ -15,7 +15,7 @@ void MapScene::Build() {
 
     Element& mapScreen = root.Add("mapScreen", Rect{0, 0, 1920, 1080});
     Element& logo = mapScreen.Add("logo", Rect{0, 150, 1920, 90});
-    logo.text = "Dabbleton Bingo";
+    SetTextKey(logo, "UI.Map.Logo");
     logo.fontSize = 72;
     logo.bold = true;
     logo.textColor = ui::kGold;

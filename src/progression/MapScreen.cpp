@@ -17,18 +17,18 @@ namespace {
 struct BoosterKind {
     const char* name;  // element name: the key of the count it shows
     const char* icon;
-    const char* label;
+    const char* label;  // localisation key
     int (*count)();
 };
 
 constexpr std::array<BoosterKind, 7> kBoosterKinds = {{
-    {"BoosterTreasure", "emoji:🎁", "Treasure", &GameConstan::GetBoosterTreasure},
-    {"BoosterDoubleXP", "emoji:⭐", "Double XP", &GameConstan::GetBoosterDoubleXP},
-    {"BoosterDoubleCoins", "emoji:💰", "Double Coins", &GameConstan::GetBoosterDoubleCoins},
-    {"BoosterSingleDaub", "emoji:🎯", "Single Daub", &GameConstan::GetBoosterSingleDaub},
-    {"BoosterDoubleDaub", "emoji:✌️", "Double Daub", &GameConstan::GetBoosterDoubleDaub},
-    {"BoosterTripleDaub", "emoji:🔱", "Triple Daub", &GameConstan::GetBoosterTripleDaub},
-    {"BoosterInstantWin", "emoji:⚡", "Instant Win", &GameConstan::GetBoosterInstantWin},
+    {"BoosterTreasure", "emoji:🎁", "UI.Booster.Treasure", &GameConstan::GetBoosterTreasure},
+    {"BoosterDoubleXP", "emoji:⭐", "UI.Booster.DoubleXP", &GameConstan::GetBoosterDoubleXP},
+    {"BoosterDoubleCoins", "emoji:💰", "UI.Booster.DoubleCoins", &GameConstan::GetBoosterDoubleCoins},
+    {"BoosterSingleDaub", "emoji:🎯", "UI.Booster.SingleDaub", &GameConstan::GetBoosterSingleDaub},
+    {"BoosterDoubleDaub", "emoji:✌️", "UI.Booster.DoubleDaub", &GameConstan::GetBoosterDoubleDaub},
+    {"BoosterTripleDaub", "emoji:🔱", "UI.Booster.TripleDaub", &GameConstan::GetBoosterTripleDaub},
+    {"BoosterInstantWin", "emoji:⚡", "UI.Booster.InstantWin", &GameConstan::GetBoosterInstantWin},
 }};
 
 }  // namespace
@@ -46,7 +46,7 @@ void MapScreen::Build() {
     panel.outlineWidth = 4;
 
     Element& title = panel.Add("title", Rect{0, 24, 1400, 72});
-    title.text = "Your boosters";
+    SetTextKey(title, "UI.Map.YourBoosters");
     title.fontSize = 52;
     title.bold = true;
 
@@ -63,7 +63,7 @@ void MapScreen::Build() {
         count.bold = true;
         count.textColor = ui::kGold;
         Element& label = tile.Add("label", Rect{0, 196, kTile, 44});
-        label.text = kind.label;
+        SetTextKey(label, kind.label);
         label.fontSize = 24;
         label.textColor = ui::kMuted;
         boosterCounts_[i] = &count;
@@ -82,8 +82,8 @@ void MapScreen::Build() {
         totals_[i] = &text;
     }
     ui::Button(
-        element(), "playBut", Rect{760, 860, 400, 120}, "PLAY", ui::kGreen, [this] { PlayLatestLocation(); },
-        56);
+        element(), "playBut", Rect{760, 860, 400, 120}, TextKey{"UI.Tag.Play"}, ui::kGreen,
+        [this] { PlayLatestLocation(); }, 56);
 
     versionTxt_ = &panel.Add("versionTxt", Rect{0, 490, 1400, 40});
     versionTxt_->fontSize = 24;
@@ -126,10 +126,10 @@ void MapScreen::PlayLatestLocation() {
 void MapScreen::Redraw() {
     for (size_t i = 0; i < kBoosterKinds.size(); ++i)
         boosterCounts_[i]->text = std::to_string(kBoosterKinds[i].count());
-    totals_[0]->text = "Bingos " + std::to_string(GameConstan::totalBingos);
-    totals_[1]->text = "Stars " + std::to_string(GameConstan::totalStars);
-    totals_[2]->text = "Cards " + std::to_string(GameConstan::totalTickets);
-    versionTxt_->text = "v." + std::to_string(GameConstan::version);
+    SetTextKey(*totals_[0], "UI.Map.TotalBingos", {std::to_string(GameConstan::totalBingos)});
+    SetTextKey(*totals_[1], "UI.Map.TotalStars", {std::to_string(GameConstan::totalStars)});
+    SetTextKey(*totals_[2], "UI.Map.TotalCards", {std::to_string(GameConstan::totalTickets)});
+    SetTextKey(*versionTxt_, "UI.Map.Version", {std::to_string(GameConstan::version)});
 }
 
 }  // namespace dab

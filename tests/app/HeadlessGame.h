@@ -22,7 +22,8 @@ inline std::filesystem::path FreshDir(const std::string& name) {
 
 class HeadlessGame {
   public:
-    explicit HeadlessGame(std::filesystem::path dataDir, uint64_t seed = 1) : dataDir_(std::move(dataDir)) {
+    explicit HeadlessGame(std::filesystem::path dataDir, uint64_t seed = 1, Device device = {})
+        : dataDir_(std::move(dataDir)), device_(std::move(device)) {
         Open(seed);
     }
 
@@ -47,12 +48,14 @@ class HeadlessGame {
         SessionConfig config;
         config.dataDir = dataDir_;
         config.seed = seed;
+        config.device = device_;
         std::string error;
         session_ = GameSession::Open(std::move(config), error);
         if (!session_) throw std::runtime_error(error);
     }
 
     std::filesystem::path dataDir_;
+    Device device_;
     std::unique_ptr<GameSession> session_;
 };
 

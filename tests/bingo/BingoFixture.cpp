@@ -20,6 +20,7 @@ void BingoTest::SetUp() {
     Platform().audio = &audio;
     Platform().backend = nullptr;
     Platform().mainQueue = &queue;
+    Platform().localization = &texts;
     GameConstan::ResetToProcessStart();
     SoundManager::DestroyInstance();
     GameConstan::boostersOn = true;

@@ -22,6 +22,7 @@
 #include "platform/TaskQueue.h"
 #include "progression/FinishPopup.h"
 #include "progression/LevelupPopup.h"
+#include "support/ShippedTexts.h"
 
 namespace dab::test {
 
@@ -58,6 +59,7 @@ class BingoTest : public ::testing::Test {
     std::vector<std::string> logLines;
     Random random{2024};
     TaskQueue queue;
+    Localization texts = ShippedTexts();
     FrameLoop loop{queue};
     RecordingAudio audio{[this] { return loop.UnscaledTime(); }};
     BingoScene* scene = nullptr;

@@ -50,6 +50,7 @@ void ResultTest::SetUp() {
     Platform().audio = &audio;
     Platform().backend = nullptr;
     Platform().mainQueue = &queue;
+    Platform().localization = &texts;
     savedSink_ = SetLogSink([this](LogLevel, std::string_view line) { logLines.emplace_back(line); });
     GameConstan::ResetToProcessStart();
     SoundManager::DestroyInstance();

@@ -20,6 +20,7 @@
 #include "progression/FinishPopup.h"
 #include "progression/LevelupPopup.h"
 #include "state/Datas.h"
+#include "support/ShippedTexts.h"
 
 namespace dab::test {
 
@@ -77,6 +78,7 @@ class ResultTest : public ::testing::Test {
     std::unique_ptr<SqlitePrefs> prefs;
     Random random{77};
     TaskQueue queue;
+    Localization texts = ShippedTexts();
     FrameLoop loop{queue};
     RecordingAudio audio{[this] { return loop.UnscaledTime(); }};
     DataBase table = Table();

@@ -5,9 +5,11 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "platform/Log.h"
+#include "platform/SystemLanguage.h"
 
 namespace dab {
 namespace {
@@ -204,6 +206,19 @@ Device ReadDisplayDevice(Device base) {
     float diagonal = 0;
     if (SDL_GetDisplayDPI(0, &diagonal, nullptr, nullptr) == 0 && diagonal > 0) base.dpi = diagonal;
     return base;
+}
+
+std::string ReadSystemLanguage() {
+    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+        std::string first;
+        if (locales[0].language) {
+            first = locales[0].language;
+            if (locales[0].country) first += std::string("_") + locales[0].country;
+        }
+        SDL_free(locales);
+        if (!first.empty()) return SystemLanguageOfLocale(first);
+    }
+    return SystemLanguageFromEnvironment([](const char* name) { return std::getenv(name); });
 }
 
 std::string KeyName(SDL_Keycode key) {
