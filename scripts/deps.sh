@@ -11,7 +11,7 @@ DAB_PACKAGES=(
   espeak-ng libespeak-ng-dev
   libcurl4-openssl-dev libsecret-1-dev
   libboost-dev libsodium-dev libpq-dev
-  xvfb xauth
+  xvfb xauth xdg-utils
 )
 
 dab_missing_packages() {

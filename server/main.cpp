@@ -27,6 +27,7 @@ constexpr const char* kUsage = R"(usage: dabbleton-server [options]
   --max-hashes N            password hashes at once (default 2)
   --request-timeout-ms N    time for one request to arrive, and idle keep-alive limit (default 10000)
   --session-hours N         lifetime of a session ticket (default 24)
+  --wal-limit-mb N          SQLite: bound of the write-ahead log (default 64)
   --port-file PATH          write the bound port there once listening
   --test-clock              test mode: POST /Test/SetTime from loopback sets the clock;
                             allowed only with a loopback --listen address
@@ -38,6 +39,7 @@ struct Options {
     std::string dataDir;
     std::string db;
     std::string portFile;
+    StorageOptions storage;
     int maxHashes = 2;
     std::int64_t sessionHours = 24;
     bool testClock = false;
@@ -106,6 +108,8 @@ Options Parse(int argc, char** argv) {
             o.http.requestTimeout = std::chrono::milliseconds(Number(flag, value, 50, 600000));
         else if (flag == "--session-hours")
             o.sessionHours = Number(flag, value, 1, 24 * 365);
+        else if (flag == "--wal-limit-mb")
+            o.storage.logLimitBytes = Number(flag, value, 1, 1 << 20) << 20;
         else if (flag == "--port-file")
             o.portFile = value;
         else
@@ -134,6 +138,16 @@ std::string Redacted(const std::string& db) {
     return db.substr(0, scheme + 3) + "***" + db.substr(at);
 }
 
+std::vector<Gauge> StorageGauges(const StorageUsage& usage) {
+    std::vector<Gauge> gauges;
+    if (usage.totalBytes >= 0)
+        gauges.push_back({"dabbleton_storage_bytes", "Bytes the database takes on disk.", usage.totalBytes});
+    if (usage.logBytes >= 0)
+        gauges.push_back(
+            {"dabbleton_sqlite_wal_bytes", "Size of the SQLite write-ahead log.", usage.logBytes});
+    return gauges;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -142,8 +156,8 @@ int main(int argc, char** argv) {
         Usage("--test-clock is refused unless --listen is a loopback address");
     try {
         if (options.db.rfind("sqlite:", 0) == 0) std::filesystem::create_directories(options.dataDir);
-        std::unique_ptr<Storage> storage =
-            OpenStorage(options.db, options.http.workers + options.http.ioThreads);
+        options.storage.connections = options.http.workers + options.http.ioThreads;
+        std::unique_ptr<Storage> storage = OpenStorage(options.db, options.storage);
         // PostgreSQL reads wait on the network: they stay on the worker pool.
         options.http.quickReadsInline = options.db.rfind("sqlite:", 0) == 0;
         SystemClock systemClock;
@@ -155,6 +169,7 @@ int main(int argc, char** argv) {
         Service service(*storage, clock, hasher, limits);
         Api api(service, options.testClock ? &testClock : nullptr);
         Metrics metrics;
+        metrics.AddGauges([&storage] { return StorageGauges(storage->Usage()); });
         HttpServer server(
             options.http, [&api](const ApiRequest& request) { return api.Handle(request); }, metrics);
 

@@ -258,7 +258,7 @@ int main(int argc, char** argv) {
     auto setupStart = SteadyClock::now();
     std::vector<BenchPlayer> players;
     {
-        std::unique_ptr<Storage> storage = OpenStorage(db, 1);
+        std::unique_ptr<Storage> storage = OpenStorage(db, StorageOptions{1});
         players = Populate(*storage, s);
     }
     std::fprintf(stderr, "%d players stored in %.1f s\n", s.players,

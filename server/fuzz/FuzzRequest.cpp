@@ -23,7 +23,7 @@ struct Harness {
             (std::filesystem::temp_directory_path() / ("dab-fuzz-" + std::to_string(getpid()) + ".db"))
                 .string();
         std::filesystem::remove(path);
-        storage = OpenStorage("sqlite:" + path, 1);
+        storage = OpenStorage("sqlite:" + path, StorageOptions{1});
         service = std::make_unique<Service>(*storage, clock, hasher);
         api = std::make_unique<Api>(*service, &clock);
         ticket = service->LoginWithDevice("00112233445566778899aabbccddeeff", true).ticket;

@@ -15,9 +15,15 @@ void Metrics::Record(const std::string& route, int status, double seconds) {
     sum_ += seconds;
 }
 
+void Metrics::AddGauges(std::function<std::vector<Gauge>()> read) { gauges_.push_back(std::move(read)); }
+
 std::string Metrics::Render() const {
-    std::lock_guard lock(mutex_);
     std::ostringstream out;
+    for (const auto& read : gauges_)
+        for (const Gauge& gauge : read())
+            out << "# HELP " << gauge.name << " " << gauge.help << "\n# TYPE " << gauge.name << " gauge\n"
+                << gauge.name << " " << gauge.value << "\n";
+    std::lock_guard lock(mutex_);
     out << "# HELP dabbleton_requests_total Requests answered, by route and status.\n"
         << "# TYPE dabbleton_requests_total counter\n";
     std::uint64_t errors = 0;

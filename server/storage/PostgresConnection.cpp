@@ -8,7 +8,9 @@
 
 namespace dab::server {
 
-const SqlDialect kPostgresDialect{"BEGIN", " FOR UPDATE", false};
+// CREATE TABLE IF NOT EXISTS is not safe against a concurrent one: a transaction-scoped
+// advisory lock (any fixed key of ours) serialises schema creation.
+const SqlDialect kPostgresDialect{"BEGIN", " FOR UPDATE", false, "SELECT pg_advisory_xact_lock(4242031)"};
 
 namespace {
 

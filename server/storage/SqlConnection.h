@@ -29,6 +29,8 @@ class SqlConnection {
     virtual ~SqlConnection() = default;
     // Throws StorageError; a unique-key violation throws UniqueViolation.
     virtual SqlResult Exec(std::string_view sql, const std::vector<SqlValue>& params = {}) = 0;
+    // Called on the writer between transactions: keeps the write-ahead log bounded.
+    virtual void MaintainLog() {}
 };
 
 struct UniqueViolation : std::runtime_error {
@@ -39,9 +41,11 @@ struct SqlDialect {
     std::string beginWrite;  // opens a transaction that will write
     std::string forUpdate;   // appended to a SELECT whose rows the transaction then changes
     bool singleWriter;       // writes go through one connection, in turn
+    std::string schemaLock;  // run first in the schema's transaction: servers starting together take turns
 };
 
-std::unique_ptr<SqlConnection> OpenSqlite(const std::string& path);
+// `logLimitBytes`: past this size the write-ahead log is checkpointed whole and truncated.
+std::unique_ptr<SqlConnection> OpenSqlite(const std::string& path, std::int64_t logLimitBytes);
 std::unique_ptr<SqlConnection> OpenPostgres(const std::string& url);
 extern const SqlDialect kSqliteDialect;
 extern const SqlDialect kPostgresDialect;

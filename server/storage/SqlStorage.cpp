@@ -2,9 +2,12 @@
 // one writer connection taken in turn, which keeps writers from waiting on the file lock.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -83,11 +86,13 @@ class ConnectionPool {
 struct Refused {};
 
 // Holds a SQLite file for this process: its in-memory ranks are right only while no other
-// process writes the file.
+// process writes the file. The lock is on the database file itself, so a second name for it
+// (a symlink, a hard link) finds it taken. flock is apart from SQLite's own fcntl locks, and
+// the descriptor stays open until SQLite has closed the file.
 class FileLock {
   public:
     explicit FileLock(const std::string& path) : fd_(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
-        if (fd_ < 0) throw StorageError("cannot open lock file " + path);
+        if (fd_ < 0) throw StorageError("cannot open " + path + ": " + std::strerror(errno));
         if (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
             close(fd_);
             throw StorageError(
@@ -101,6 +106,11 @@ class FileLock {
   private:
     int fd_;
 };
+
+std::int64_t FileSize(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? static_cast<std::int64_t>(info.st_size) : 0;
+}
 
 class SqlStorage final : public Storage {
   private:
@@ -129,6 +139,7 @@ class SqlStorage final : public Storage {
             auto result = work(c);
             c.Exec("COMMIT");
             if (ranks_) ranks_->Apply(pendingRanks_);
+            c.MaintainLog();
             return result;
         } catch (...) {
             if (ranks_) pendingRanks_.clear();
@@ -142,31 +153,22 @@ class SqlStorage final : public Storage {
     }
 
   public:
-  public:
-    SqlStorage(const SqlDialect& dialect, const Opener& open, int connections,
-               const std::string& lockPath = "")
-        : lock_(lockPath.empty() ? nullptr : std::make_unique<FileLock>(lockPath)),
+    // `file`: the SQLite file, locked for this process; empty for PostgreSQL.
+    SqlStorage(const SqlDialect& dialect, const Opener& open, int connections, const std::string& file = "")
+        : lock_(file.empty() ? nullptr : std::make_unique<FileLock>(file)),
+          file_(file),
           dialect_(dialect),
           pool_(open, connections) {
         if (dialect_.singleWriter) {
             writer_ = open();
             ranks_ = std::make_unique<RankIndex>();
         }
-        Write([](SqlConnection& c) {
+        Write([this](SqlConnection& c) {
+            if (!dialect_.schemaLock.empty()) c.Exec(dialect_.schemaLock);
             for (const char* statement : kSchema) c.Exec(statement);
             return 0;
         });
         if (ranks_) LoadRanks();
-        if (dialect_.singleWriter) StartCheckpoints(open);
-    }
-
-    ~SqlStorage() override {
-        {
-            std::lock_guard lock(checkpointMutex_);
-            stopCheckpoints_ = true;
-        }
-        checkpointWake_.notify_one();
-        if (checkpointer_.joinable()) checkpointer_.join();
     }
 
     CredentialResult CreatePlayer(const NewPlayer& p) override {
@@ -379,6 +381,16 @@ class SqlStorage final : public Storage {
         });
     }
 
+    StorageUsage Usage() override {
+        if (!file_.empty()) {
+            std::int64_t log = FileSize(file_ + "-wal");
+            return {FileSize(file_) + log, log};
+        }
+        return Read([](SqlConnection& c) {
+            return StorageUsage{c.Exec("SELECT pg_database_size(current_database())").Int(0, 0), -1};
+        });
+    }
+
   private:
     static constexpr std::int64_t kDay = 86400;
 
@@ -429,25 +441,6 @@ class SqlStorage final : public Storage {
         if (ranks_) pendingRanks_.push_back({name, period, playerId, value, seq});
     }
 
-    // The WAL is copied back into the database file on a thread of its own, once a second,
-    // instead of inside whichever commit crosses the threshold: commits never wait for it.
-    void StartCheckpoints(const Opener& open) {
-        writer_->Exec("PRAGMA wal_autocheckpoint=0");
-        checkpointer_ = std::thread([this, conn = std::shared_ptr<SqlConnection>(open())] {
-            std::unique_lock lock(checkpointMutex_);
-            while (!checkpointWake_.wait_for(lock, std::chrono::seconds(1),
-                                             [this] { return stopCheckpoints_; })) {
-                lock.unlock();
-                try {
-                    conn->Exec("PRAGMA wal_checkpoint(PASSIVE)");
-                } catch (const StorageError&) {
-                    // Busy or failing: the next round tries again; the WAL only grows meanwhile.
-                }
-                lock.lock();
-            }
-        });
-    }
-
     void LoadRanks() {
         Read([&](SqlConnection& c) {
             SqlResult r = c.Exec("SELECT name, period, player_id, value, seq FROM stats");
@@ -484,31 +477,29 @@ class SqlStorage final : public Storage {
     }
 
     std::unique_ptr<FileLock> lock_;
+    std::string file_;
     const SqlDialect& dialect_;
     ConnectionPool pool_;
     std::mutex writerMutex_;
     std::unique_ptr<SqlConnection> writer_;
-    std::unique_ptr<RankIndex> ranks_;  // SQLite only
-    std::mutex checkpointMutex_;
-    std::condition_variable checkpointWake_;
-    bool stopCheckpoints_ = false;
-    std::thread checkpointer_;                     // SQLite only
+    std::unique_ptr<RankIndex> ranks_;             // SQLite only
     std::vector<RankIndex::Change> pendingRanks_;  // under writerMutex_
 };
 
 }  // namespace
 
-std::unique_ptr<Storage> OpenStorage(const std::string& location, int connections) {
+std::unique_ptr<Storage> OpenStorage(const std::string& location, const StorageOptions& options) {
     const std::string sqlitePrefix = "sqlite:";
     if (location.rfind(sqlitePrefix, 0) == 0) {
         std::string path = location.substr(sqlitePrefix.size());
         if (path.empty()) throw StorageError("--db sqlite: needs a file path");
+        std::int64_t limit = options.logLimitBytes;
         return std::make_unique<SqlStorage>(
-            kSqliteDialect, [path] { return OpenSqlite(path); }, connections, path + ".lock");
+            kSqliteDialect, [path, limit] { return OpenSqlite(path, limit); }, options.connections, path);
     }
     if (location.rfind("postgres://", 0) == 0 || location.rfind("postgresql://", 0) == 0)
         return std::make_unique<SqlStorage>(
-            kPostgresDialect, [location] { return OpenPostgres(location); }, connections);
+            kPostgresDialect, [location] { return OpenPostgres(location); }, options.connections);
     throw StorageError("--db must be sqlite:PATH or postgres://...; got " + location);
 }
 

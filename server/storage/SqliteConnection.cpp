@@ -1,6 +1,7 @@
 // SQLite: one file in WAL mode; statements are prepared once per connection and kept.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <stdexcept>
@@ -11,7 +12,7 @@
 
 namespace dab::server {
 
-const SqlDialect kSqliteDialect{"BEGIN IMMEDIATE", "", true};
+const SqlDialect kSqliteDialect{"BEGIN IMMEDIATE", "", true, ""};
 
 std::int64_t SqlResult::Int(std::size_t row, std::size_t col) const {
     const std::string text = Text(row, col);
@@ -26,7 +27,7 @@ namespace {
 
 class SqliteConnection final : public SqlConnection {
   public:
-    explicit SqliteConnection(const std::string& path) {
+    SqliteConnection(const std::string& path, std::int64_t logLimitBytes) {
         if (sqlite3_open_v2(path.c_str(), &db_,
                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                             nullptr) != SQLITE_OK) {
@@ -39,8 +40,16 @@ class SqliteConnection final : public SqlConnection {
         Exec("PRAGMA journal_mode=WAL", {});
         Exec("PRAGMA synchronous=NORMAL", {});
         Exec("PRAGMA foreign_keys=ON", {});
-        // Pages read through a memory map instead of a read call each.
-        Exec("PRAGMA mmap_size=1073741824", {});
+        // No memory map: an I/O error on a mapped page kills the process (SIGBUS) where a
+        // read call reports it, and a damaged log would reach every mapped reader at once.
+        Exec("PRAGMA mmap_size=0", {});
+        // A log reset truncates the file back to this size.
+        Exec("PRAGMA journal_size_limit=" + std::to_string(logLimitBytes), {});
+        std::int64_t pageSize = Exec("PRAGMA page_size", {}).Int(0, 0);
+        logLimitPages_ = std::max<std::int64_t>(1, logLimitBytes / std::max<std::int64_t>(pageSize, 512));
+        // Checkpoints run where this connection's owner calls MaintainLog, between its own
+        // transactions; the hook (which replaces SQLite's automatic checkpoint) only counts.
+        sqlite3_wal_hook(db_, &SqliteConnection::OnCommit, this);
     }
 
     ~SqliteConnection() override {
@@ -67,7 +76,34 @@ class SqliteConnection final : public SqlConnection {
         return result;
     }
 
+    // A passive checkpoint every kPassivePages of new log; when readers kept it from
+    // catching up and the log passed its limit, a truncating one, which waits for them.
+    void MaintainLog() override {
+        int mode;
+        if (logPages_ >= logLimitPages_)
+            mode = SQLITE_CHECKPOINT_TRUNCATE;
+        else if (logPages_ >= nextPassive_)
+            mode = SQLITE_CHECKPOINT_PASSIVE;
+        else
+            return;
+        int logFrames = 0, copied = 0;
+        int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, mode, &logFrames, &copied);
+        if (rc == SQLITE_OK && mode == SQLITE_CHECKPOINT_TRUNCATE) logPages_ = 0;
+        // Busy or failing: the log only grows meanwhile, and the next commit tries again.
+        nextPassive_ = logPages_ + kPassivePages;
+    }
+
   private:
+    static constexpr std::int64_t kPassivePages = 1000;
+
+    static int OnCommit(void* self, sqlite3*, const char*, int pages) {
+        auto* connection = static_cast<SqliteConnection*>(self);
+        // Fewer pages than before: the log started over from its beginning.
+        if (pages < connection->logPages_) connection->nextPassive_ = kPassivePages;
+        connection->logPages_ = pages;
+        return SQLITE_OK;
+    }
+
     sqlite3_stmt* Prepare(std::string_view sql) {
         std::string key(sql);
         if (auto found = statements_.find(key); found != statements_.end()) return found->second;
@@ -124,13 +160,16 @@ class SqliteConnection final : public SqlConnection {
     }
 
     sqlite3* db_ = nullptr;
+    std::int64_t logPages_ = 0;  // frames in the log after this connection's last commit
+    std::int64_t nextPassive_ = kPassivePages;
+    std::int64_t logLimitPages_ = 0;
     std::unordered_map<std::string, sqlite3_stmt*> statements_;
 };
 
 }  // namespace
 
-std::unique_ptr<SqlConnection> OpenSqlite(const std::string& path) {
-    return std::make_unique<SqliteConnection>(path);
+std::unique_ptr<SqlConnection> OpenSqlite(const std::string& path, std::int64_t logLimitBytes) {
+    return std::make_unique<SqliteConnection>(path, logLimitBytes);
 }
 
 }  // namespace dab::server

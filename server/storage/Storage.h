@@ -74,6 +74,17 @@ struct WeeklyAward {
     std::vector<std::int64_t> markers;  // by rank: first, second, ...
 };
 
+// How much the storage holds on disk; -1 where the database does not say.
+struct StorageUsage {
+    std::int64_t totalBytes = -1;  // the database with its log
+    std::int64_t logBytes = -1;    // SQLite's write-ahead log
+};
+
+struct StorageOptions {
+    int connections = 4;
+    std::int64_t logLimitBytes = 64ll << 20;  // SQLite: the write-ahead log's bound
+};
+
 class Storage {
   public:
     virtual ~Storage() = default;
@@ -112,10 +123,12 @@ class Storage {
                                           const std::map<std::string, std::string>& entries, std::int64_t now,
                                           const UserDataLimits& limits) = 0;
     virtual std::map<std::string, UserDataValue> GetUserData(const std::string& playerId) = 0;
+
+    virtual StorageUsage Usage() = 0;
 };
 
 // "sqlite:PATH" or "postgres://..."; throws StorageError for anything else or when the
 // database cannot be opened.
-std::unique_ptr<Storage> OpenStorage(const std::string& location, int connections);
+std::unique_ptr<Storage> OpenStorage(const std::string& location, const StorageOptions& options);
 
 }  // namespace dab::server

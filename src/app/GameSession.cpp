@@ -37,6 +37,10 @@ std::string SoundsJson(RecordingAudio* audio) {
     return cues.dump();
 }
 
+std::string UrlsJson(const RecordingUrlOpener* urls) {
+    return nlohmann::json(urls ? urls->Opened() : std::vector<std::string>{}).dump();
+}
+
 }  // namespace
 
 std::unique_ptr<GameSession> GameSession::Open(SessionConfig config, std::string& error) {
@@ -71,6 +75,21 @@ std::unique_ptr<GameSession> GameSession::Open(SessionConfig config, std::string
         session->audio_ = std::move(recording);
     }
 
+    if (config.now) {
+        FrameLoop& loop = session->loop_;
+        session->wallClock_ =
+            std::make_unique<VirtualWallClock>(*config.now, [&loop] { return loop.UnscaledTime(); });
+    } else {
+        session->wallClock_ = std::make_unique<SystemWallClock>();
+    }
+    if (config.urlOpener) {
+        session->urlOpener_ = std::move(config.urlOpener);
+    } else {
+        auto recording = std::make_unique<RecordingUrlOpener>();
+        session->recordedUrls_ = recording.get();
+        session->urlOpener_ = std::move(recording);
+    }
+
     GameConstan::ResetToProcessStart();
     GameConstan::buildType = BuildTypeOfThisBuild();
     Services& services = Platform();
@@ -79,6 +98,8 @@ std::unique_ptr<GameSession> GameSession::Open(SessionConfig config, std::string
     services.backend = session->backend_.get();
     services.audio = session->audio_.get();
     services.mainQueue = &session->mainQueue_;
+    services.wallClock = session->wallClock_.get();
+    services.urls = session->urlOpener_.get();
     services.device = config.device;
     services.device.uniqueId = LoadOrCreateDeviceId(config.dataDir);
     services.localization = &session->localization_;
@@ -110,7 +131,9 @@ GameSession::~GameSession() {
 HeadlessScript& GameSession::Script() {
     if (!script_)
         script_ = std::make_unique<HeadlessScript>(
-            loop_, *prefs_, HeadlessScript::Hooks{StateJson, [this] { return SoundsJson(recording_); }});
+            loop_, *prefs_,
+            HeadlessScript::Hooks{StateJson, [this] { return SoundsJson(recording_); },
+                                  [this] { return UrlsJson(recordedUrls_); }});
     return *script_;
 }
 

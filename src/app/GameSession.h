@@ -15,6 +15,8 @@
 #include "platform/Localization.h"
 #include "platform/Random.h"
 #include "platform/TaskQueue.h"
+#include "platform/UrlOpener.h"
+#include "platform/WallClock.h"
 
 namespace dab {
 
@@ -32,6 +34,12 @@ struct SessionConfig {
     // The game backend's address and title id; no address: offline, never logged in.
     std::string serverAddress;
     std::string titleId = "DABBLETON";
+    // Where the wall clock starts; it then moves with the loop's unscaled time. None: the OS clock.
+    std::optional<ZonedTime> now = kDefaultNow;
+    // Opens web pages and mail links; null: a recording opener (headless, tests).
+    std::unique_ptr<UrlOpener> urlOpener;
+
+    static constexpr ZonedTime kDefaultNow{1798020000, 0};  // 2026-12-23T10:00:00Z
 };
 
 class GameSession {
@@ -44,6 +52,8 @@ class GameSession {
     SqlitePrefs& Prefs() { return *prefs_; }
     // The recording audio, when the session records instead of playing.
     RecordingAudio* Recording() { return recording_; }
+    // The recording URL opener, when the session records instead of opening.
+    RecordingUrlOpener* RecordedUrls() { return recordedUrls_; }
     // The headless script bound to this session.
     HeadlessScript& Script();
 
@@ -60,6 +70,9 @@ class GameSession {
     std::unique_ptr<Backend> backend_;
     std::unique_ptr<Audio> audio_;
     RecordingAudio* recording_ = nullptr;
+    std::unique_ptr<WallClock> wallClock_;
+    std::unique_ptr<UrlOpener> urlOpener_;
+    RecordingUrlOpener* recordedUrls_ = nullptr;
     std::unique_ptr<HeadlessScript> script_;
 };
 

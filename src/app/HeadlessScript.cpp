@@ -49,6 +49,9 @@ json Describe(const Element& e) {
     if (e.opacity != 1) j["opacity"] = e.opacity;
     if (e.scale != 1) j["scale"] = e.scale;
     if (!e.animation.empty()) j["animation"] = e.animation;
+    if (e.caret >= 0) j["caret"] = e.caret;
+    // The content of a scroll view: where it has been scrolled to.
+    if (e.Parent() && e.Parent()->clipChildren) j["x"] = e.rect.x, j["y"] = e.rect.y;
     if (e.onClick) j["button"] = e.interactable;
     return j;
 }
@@ -72,11 +75,14 @@ std::string HeadlessScript::Execute(const std::string& line) {
     if (command == "key") return Key(args);
     if (command == "type") return Type(args);
     if (command == "wait") return Wait(args);
+    if (command == "drag") return Drag(args);
+    if (command == "scroll") return Scroll(args);
     if (command == "prefs") return PrefsCommand(args);
     if (command == "state") return hooks_.stateJson ? hooks_.stateJson() : Error("no player state");
     if (command == "ui") return Ui(args);
     if (command == "language") return Language(args);
     if (command == "sounds") return hooks_.soundsJson ? hooks_.soundsJson() : "[]";
+    if (command == "urls") return hooks_.urlsJson ? hooks_.urlsJson() : "[]";
     if (command == "quit") {
         done_ = true;
         return Ok();
@@ -121,12 +127,67 @@ std::string HeadlessScript::Key(const std::string& name) {
 
 std::string HeadlessScript::Type(const std::string& args) {
     auto [path, text] = SplitFirst(args);
-    if (!loop_.Current()) return Error("no scene loaded");
-    Element* element = loop_.Current()->Find(path);
-    if (!element) return Error("no element '" + path + "'");
-    if (!element->Shown()) return Error("'" + path + "' is hidden");
-    element->text = text;
-    if (element->onText) element->onText(text);
+    Element* element = nullptr;
+    if (std::string error = ShownElement(path, element); !error.empty()) return Error(error);
+    if (element->onTextInput) {
+        // A text field: it takes the focus and the text arrives as typed, at its caret.
+        if (element->onClick && !loop_.Tap(*element))
+            return Error("'" + path + "' cannot take the focus (disabled)");
+        loop_.Focus(element);
+        loop_.Push(TextEvent{text, false});
+    } else {
+        element->text = text;
+        if (element->onText) element->onText(text);
+    }
+    loop_.Frame(0);
+    return Ok();
+}
+
+std::string HeadlessScript::ShownElement(const std::string& path, Element*& element) {
+    if (!loop_.Current()) return "no scene loaded";
+    element = loop_.Current()->Find(path);
+    if (!element) return "no element '" + path + "'";
+    if (!element->Shown()) return "'" + path + "' is hidden";
+    return {};
+}
+
+namespace {
+
+Vec2 Centre(const Element& e) {
+    const Vec2 at = e.AbsolutePosition();
+    return {at.x + e.rect.w / 2, at.y + e.rect.h / 2};
+}
+
+}  // namespace
+
+std::string HeadlessScript::Drag(const std::string& args) {
+    auto [path, rest] = SplitFirst(args);
+    auto [dxText, dyText] = SplitFirst(rest);
+    float dx = 0, dy = 0;
+    if (!ParseNumber(dxText, dx) || !ParseNumber(dyText, dy) || !std::isfinite(dx) || !std::isfinite(dy))
+        return Error("drag needs PATH DX DY in design units, got '" + args + "'");
+    Element* element = nullptr;
+    if (std::string error = ShownElement(path, element); !error.empty()) return Error(error);
+    // A press at the element's centre, a move in steps as a hand would, and the release.
+    const Vec2 from = Centre(*element);
+    constexpr int kSteps = 8;
+    loop_.Push(PointerEvent{PointerEvent::Kind::Down, from});
+    for (int i = 1; i <= kSteps; ++i)
+        loop_.Push(
+            PointerEvent{PointerEvent::Kind::Move, {from.x + dx * i / kSteps, from.y + dy * i / kSteps}});
+    loop_.Push(PointerEvent{PointerEvent::Kind::Up, {from.x + dx, from.y + dy}});
+    loop_.Frame(0);
+    return Ok();
+}
+
+std::string HeadlessScript::Scroll(const std::string& args) {
+    auto [path, amountText] = SplitFirst(args);
+    float amount = 0;
+    if (!ParseNumber(amountText, amount) || !std::isfinite(amount))
+        return Error("scroll needs PATH AMOUNT in wheel notches, got '" + args + "'");
+    Element* element = nullptr;
+    if (std::string error = ShownElement(path, element); !error.empty()) return Error(error);
+    loop_.Push(WheelEvent{Centre(*element), amount});
     loop_.Frame(0);
     return Ok();
 }

@@ -18,6 +18,7 @@ class HeadlessScript {
     struct Hooks {
         std::function<std::string()> stateJson;   // the player state as a JSON object
         std::function<std::string()> soundsJson;  // cues played since the last call, as a JSON array
+        std::function<std::string()> urlsJson;    // every address opened so far, as a JSON array
     };
 
     HeadlessScript(FrameLoop& loop, Prefs& prefs, Hooks hooks);
@@ -34,6 +35,10 @@ class HeadlessScript {
     std::string Key(const std::string& name);
     std::string Type(const std::string& args);
     std::string Wait(const std::string& seconds);
+    std::string Drag(const std::string& args);
+    std::string Scroll(const std::string& args);
+    // Finds a shown element of the current scene; a message saying what is wrong otherwise.
+    std::string ShownElement(const std::string& path, Element*& element);
     std::string PrefsCommand(const std::string& args);
     std::string Ui(const std::string& path);
     std::string Language(const std::string& name);

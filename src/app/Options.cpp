@@ -19,6 +19,9 @@ constexpr const char* kUsage = R"(usage: dabbleton [options]
                         window, they run first and the window opens where they left off
   --seed N              seed of the random generator (replays a game exactly)
   --scene N|NAME        first scene to show
+  --now TIME            start the wall clock at TIME, then move it with the game's clock:
+                        2026-12-23T10:00:00Z or 2026-12-23T12:00:00+02:00 (the offset is
+                        the local time zone's); default: the real time
   --server URL          the game backend (default http://127.0.0.1:8080)
   --title-id ID         the title id sent to the backend (default DABBLETON)
   --offline             play with no backend (the default when headless)
@@ -96,6 +99,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error, b
              auto it = byName.find(v);
              return it != byName.end() && (o.startScene = it->second, true);
          }},
+        {"--now", [&](const std::string& v) { return (o.now = ParseIsoTime(v)).has_value(); }},
         {"--server",
          [&](const std::string& v) {
              o.serverAddress = v;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/Device.h"
+#include "platform/WallClock.h"
 
 namespace dab {
 
@@ -17,6 +18,9 @@ struct Options {
     std::optional<uint64_t> seed;
     std::string scriptPath;         // headless commands; stdin when empty
     std::optional<int> startScene;  // first scene to load instead of the usual start
+    // Where the wall clock starts (then it moves with the game); none: the OS clock in the
+    // window, the real time at start headless.
+    std::optional<ZonedTime> now;
 
     // The game backend: its address and title id; offline plays with no backend at all.
     std::string serverAddress = "http://127.0.0.1:8080";

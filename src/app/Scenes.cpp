@@ -3,6 +3,8 @@
 #include "bingo/BingoScene.h"
 #include "progression/MapScene.h"
 #include "settings/BackgroudMusic.h"
+#include "shell/MainMenuScene.h"
+#include "shell/TeleportMainMenu.h"
 
 namespace dab {
 
@@ -13,10 +15,16 @@ std::string LoadGameData(const std::filesystem::path& root, GameData& data) {
     auto music = LoadMusicSets(root / "music.json");
     if (auto* error = std::get_if<std::string>(&music)) return *error;
     data.music = std::move(std::get<MusicSets>(music));
+    auto links = LoadLinks(root / "links.json");
+    if (auto* error = std::get_if<std::string>(&links)) return *error;
+    data.links = std::move(std::get<Links>(links));
     return {};
 }
 
 void RegisterScenes(FrameLoop& loop, const GameData& data) {
+    loop.Register(0, "Loader", [](FrameLoop& l) { return std::make_unique<LoaderScene>(l); });
+    loop.Register(1, "MainMenu",
+                  [&data](FrameLoop& l) { return std::make_unique<MainMenuScene>(l, data.links); });
     loop.Register(2, "Map", [&data](FrameLoop& l) {
         return std::make_unique<MapScene>(l, data.bingo.dataBase, data.music);
     });

@@ -7,12 +7,14 @@
 #include "bingo/BingoData.h"
 #include "platform/FrameLoop.h"
 #include "settings/MusicSets.h"
+#include "shell/PrivacyPolicy.h"
 
 namespace dab {
 
 struct GameData {
     BingoData bingo;  // the location table, opponents and location titles
     MusicSets music;  // background track names per location, both music sets
+    Links links;      // the privacy-policy and terms-of-use pages
 };
 
 // Reads and checks every data file under root; returns the first error ("file: entry: field"),

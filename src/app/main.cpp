@@ -8,6 +8,7 @@
 #include "app/HeadlessScript.h"
 #include "app/Options.h"
 #include "bingo/Simulation.h"
+#include "platform/sdl/SdlUrlOpener.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl_audio/SdlAudio.h"
 #include "platform/sqlite/SqlitePrefs.h"
@@ -15,7 +16,7 @@
 namespace dab {
 namespace {
 
-constexpr int kFirstScene = 2;
+constexpr int kFirstScene = 0;  // the start-up loader
 
 uint64_t ClockSeed() {
     return static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -41,6 +42,10 @@ int RunGame(const Options& options) {
     if (!options.headless) config.audio = OpenSdlAudio(options.dataDir / "cache");
     if (!options.headless && !options.offline) config.serverAddress = options.serverAddress;
     config.titleId = options.titleId;
+    // Headless runs always keep a virtual date, so a script replays the same days.
+    config.now = options.now;
+    if (options.headless && !config.now) config.now = SystemWallClock().Now();
+    if (!options.headless) config.urlOpener = std::make_unique<SdlUrlOpener>();
 
     std::string error;
     auto session = GameSession::Open(std::move(config), error);

@@ -28,6 +28,8 @@ struct Rect {
 
 enum class Align { Left, Center, Right };
 
+enum class DragPhase { Begin, Move, End };
+
 class Behaviour;
 
 class Element {
@@ -64,6 +66,18 @@ class Element {
     std::function<void()> onClick;
     std::function<void(const std::string&)> onText;  // an input field: called after its text is typed
     bool blocksClicks = false;                       // a popup's backdrop: clicks under it go nowhere
+
+    // Controls (scroll views, sliders, text fields) take pointer drags, wheel turns and, while
+    // they have the focus, keys and typed text; see FrameLoop for how each is routed.
+    std::function<void(DragPhase phase, Vec2 at, Vec2 delta)> onDrag;  // design units
+    std::function<void(float amount)> onScroll;  // wheel notches: positive away from the player
+    // Keys while focused; true: the key was taken. "FocusLost" comes when the focus moves away.
+    std::function<bool(std::string_view key)> onFocusedKey;
+    // Typed text: composing is true while an input method still builds it (it replaces the
+    // previous composing text), false once it is committed.
+    std::function<void(const std::string& text, bool composing)> onTextInput;
+    bool clipChildren = false;  // children are drawn and hit only inside this rectangle
+    int caret = -1;             // a text caret before this byte of text; -1: none
 
     // The localisation key the text shows and the values of its "{0}", "{1}" places; empty for
     // a text that is no key (a number, a player's name). Set through SetTextKey.

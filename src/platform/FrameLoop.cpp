@@ -1,6 +1,7 @@
 #include "platform/FrameLoop.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace dab {
 
@@ -8,6 +9,7 @@ FrameLoop::~FrameLoop() { Shutdown(); }
 
 void FrameLoop::Shutdown() {
     pending_.reset();
+    async_.reset();
     current_.reset();
     input_.clear();
 }
@@ -29,6 +31,11 @@ bool FrameLoop::LoadScene(const std::string& name) {
 }
 
 void FrameLoop::ApplyPendingLoad() {
+    if (pending_) {
+        press_.reset();  // a press on the old scene ends with it
+        Focus(nullptr);
+        async_.reset();  // a plain load wins over one still being made
+    }
     while (pending_) {
         const Entry& entry = byNumber_.at(*pending_);
         pending_.reset();
@@ -39,19 +46,61 @@ void FrameLoop::ApplyPendingLoad() {
     }
 }
 
+std::shared_ptr<SceneLoad> FrameLoop::LoadSceneAsync(int number) {
+    if (!byNumber_.count(number)) return nullptr;
+    async_ = AsyncLoad{number, std::make_shared<SceneLoad>(), nullptr, false};
+    return async_->load;
+}
+
+void FrameLoop::StepAsyncLoad() {
+    if (!async_) return;
+    AsyncLoad& load = *async_;
+    if (!load.scene) {
+        load.scene = byNumber_.at(load.number).factory(*this);
+        load.load->progress = 0.45f;
+        return;
+    }
+    if (!load.built) {
+        load.scene->Build();
+        load.built = true;
+        load.load->progress = 0.9f;
+        return;
+    }
+    if (!load.load->allowSceneActivation) return;
+    AsyncLoad done = std::move(load);
+    async_.reset();
+    press_.reset();
+    Focus(nullptr);
+    current_.reset();
+    current_ = std::move(done.scene);
+    done.load->progress = 1;
+    done.load->isDone = true;
+    if (onSceneLoaded) onSceneLoaded(*current_);
+}
+
 void FrameLoop::DispatchInput() {
     while (!input_.empty() && current_ && !pending_) {
         InputEvent event = std::move(input_.front());
         input_.pop_front();
-        if (auto* click = std::get_if<ClickEvent>(&event))
+        if (auto* click = std::get_if<ClickEvent>(&event)) {
             ClickAt(click->at);
-        else if (const std::string& key = std::get<KeyEvent>(event).key; !globalKeys || !globalKeys(key))
-            current_->DispatchKey(key);
+        } else if (auto* pointer = std::get_if<PointerEvent>(&event)) {
+            DispatchPointer(*pointer);
+        } else if (auto* wheel = std::get_if<WheelEvent>(&event)) {
+            DispatchWheel(*wheel);
+        } else if (auto* text = std::get_if<TextEvent>(&event)) {
+            DispatchText(*text);
+        } else {
+            const std::string& key = std::get<KeyEvent>(event).key;
+            if (DispatchFocusedKey(key)) continue;
+            if (!globalKeys || !globalKeys(key)) current_->DispatchKey(key);
+        }
     }
 }
 
 void FrameLoop::Frame(double realDt) {
     ApplyPendingLoad();
+    StepAsyncLoad();
     mainQueue_.Drain();
     DispatchInput();
     if (current_ && !pending_) {
@@ -66,8 +115,8 @@ void FrameLoop::Frame(double realDt) {
 void FrameLoop::Advance(double seconds) {
     double left = seconds;
     while (left > 1e-9) {
-        const bool busy =
-            !current_ || pending_ || !input_.empty() || !mainQueue_.Empty() || current_->NeedsFrames();
+        const bool busy = !current_ || pending_ || async_ || !input_.empty() || !mainQueue_.Empty() ||
+                          current_->NeedsFrames();
         double step = kFrame;
         if (!busy) {
             const auto next = current_->NextTimerIn(timeScale);
@@ -97,8 +146,14 @@ bool Contains(const Element& e, const Placement& own, Vec2 at) {
            at.y < own.y + e.rect.h * own.scale;
 }
 
-// Children are drawn after their parent and later siblings over earlier ones: search in reverse.
-Element* HitTest(Element& e, const Placement& parent, Vec2 at, bool& blocked) {
+using Wants = bool (*)(const Element&);
+bool WantsClick(const Element& e) { return bool(e.onClick); }
+bool WantsDrag(const Element& e) { return bool(e.onDrag); }
+bool WantsScroll(const Element& e) { return bool(e.onScroll); }
+
+// The topmost shown, interactable element under the point that wants the input. Children are
+// drawn after their parent and later siblings over earlier ones: search in reverse.
+Element* HitTest(Element& e, const Placement& parent, Vec2 at, bool& blocked, Wants wants) {
     if (!e.Visible()) return nullptr;
     const Placement own = Place(e, parent);
     if (own.scale <= 0) return nullptr;
@@ -107,25 +162,97 @@ Element* HitTest(Element& e, const Placement& parent, Vec2 at, bool& blocked) {
         if (e.blocksClicks && Contains(e, own, at)) blocked = true;
         return nullptr;
     }
-    const auto& kids = e.Children();
-    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
-        if (Element* hit = HitTest(**it, own, at, blocked)) return hit;
-        if (blocked) return nullptr;
+    const bool inside = Contains(e, own, at);
+    // What a clipping element cuts away cannot be hit either.
+    if (inside || !e.clipChildren) {
+        const auto& kids = e.Children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+            if (Element* hit = HitTest(**it, own, at, blocked, wants)) return hit;
+            if (blocked) return nullptr;
+        }
     }
-    if (!Contains(e, own, at)) return nullptr;
-    if (e.onClick) return &e;
+    if (!inside) return nullptr;
+    if (wants(e)) return &e;
     if (e.blocksClicks) blocked = true;
     return nullptr;
 }
+
+float Distance(Vec2 a, Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 }  // namespace
 
 Element* FrameLoop::ClickAt(Vec2 at) {
     if (!current_) return nullptr;
+    pointerAt_ = at;
     bool blocked = false;
-    Element* hit = HitTest(current_->Root(), Placement{}, at, blocked);
-    if (hit) hit->onClick();
+    Element* hit = HitTest(current_->Root(), Placement{}, at, blocked, WantsClick);
+    if (Focused() && hit != Focused()) Focus(nullptr);
+    if (hit) {
+        auto handler = hit->onClick;  // the handler may remove its own element
+        handler();
+    }
     return hit;
+}
+
+void FrameLoop::DispatchPointer(const PointerEvent& event) {
+    using Kind = PointerEvent::Kind;
+    pointerAt_ = event.at;
+    if (event.kind == Kind::Down) {
+        bool blocked = false;
+        Element* target = HitTest(current_->Root(), Placement{}, event.at, blocked, WantsDrag);
+        press_ =
+            Press{event.at, event.at, target, target ? target->Lifetime() : std::weak_ptr<void>{}, false};
+        return;
+    }
+    if (!press_) return;  // a move or release without a press on this scene
+    Press& press = *press_;
+    Element* target = press.alive.expired() ? nullptr : press.target;
+    if (event.kind == Kind::Move) {
+        if (!press.dragging && target && Distance(event.at, press.at) >= kDragThreshold) {
+            press.dragging = true;
+            if (target->onDrag) target->onDrag(DragPhase::Begin, press.at, {0, 0});
+        }
+        if (press.dragging && target && target->onDrag)
+            target->onDrag(DragPhase::Move, event.at, {event.at.x - press.last.x, event.at.y - press.last.y});
+        press.last = event.at;
+        return;
+    }
+    const Press ended = press;
+    press_.reset();
+    if (ended.dragging) {
+        if (target && target->onDrag) target->onDrag(DragPhase::End, event.at, {0, 0});
+        return;
+    }
+    ClickAt(ended.at);
+}
+
+void FrameLoop::DispatchWheel(const WheelEvent& event) {
+    bool blocked = false;
+    if (Element* hit = HitTest(current_->Root(), Placement{}, event.at, blocked, WantsScroll))
+        hit->onScroll(event.amount);
+}
+
+void FrameLoop::DispatchText(const TextEvent& event) {
+    if (Element* focused = Focused(); focused && focused->onTextInput)
+        focused->onTextInput(event.text, event.composing);
+}
+
+bool FrameLoop::DispatchFocusedKey(const std::string& key) {
+    Element* focused = Focused();
+    return focused && focused->onFocusedKey && focused->onFocusedKey(key);
+}
+
+void FrameLoop::Focus(Element* element) {
+    Element* before = Focused();
+    focused_ = element;
+    focusedAlive_ = element ? element->Lifetime() : std::weak_ptr<void>{};
+    // The one that loses the focus hears of it as a key, so it can close its caret.
+    if (before && before != element && before->onFocusedKey) before->onFocusedKey("FocusLost");
+}
+
+Element* FrameLoop::Focused() const {
+    if (!focused_ || focusedAlive_.expired() || !focused_->Shown()) return nullptr;
+    return focused_;
 }
 
 bool FrameLoop::Tap(Element& element) {

@@ -23,7 +23,29 @@ struct ClickEvent {
 struct KeyEvent {
     std::string key;  // "Space", "Escape", "Return", "F11", "Up", "A"...
 };
-using InputEvent = std::variant<ClickEvent, KeyEvent>;
+// The primary button or finger: a press and release with little movement between is a click at
+// the press; more movement is a drag of the control under the press.
+struct PointerEvent {
+    enum class Kind { Down, Move, Up } kind;
+    Vec2 at;  // design units
+};
+struct WheelEvent {
+    Vec2 at;       // design units: the pointer's position
+    float amount;  // notches; positive: away from the player (up)
+};
+struct TextEvent {
+    std::string text;  // UTF-8
+    bool composing = false;
+};
+using InputEvent = std::variant<ClickEvent, KeyEvent, PointerEvent, WheelEvent, TextEvent>;
+
+// A scene made over several frames while the current one keeps running (the start-up loader).
+struct SceneLoad {
+    float progress = 0;  // 0 to 0.9 while the scene is made; 1 once it is the current scene
+    // Until this is set the made scene waits at 0.9 and the old one stays on screen.
+    bool allowSceneActivation = false;
+    bool isDone = false;
+};
 
 class FrameLoop {
   public:
@@ -44,6 +66,12 @@ class FrameLoop {
     void Shutdown();
     bool LoadPending() const { return pending_.has_value(); }
 
+    // Makes scene number a step a frame: the factory on one frame, Build on the next; it becomes
+    // current on the first frame after that with allowSceneActivation set. Null for a scene
+    // nobody registered. The scene is built while the old one runs, so its objects must not
+    // take over what the old scene's objects hold (the loader's scene holds nothing).
+    std::shared_ptr<SceneLoad> LoadSceneAsync(int number);
+
     void Push(InputEvent event) { input_.push_back(std::move(event)); }
 
     // Runs one frame of realDt seconds: a pending scene load, the main-thread queue, input,
@@ -59,6 +87,17 @@ class FrameLoop {
     Element* ClickAt(Vec2 at);
     // Taps a given element as a click would; false when it is hidden, not interactable or has no handler.
     bool Tap(Element& element);
+
+    // The element that gets keys before anything else and every typed text; none by default.
+    // A click on anything else takes the focus away.
+    void Focus(Element* element);
+    Element* Focused() const;
+    // Where the last press or click landed, in design units: controls that take a click at a
+    // position (a slider's track) read it in their click handler.
+    Vec2 PointerAt() const { return pointerAt_; }
+
+    // Pointer movement, in design units, after which a press becomes a drag.
+    static constexpr float kDragThreshold = 12;
 
     double timeScale = 1.0;  // the platform's global time scale; 0 stops every scaled timer
     double Time() const { return time_; }
@@ -82,15 +121,38 @@ class FrameLoop {
     };
 
     void ApplyPendingLoad();
+    void StepAsyncLoad();
     void DispatchInput();
+    void DispatchPointer(const PointerEvent& event);
+    void DispatchWheel(const WheelEvent& event);
+    void DispatchText(const TextEvent& event);
+    bool DispatchFocusedKey(const std::string& key);
+    void EndDrag(Vec2 at);
 
     TaskQueue& mainQueue_;
     std::map<int, Entry> byNumber_;
     std::map<std::string, int> numberByName_;
     std::optional<int> pending_;
+    struct AsyncLoad {
+        int number;
+        std::shared_ptr<SceneLoad> load;
+        std::unique_ptr<Scene> scene;
+        bool built = false;
+    };
+    std::optional<AsyncLoad> async_;
     std::unique_ptr<Scene> current_;
     std::deque<InputEvent> input_;
     double time_ = 0, unscaledTime_ = 0;
+    Vec2 pointerAt_;
+    struct Press {
+        Vec2 at, last;
+        Element* target = nullptr;  // the drag target under the press, valid while alive
+        std::weak_ptr<void> alive;
+        bool dragging = false;
+    };
+    std::optional<Press> press_;
+    Element* focused_ = nullptr;
+    std::weak_ptr<void> focusedAlive_;
     uint64_t frames_ = 0;
 };
 

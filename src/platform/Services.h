@@ -11,6 +11,8 @@ class Random;
 class Backend;
 class Audio;
 class TaskQueue;
+class WallClock;
+class UrlOpener;
 class Localization;
 
 struct Services {
@@ -19,6 +21,8 @@ struct Services {
     Backend* backend = nullptr;
     Audio* audio = nullptr;
     TaskQueue* mainQueue = nullptr;
+    WallClock* wallClock = nullptr;        // dates and times of day; game code reads no other clock
+    UrlOpener* urls = nullptr;             // web pages and mail links
     Localization* localization = nullptr;  // none: texts show their keys
     Device device;
 };

@@ -9,9 +9,7 @@ namespace dab {
 
 void MapScene::Build() {
     Element& root = Root();
-    root.fill = ui::kBackdrop;
-    root.image = "gradient";
-    root.tint = Color{90, 60, 170, 255};
+    ui::Backdrop(root);
 
     Element& mapScreen = root.Add("mapScreen", Rect{0, 0, 1920, 1080});
     Element& logo = mapScreen.Add("logo", Rect{0, 150, 1920, 90});

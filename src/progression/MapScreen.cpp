@@ -126,10 +126,10 @@ void MapScreen::PlayLatestLocation() {
 void MapScreen::Redraw() {
     for (size_t i = 0; i < kBoosterKinds.size(); ++i)
         boosterCounts_[i]->text = std::to_string(kBoosterKinds[i].count());
-    SetTextKey(*totals_[0], "UI.Map.TotalBingos", {std::to_string(GameConstan::totalBingos)});
-    SetTextKey(*totals_[1], "UI.Map.TotalStars", {std::to_string(GameConstan::totalStars)});
-    SetTextKey(*totals_[2], "UI.Map.TotalCards", {std::to_string(GameConstan::totalTickets)});
-    SetTextKey(*versionTxt_, "UI.Map.Version", {std::to_string(GameConstan::version)});
+    SetTextKey(*totals_[0], "UI.Map.Bingos", {std::to_string(GameConstan::totalBingos)});
+    SetTextKey(*totals_[1], "UI.Map.Stars", {std::to_string(GameConstan::totalStars)});
+    SetTextKey(*totals_[2], "UI.Map.Cards", {std::to_string(GameConstan::totalTickets)});
+    SetTextKey(*versionTxt_, "UI.MainMenu.Version", {std::to_string(GameConstan::version)});
 }
 
 }  // namespace dab

@@ -52,6 +52,12 @@ Element& Icon(Element& parent, std::string name, Rect rect, std::string image) {
     return e;
 }
 
+void Backdrop(Element& root) {
+    root.fill = kBackdrop;
+    root.image = "gradient";
+    root.tint = Color{90, 60, 170, 255};
+}
+
 Element& Hidden(Element& e) {
     e.SetVisible(false);
     return e;

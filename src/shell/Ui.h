@@ -36,6 +36,8 @@ Element& Label(Element& parent, std::string name, Rect rect, TextKey text, float
 Element& Button(Element& parent, std::string name, Rect rect, TextKey text, Color fill,
                 std::function<void()> onClick, float fontSize = 40);
 Element& Icon(Element& parent, std::string name, Rect rect, std::string image);
+// The main screens' backdrop on a scene's root: the purple gradient.
+void Backdrop(Element& root);
 // Hides e and hands it back, for elements built hidden.
 Element& Hidden(Element& e);
 

@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <limits>
 
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
 #include "platform/Services.h"
+#include "platform/WallClock.h"
 
 namespace dab {
 namespace {
@@ -89,12 +89,10 @@ std::vector<T> ToVector(const std::array<T, N>& values) {
     return std::vector<T>(values.begin(), values.end());
 }
 
+// The device's short date ("M/d/yyyy") of the wall clock; the epoch's date when there is none.
 std::string LocalShortDate() {
-    const std::time_t now = std::time(nullptr);
-    const std::tm* local = std::localtime(&now);
-    if (local == nullptr) return "1/1/1970";
-    return std::to_string(local->tm_mon + 1) + "/" + std::to_string(local->tm_mday) + "/" +
-           std::to_string(local->tm_year + 1900);
+    const CivilTime local = Platform().wallClock ? Platform().wallClock->LocalCivil() : CivilTime{};
+    return std::to_string(local.month) + "/" + std::to_string(local.day) + "/" + std::to_string(local.year);
 }
 
 void WriteFirstRunValues() {

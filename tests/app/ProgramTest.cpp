@@ -47,9 +47,12 @@ TEST(Program, HelpAndBadFlags) {
         const char* args;
         const char* message;
     } cases[] = {
-        {"--frobnicate", "unknown option '--frobnicate'"},  {"--seed", "needs a value"},
-        {"--seed twelve", "bad value 'twelve' for --seed"}, {"--cards 5", "bad value '5' for --cards"},
+        {"--frobnicate", "unknown option '--frobnicate'"},
+        {"--seed", "needs a value"},
+        {"--seed twelve", "bad value 'twelve' for --seed"},
+        {"--cards 5", "bad value '5' for --cards"},
         {"--screen 100", "bad value '100' for --screen"},
+        {"--now 2026-02-30T10:00:00Z", "bad value '2026-02-30T10:00:00Z' for --now"},
     };
     for (const auto& c : cases) {
         const Result r = Shell(kGame + " " + c.args);

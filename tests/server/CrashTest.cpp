@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <filesystem>
+#include <latch>
 #include <mutex>
 #include <thread>
 
@@ -89,6 +91,46 @@ TEST_P(CrashTest, ASecondServerOnTheSameSqliteFileRefusesToStart) {
     if (GetParam() != "sqlite") GTEST_SKIP() << "PostgreSQL serves many processes";
     EXPECT_THROW(ServerProcess second(db_->Location()), std::runtime_error);
     EXPECT_EQ(Http().Get("/health").status, 200);
+}
+
+TEST_P(CrashTest, ASecondNameForTheSqliteFileIsLockedToo) {
+    if (GetParam() != "sqlite") GTEST_SKIP() << "PostgreSQL serves many processes";
+    std::string file = db_->Location().substr(std::string("sqlite:").size());
+    std::string link = file + "-other-name.db";
+    std::filesystem::create_symlink(file, link);
+    EXPECT_THROW(ServerProcess second("sqlite:" + link), std::runtime_error);
+    std::filesystem::remove(link);
+    EXPECT_EQ(Http().Get("/health").status, 200);
+}
+
+TEST_P(CrashTest, ThreeServersStartingAtOnceOnAFreshDatabaseAllServe) {
+    if (GetParam() != "postgres") GTEST_SKIP() << "one SQLite file has one server";
+    TestDatabase fresh("postgres");
+    constexpr int kServers = 3;
+    std::vector<std::uint16_t> ports(kServers, 0);
+    std::latch started(kServers), checked(1);
+    std::vector<std::thread> threads;
+    // Each server lives on its own thread: a child dies with the thread that started it.
+    for (int i = 0; i < kServers; ++i)
+        threads.emplace_back([&, i] {
+            try {
+                ServerProcess server(fresh.Location());
+                ports[i] = server.Port();
+                started.count_down();
+                checked.wait();
+            } catch (const std::exception&) {
+                started.count_down();
+            }
+        });
+    started.wait();
+    for (std::uint16_t port : ports) {
+        EXPECT_NE(port, 0) << "a server did not start";
+        if (port) {
+            EXPECT_EQ(Client(port).Get("/health").status, 200);
+        }
+    }
+    checked.count_down();
+    for (std::thread& t : threads) t.join();
 }
 
 INSTANTIATE_TEST_SUITE_P(Storage, CrashTest, ::testing::ValuesIn(kStorageKinds), StorageName);

@@ -148,15 +148,17 @@ TEST_P(Window, SavesAScreenshotOfTheLastFrame) {
 }
 
 TEST_P(Window, ClicksAndKeysReachTheScene) {
-    SDL_Event click{};
-    click.type = SDL_MOUSEBUTTONDOWN;
-    click.button.button = SDL_BUTTON_LEFT;
-    click.button.x = 640;  // the middle of the 1280 x 720 window: the button
-    click.button.y = 360;
-    SendOnFirstFrame(click);
-    SDL_Event elsewhere = click;
-    elsewhere.button.x = 20;
-    SendOnFirstFrame(elsewhere);
+    // A click is a press and a release of the left button.
+    for (int x : {640, 20}) {  // the middle of the 1280 x 720 window (the button), then elsewhere
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event click{};
+            click.type = type;
+            click.button.button = SDL_BUTTON_LEFT;
+            click.button.x = x;
+            click.button.y = 360;
+            SendOnFirstFrame(click);
+        }
+    }
     for (SDL_Keycode key : {SDLK_SPACE, SDLK_g}) {
         SDL_Event press{};
         press.type = SDL_KEYDOWN;

@@ -114,8 +114,20 @@ void SdlRenderer::DrawElement(const Element& e, const Transform& parent) {
         if (!e.image.empty()) DrawImage(e, box, own.opacity);
         if (e.fillAmount < 1) RestoreClip();
     }
-    if (!e.text.empty()) DrawText(e, box, own.scale, own.opacity);
-    for (const auto& child : e.Children()) DrawElement(*child, own);
+    if (!e.text.empty() || e.caret >= 0) DrawText(e, box, own.scale, own.opacity);
+    if (!e.clipChildren) {
+        for (const auto& child : e.Children()) DrawElement(*child, own);
+        return;
+    }
+    const SDL_Rect outer = designClip_;
+    const SDL_Rect inner{static_cast<int>(std::floor(box.x)), static_cast<int>(std::floor(box.y)),
+                         static_cast<int>(std::ceil(box.w)), static_cast<int>(std::ceil(box.h))};
+    if (SDL_IntersectRect(&outer, &inner, &designClip_)) {
+        RestoreClip();
+        for (const auto& child : e.Children()) DrawElement(*child, own);
+    }
+    designClip_ = outer;
+    RestoreClip();
 }
 
 bool SdlRenderer::ClipToFill(const Element& e, const SDL_FRect& box) {
@@ -170,11 +182,13 @@ void SdlRenderer::DrawText(const Element& e, const SDL_FRect& box, float scale, 
     const int pixelSize = std::min(static_cast<int>(std::lround(e.fontSize * scale)), 512);
     if (pixelSize < 2) return;
     const int wrapWidth = box.w >= 1 ? static_cast<int>(box.w) : 0;
-    const Sized* text = TextTexture(e, pixelSize, wrapWidth);
-    if (!text) return;
-    float x = box.x + (box.w - text->width) / 2;
+    const Sized* text = e.text.empty() ? nullptr : TextTexture(e, pixelSize, wrapWidth);
+    const int textWidth = text ? text->width : 0;
+    float x = box.x + (box.w - textWidth) / 2;
     if (e.align == Align::Left) x = box.x;
-    if (e.align == Align::Right) x = box.x + box.w - text->width;
+    if (e.align == Align::Right) x = box.x + box.w - textWidth;
+    if (e.caret >= 0) DrawCaret(e, x, box, pixelSize, opacity);
+    if (!text) return;
     // Whole pixels: glyphs drawn one to one stay as sharp as SDL_ttf made them.
     const SDL_Rect target{static_cast<int>(std::lround(x)),
                           static_cast<int>(std::lround(box.y + (box.h - text->height) / 2)), text->width,
@@ -182,6 +196,22 @@ void SdlRenderer::DrawText(const Element& e, const SDL_FRect& box, float scale, 
     SDL_SetTextureColorMod(text->texture.get(), e.textColor.r, e.textColor.g, e.textColor.b);
     SDL_SetTextureAlphaMod(text->texture.get(), Faded(e.textColor, opacity).a);
     SDL_RenderCopy(renderer_, text->texture.get(), nullptr, &target);
+}
+
+void SdlRenderer::DrawCaret(const Element& e, float textX, const SDL_FRect& box, int pixelSize,
+                            float opacity) {
+    TTF_Font* font = e.bold ? bold_.get() : regular_.get();
+    if (!font) return;
+    SetFontSize(font, e.bold ? boldSize_ : regularSize_, pixelSize);
+    int before = 0;
+    const std::string prefix = e.text.substr(0, std::min(e.text.size(), static_cast<size_t>(e.caret)));
+    if (!prefix.empty()) TTF_SizeUTF8(font, prefix.c_str(), &before, nullptr);
+    const float height = pixelSize * 1.2f;
+    const SDL_FRect caret{textX + before, box.y + (box.h - height) / 2, std::max(2.0f, pixelSize / 14.0f),
+                          height};
+    const SDL_Color c = Faded(e.textColor, opacity);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRectF(renderer_, &caret);
 }
 
 const SdlRenderer::Sized* SdlRenderer::TextTexture(const Element& e, int pixelSize, int wrapWidth) {

@@ -83,10 +83,37 @@ bool PumpEvents(SDL_Window* window, SDL_Renderer* renderer, const SdlRenderer& d
         switch (event.type) {
             case SDL_QUIT:
                 return false;
+            // A press and release is a click; movement between them with the button held is a drag.
             case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
                 if (event.button.button == SDL_BUTTON_LEFT)
-                    loop.Push(ClickEvent{draw.WindowToDesign(
-                        PointToPixels(window, renderer, event.button.x, event.button.y))});
+                    loop.Push(PointerEvent{
+                        event.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Kind::Down : PointerEvent::Kind::Up,
+                        draw.WindowToDesign(
+                            PointToPixels(window, renderer, event.button.x, event.button.y))});
+                break;
+            case SDL_MOUSEMOTION:
+                if (event.motion.state & SDL_BUTTON_LMASK)
+                    loop.Push(PointerEvent{PointerEvent::Kind::Move,
+                                           draw.WindowToDesign(PointToPixels(window, renderer, event.motion.x,
+                                                                             event.motion.y))});
+                break;
+            case SDL_MOUSEWHEEL: {
+                int x = 0, y = 0;
+                SDL_GetMouseState(&x, &y);
+                // A sideways wheel or touchpad swipe to the right moves on, as a turn towards the player
+                // does.
+                const float amount = event.wheel.preciseY - event.wheel.preciseX;
+                const float sign = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+                loop.Push(
+                    WheelEvent{draw.WindowToDesign(PointToPixels(window, renderer, x, y)), amount * sign});
+                break;
+            }
+            case SDL_TEXTINPUT:
+                loop.Push(TextEvent{event.text.text, false});
+                break;
+            case SDL_TEXTEDITING:
+                loop.Push(TextEvent{event.edit.text, true});
                 break;
             case SDL_KEYDOWN: {
                 if (event.key.repeat) break;
@@ -240,6 +267,12 @@ std::string KeyName(SDL_Keycode key) {
             return "Backspace";
         case SDLK_TAB:
             return "Tab";
+        case SDLK_DELETE:
+            return "Delete";
+        case SDLK_HOME:
+            return "Home";
+        case SDLK_END:
+            return "End";
         case SDLK_F11:
             return "F11";
         case SDLK_UP:
