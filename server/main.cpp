@@ -1,5 +1,7 @@
 // dabbleton-server: the game backend. Reads its flags, opens the storage and serves HTTP
 // until SIGTERM.
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,7 +27,16 @@ constexpr const char* kUsage = R"(usage: dabbleton-server [options]
   --io-threads N            socket threads (default 2)
   --workers N               request-handling threads (default 8)
   --max-hashes N            password hashes at once (default 2)
+  --hash-queue N            password requests that may wait for a hash; more get 503 at once (default 16)
+  --accounts-per-address-hour N
+                            new accounts one client address may create in an hour (default 20)
+  --failed-logins-per-address-hour N
+                            failed e-mail logins one client address may make in an hour (default 60)
   --request-timeout-ms N    time for one request to arrive, and idle keep-alive limit (default 10000)
+  --first-byte-timeout-ms N a new connection must send its first byte within this (default 3000)
+  --max-connections N       open connections in all (default: from the descriptor limit)
+  --max-connections-per-address N
+                            open connections from one client address (default 64)
   --session-hours N         lifetime of a session ticket (default 24)
   --wal-limit-mb N          SQLite: bound of the write-ahead log (default 64)
   --port-file PATH          write the bound port there once listening
@@ -40,6 +51,7 @@ struct Options {
     std::string db;
     std::string portFile;
     StorageOptions storage;
+    ServiceLimits limits;
     int maxHashes = 2;
     std::int64_t sessionHours = 24;
     bool testClock = false;
@@ -104,8 +116,20 @@ Options Parse(int argc, char** argv) {
             o.http.workers = static_cast<int>(Number(flag, value, 1, 256));
         else if (flag == "--max-hashes")
             o.maxHashes = static_cast<int>(Number(flag, value, 1, 64));
+        else if (flag == "--hash-queue")
+            o.http.hashQueue = static_cast<int>(Number(flag, value, 0, 100000));
+        else if (flag == "--accounts-per-address-hour")
+            o.limits.accountsPerAddressHour = static_cast<int>(Number(flag, value, 1, 100000000));
+        else if (flag == "--failed-logins-per-address-hour")
+            o.limits.failedLoginsPerAddressHour = static_cast<int>(Number(flag, value, 1, 100000000));
         else if (flag == "--request-timeout-ms")
             o.http.requestTimeout = std::chrono::milliseconds(Number(flag, value, 50, 600000));
+        else if (flag == "--first-byte-timeout-ms")
+            o.http.firstByteTimeout = std::chrono::milliseconds(Number(flag, value, 50, 600000));
+        else if (flag == "--max-connections")
+            o.http.maxConnections = static_cast<int>(Number(flag, value, 1, 10000000));
+        else if (flag == "--max-connections-per-address")
+            o.http.maxConnectionsPerAddress = static_cast<int>(Number(flag, value, 1, 10000000));
         else if (flag == "--session-hours")
             o.sessionHours = Number(flag, value, 1, 24 * 365);
         else if (flag == "--wal-limit-mb")
@@ -138,6 +162,14 @@ std::string Redacted(const std::string& db) {
     return db.substr(0, scheme + 3) + "***" + db.substr(at);
 }
 
+// Connections need descriptors: take all the hard limit allows.
+void RaiseDescriptorLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+}
+
 std::vector<Gauge> StorageGauges(const StorageUsage& usage) {
     std::vector<Gauge> gauges;
     if (usage.totalBytes >= 0)
@@ -154,6 +186,8 @@ int main(int argc, char** argv) {
     Options options = Parse(argc, argv);
     if (options.testClock && !IsLoopback(options.http.address))
         Usage("--test-clock is refused unless --listen is a loopback address");
+    RaiseDescriptorLimit();
+    if (options.http.maxConnections == 0) options.http.maxConnections = ConnectionsForDescriptorLimit();
     try {
         if (options.db.rfind("sqlite:", 0) == 0) std::filesystem::create_directories(options.dataDir);
         options.storage.connections = options.http.workers + options.http.ioThreads;
@@ -163,8 +197,10 @@ int main(int argc, char** argv) {
         SystemClock systemClock;
         SettableClock testClock;
         const Clock& clock = options.testClock ? static_cast<const Clock&>(testClock) : systemClock;
-        PasswordHasher hasher(options.maxHashes, std::chrono::seconds(5));
-        ServiceLimits limits;
+        // The hashing threads are as many as the hashes allowed at once: none waits for a turn.
+        options.http.hashThreads = options.maxHashes;
+        PasswordHasher hasher(options.maxHashes, std::chrono::milliseconds(0));
+        ServiceLimits limits = options.limits;
         limits.sessionSeconds = options.sessionHours * 3600;
         Service service(*storage, clock, hasher, limits);
         Api api(service, options.testClock ? &testClock : nullptr);
@@ -177,6 +213,7 @@ int main(int argc, char** argv) {
                  {{"address", options.http.address},
                   {"port", server.Port()},
                   {"db", Redacted(options.db)},
+                  {"max_connections", options.http.maxConnections},
                   {"test_clock", options.testClock}});
         if (!options.portFile.empty()) WritePortFile(options.portFile, server.Port());
         server.Run(true);

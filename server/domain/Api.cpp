@@ -116,8 +116,8 @@ const std::unordered_map<std::string, Route>& Routes() {
         {"/Client/LoginWithCustomID",
          {false,
           [](Service& s, const Call& c) {
-              return LoginData(
-                  s.LoginWithDevice(String(c.body, "CustomId"), Boolean(c.body, "CreateAccount")));
+              return LoginData(s.LoginWithDevice(String(c.body, "CustomId"), Boolean(c.body, "CreateAccount"),
+                                                 c.request.clientAddress));
           }}},
         {"/Client/RegisterPlayFabUser",
          {false,
@@ -127,7 +127,7 @@ const std::unordered_map<std::string, Route>& Routes() {
                              Boolean(c.body, "RequireBothUsernameAndEmail")};
               // A logged-in device account gets the e-mail login added instead of a new account.
               std::string current = c.request.ticket.empty() ? "" : s.Authenticate(c.request.ticket);
-              Login login = s.Register(r, current);
+              Login login = s.Register(r, current, c.request.clientAddress);
               return json{{"PlayFabId", login.playerId},
                           {"SessionTicket", login.ticket},
                           {"Username", ToLower(r.username)}};
@@ -217,7 +217,11 @@ ApiReply ErrorReply(ErrorKind kind, const std::string& message, const std::strin
                      {"errorCode", info.code},
                      {"errorMessage", message}};
     return {info.httpStatus, envelope.dump(-1, ' ', false, json::error_handler_t::replace), route,
-            info.httpStatus >= 500, ""};
+            kind == ErrorKind::InternalError, message};
+}
+
+bool Api::HashesPasswords(const std::string& path) {
+    return path == "/Client/LoginWithEmailAddress" || path == "/Client/RegisterPlayFabUser";
 }
 
 bool Api::IsQuickRead(const std::string& path) {

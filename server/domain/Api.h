@@ -22,7 +22,7 @@ struct ApiReply {
     std::string body;   // JSON
     std::string route;  // the route for metrics; "unknown" when none matched
     bool serverError = false;
-    std::string logDetail;  // what went wrong inside, for the log only
+    std::string logDetail;  // why it was refused; for a 500 what went wrong inside, for the log only
 };
 
 // The error envelope for `kind`; also what the transport answers for requests that never
@@ -42,6 +42,8 @@ class Api {
     // Routes that only read a few indexed rows and hash nothing slow: cheap enough to answer
     // on the socket thread instead of paying for the hand-off to the worker pool.
     static bool IsQuickRead(const std::string& path);
+    // Routes that hash a password: they wait in a queue of their own.
+    static bool HashesPasswords(const std::string& path);
 
   private:
     Service& service_;

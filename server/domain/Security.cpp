@@ -88,4 +88,33 @@ void LoginThrottle::Forget(std::int64_t now) {
     });
 }
 
+double AddressBuckets::Refilled(const Bucket& bucket, std::int64_t now) const {
+    double elapsed = static_cast<double>(std::max<std::int64_t>(0, now - bucket.at));
+    return std::min(capacity_, bucket.tokens + capacity_ * elapsed / static_cast<double>(refillSeconds_));
+}
+
+bool AddressBuckets::Available(const std::string& key, std::int64_t now) {
+    std::lock_guard lock(mutex_);
+    auto found = buckets_.find(key);
+    return found == buckets_.end() || Refilled(found->second, now) >= 1;
+}
+
+bool AddressBuckets::Take(const std::string& key, std::int64_t now) {
+    std::lock_guard lock(mutex_);
+    auto found = buckets_.find(key);
+    if (found == buckets_.end()) {
+        Forget(now);
+        found = buckets_.emplace(key, Bucket{capacity_, now}).first;
+    }
+    double tokens = Refilled(found->second, now);
+    if (tokens < 1) return false;
+    found->second = {tokens - 1, now};
+    return true;
+}
+
+void AddressBuckets::Forget(std::int64_t now) {
+    if (buckets_.size() < 100000) return;
+    std::erase_if(buckets_, [&](const auto& item) { return Refilled(item.second, now) >= capacity_; });
+}
+
 }  // namespace dab::server

@@ -62,4 +62,30 @@ class LoginThrottle {
     std::unordered_map<std::string, Failures> failures_;
 };
 
+// A token bucket per key (a client address): `capacity` tokens that refill evenly over
+// `refillSeconds`; full for a key never seen. The table forgets full buckets when it grows.
+class AddressBuckets {
+  public:
+    AddressBuckets(double capacity, std::int64_t refillSeconds)
+        : capacity_(capacity), refillSeconds_(refillSeconds) {}
+
+    // True when `key` has a token left, without taking it.
+    bool Available(const std::string& key, std::int64_t now);
+    // Takes a token; false (and nothing taken) when none is left.
+    bool Take(const std::string& key, std::int64_t now);
+
+  private:
+    struct Bucket {
+        double tokens;
+        std::int64_t at;
+    };
+    double Refilled(const Bucket& bucket, std::int64_t now) const;
+    void Forget(std::int64_t now);
+
+    double capacity_;
+    std::int64_t refillSeconds_;
+    std::mutex mutex_;
+    std::unordered_map<std::string, Bucket> buckets_;
+};
+
 }  // namespace dab::server

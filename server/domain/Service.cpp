@@ -46,7 +46,12 @@ void FailOnConflict(CredentialResult result) {
 }  // namespace
 
 Service::Service(Storage& storage, const Clock& clock, PasswordHasher& hasher, ServiceLimits limits)
-    : storage_(storage), clock_(clock), hasher_(hasher), limits_(limits) {}
+    : storage_(storage),
+      clock_(clock),
+      hasher_(hasher),
+      limits_(limits),
+      newAccounts_(limits.accountsPerAddressHour, 3600),
+      failedLogins_(limits.failedLoginsPerAddressHour, 3600) {}
 
 Login Service::LoginWithEmail(const std::string& rawEmail, const std::string& password,
                               const std::string& clientAddress) {
@@ -57,14 +62,21 @@ Login Service::LoginWithEmail(const std::string& rawEmail, const std::string& pa
     if (std::int64_t wait = throttle_.WaitFor(email, clientAddress, now); wait > 0)
         Fail(ErrorKind::TooManyRequests,
              "Too many failed logins; try again in " + std::to_string(wait) + " s");
+    // Probing for addresses: failures of any account count against the client address too.
+    if (!failedLogins_.Available(clientAddress, now))
+        Fail(ErrorKind::TooManyRequests, "Too many failed logins from this address; try again later");
     // The unknown address must stay distinguishable: the client registers it at once.
     std::optional<EmailAccount> account = storage_.FindEmailAccount(email);
-    if (!account) Fail(ErrorKind::AccountNotFound, "User not found");
+    if (!account) {
+        FailedLogin(clientAddress);
+        Fail(ErrorKind::AccountNotFound, "User not found");
+    }
     switch (hasher_.Verify(account->passwordHash, password)) {
         case PasswordCheck::Busy:
             Fail(ErrorKind::ServiceUnavailable, "The service is busy; try again");
         case PasswordCheck::Mismatch:
             throttle_.Failed(email, clientAddress, now);
+            FailedLogin(clientAddress);
             Fail(ErrorKind::InvalidEmailOrPassword, "Invalid email address or password");
         case PasswordCheck::Match:
             break;
@@ -73,7 +85,8 @@ Login Service::LoginWithEmail(const std::string& rawEmail, const std::string& pa
     return StartSession(account->playerId, false);
 }
 
-Login Service::LoginWithDevice(const std::string& deviceId, bool createAccount) {
+Login Service::LoginWithDevice(const std::string& deviceId, bool createAccount,
+                               const std::string& clientAddress) {
     if (!IsValidDeviceId(deviceId))
         Fail(ErrorKind::InvalidParams, "CustomId must be a random 128-bit id written as 32 hex digits");
     // The id is a random secret: a fast hash suffices and keeps it out of the database.
@@ -81,6 +94,7 @@ Login Service::LoginWithDevice(const std::string& deviceId, bool createAccount) 
     if (std::optional<std::string> playerId = storage_.FindDeviceAccount(deviceHash))
         return StartSession(*playerId, false);
     if (!createAccount) Fail(ErrorKind::AccountNotFound, "User not found");
+    TakeAccountCreation(clientAddress);
     NewPlayer player{RandomHex(kPlayerIdBytes), "", "", "", deviceHash, clock_.Now()};
     if (storage_.CreatePlayer(player) == CredentialResult::DeviceTaken) {
         // Another request created it a moment ago.
@@ -90,7 +104,8 @@ Login Service::LoginWithDevice(const std::string& deviceId, bool createAccount) 
     return StartSession(player.id, true);
 }
 
-Login Service::Register(const Registration& r, const std::string& currentPlayer) {
+Login Service::Register(const Registration& r, const std::string& currentPlayer,
+                        const std::string& clientAddress) {
     std::string email = ToLower(r.email);
     std::string username = ToLower(r.username);
     if (email.empty() && username.empty()) Fail(ErrorKind::InvalidParams, "Username or Email is required");
@@ -102,6 +117,7 @@ Login Service::Register(const Registration& r, const std::string& currentPlayer)
     CheckPassword(r.password);
     if (!r.displayName.empty()) CheckDisplayName(r.displayName);
 
+    if (currentPlayer.empty()) TakeAccountCreation(clientAddress);
     std::string passwordHash = HashPassword(r.password);
     std::string playerId = currentPlayer;
     if (!currentPlayer.empty()) {
@@ -220,6 +236,15 @@ std::string Service::HashPassword(const std::string& password) {
     std::optional<std::string> hash = hasher_.Hash(password);
     if (!hash) Fail(ErrorKind::ServiceUnavailable, "The service is busy; try again");
     return *hash;
+}
+
+void Service::TakeAccountCreation(const std::string& clientAddress) {
+    if (!newAccounts_.Take(clientAddress, clock_.Now()))
+        Fail(ErrorKind::TooManyRequests, "Too many new accounts from this address; try again later");
+}
+
+void Service::FailedLogin(const std::string& clientAddress) {
+    failedLogins_.Take(clientAddress, clock_.Now());
 }
 
 void Service::CheckCount(std::int64_t count) const {

@@ -22,6 +22,10 @@ struct ServiceLimits {
     std::size_t maxEntryNameBytes = 64;
     UserDataLimits perPlayer{100, 300 * 1024};
     int maxLeaderboardCount = 100;
+    // New accounts (device or e-mail) one client address may create in an hour.
+    int accountsPerAddressHour = 20;
+    // Logins one client address may get wrong in an hour (unknown address or wrong password).
+    int failedLoginsPerAddressHour = 60;
 };
 
 struct Login {
@@ -46,9 +50,10 @@ class Service {
 
     Login LoginWithEmail(const std::string& email, const std::string& password,
                          const std::string& clientAddress);
-    Login LoginWithDevice(const std::string& deviceId, bool createAccount);
+    Login LoginWithDevice(const std::string& deviceId, bool createAccount, const std::string& clientAddress);
     // With `currentPlayer` (a logged-in device account) the e-mail login is added to it.
-    Login Register(const Registration& registration, const std::string& currentPlayer);
+    Login Register(const Registration& registration, const std::string& currentPlayer,
+                   const std::string& clientAddress);
 
     // The player of a live session ticket.
     std::string Authenticate(const std::string& ticket);
@@ -75,6 +80,8 @@ class Service {
     Login StartSession(const std::string& playerId, bool newlyCreated);
     std::string HashPassword(const std::string& password);
     void CheckCount(std::int64_t count) const;
+    void TakeAccountCreation(const std::string& clientAddress);
+    void FailedLogin(const std::string& clientAddress);
     static void CheckStatistic(const std::string& statistic);
 
     Storage& storage_;
@@ -82,6 +89,8 @@ class Service {
     PasswordHasher& hasher_;
     ServiceLimits limits_;
     LoginThrottle throttle_;
+    AddressBuckets newAccounts_;
+    AddressBuckets failedLogins_;
     std::atomic<std::int64_t> lastAwardedWeek_{INT64_MIN};
 };
 

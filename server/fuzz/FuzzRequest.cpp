@@ -26,7 +26,7 @@ struct Harness {
         storage = OpenStorage("sqlite:" + path, StorageOptions{1});
         service = std::make_unique<Service>(*storage, clock, hasher);
         api = std::make_unique<Api>(*service, &clock);
-        ticket = service->LoginWithDevice("00112233445566778899aabbccddeeff", true).ticket;
+        ticket = service->LoginWithDevice("00112233445566778899aabbccddeeff", true, "127.0.0.1").ticket;
     }
 
     std::unique_ptr<Storage> storage;

@@ -26,7 +26,18 @@ struct HttpOptions {
     std::chrono::milliseconds requestTimeout{10000};
     // Answer quick reads on the socket thread (right for SQLite, whose reads take microseconds).
     bool quickReadsInline = true;
+    // A new connection must send its first byte within this time.
+    std::chrono::milliseconds firstByteTimeout{3000};
+    // Open connections in all; 0: from the descriptor limit, leaving room for the database and logs.
+    int maxConnections = 0;
+    int maxConnectionsPerAddress = 64;
+    // Threads that hash passwords, and how many such requests may wait for them.
+    int hashThreads = 2;
+    int hashQueue = 16;
 };
+
+// The connection cap that fits the process's descriptor limit.
+int ConnectionsForDescriptorLimit();
 
 class HttpServer {
   public:

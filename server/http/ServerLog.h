@@ -10,4 +10,9 @@ namespace dab::server {
 void LogEvent(std::string_view level, std::string_view event,
               const nlohmann::json& fields = nlohmann::json::object());
 
+// The same for lines a client can cause (refused requests and connections): at most a few a
+// second, so a flood cannot fill the disk; the next line written says how many were left out.
+void LogLimited(std::string_view level, std::string_view event,
+                const nlohmann::json& fields = nlohmann::json::object());
+
 }  // namespace dab::server

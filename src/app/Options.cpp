@@ -31,6 +31,9 @@ constexpr const char* kUsage = R"(usage: dabbleton [options]
   --simulate N          play N whole games headlessly and print the balance table
   --difficulty D        with --simulate: only difficulty D (0 Easy .. 3 VeryHard)
   --cards K             with --simulate: cards per game (1 to 4, default 2)
+  --simulate-slots N    spin every slot machine N paid times headlessly and print its
+                        return to player, hit rate, free-spin rate and largest win
+  --machine M           with --simulate-slots: only the machine M (file name or name)
   --screen WxH          headless: screen size in pixels
   --dpi N               headless: dots per inch
   --model NAME          headless: device model name
@@ -119,6 +122,13 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error, b
         {"--frames", [&](const std::string& v) { return ParseNumber(v, o.frames) && o.frames > 0; }},
         {"--simulate",
          [&](const std::string& v) { return ParseNumber(v, o.simulateGames) && o.simulateGames > 0; }},
+        {"--simulate-slots",
+         [&](const std::string& v) { return ParseNumber(v, o.simulateSlots) && o.simulateSlots > 0; }},
+        {"--machine",
+         [&](const std::string& v) {
+             o.slotMachine = v;
+             return !v.empty();
+         }},
         {"--difficulty",
          [&](const std::string& v) {
              int d;
@@ -188,7 +198,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error, b
             return std::nullopt;
         }
     }
-    if (o.simulateGames > 0) o.headless = true;
+    if (o.simulateGames > 0 || o.simulateSlots > 0) o.headless = true;
     return o;
 }
 

@@ -37,6 +37,10 @@ struct Options {
     std::optional<int> simulateDifficulty;
     int simulateCards = 2;
 
+    // Slot machine simulation (headless): paid spins per machine, and one machine by id or name.
+    int64_t simulateSlots = 0;
+    std::optional<std::string> slotMachine;
+
     // Device values the headless game reports instead of the display's.
     Device device;
     bool deviceGiven = false;

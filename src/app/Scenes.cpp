@@ -18,6 +18,9 @@ std::string LoadGameData(const std::filesystem::path& root, GameData& data) {
     auto links = LoadLinks(root / "links.json");
     if (auto* error = std::get_if<std::string>(&links)) return *error;
     data.links = std::move(std::get<Links>(links));
+    auto map = LoadMapLayout(root / "map.json", static_cast<int>(data.bingo.dataBase.datas.size()));
+    if (auto* error = std::get_if<std::string>(&map)) return *error;
+    data.map = std::move(std::get<MapLayout>(map));
     return {};
 }
 
@@ -26,7 +29,7 @@ void RegisterScenes(FrameLoop& loop, const GameData& data) {
     loop.Register(1, "MainMenu",
                   [&data](FrameLoop& l) { return std::make_unique<MainMenuScene>(l, data.links); });
     loop.Register(2, "Map", [&data](FrameLoop& l) {
-        return std::make_unique<MapScene>(l, data.bingo.dataBase, data.music);
+        return std::make_unique<MapScene>(l, data.bingo.dataBase, data.map, data.music);
     });
     loop.Register(3, "Bingo", [&data](FrameLoop& l) {
         auto scene = MakeBingoScene(l, data.bingo);

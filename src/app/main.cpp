@@ -12,6 +12,7 @@
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl_audio/SdlAudio.h"
 #include "platform/sqlite/SqlitePrefs.h"
+#include "slots/SlotSimulation.h"
 
 namespace dab {
 namespace {
@@ -90,6 +91,9 @@ int main(int argc, char** argv) {
         std::cerr << "dabbleton: " << error << '\n';
         return 2;
     }
+    if (options->simulateSlots > 0)
+        return dab::RunSlotSimulation(options->simulateSlots, options->slotMachine, options->seed.value_or(1),
+                                      options->dataRoot.string());
     if (options->simulateGames > 0)
         return dab::RunSimulation(options->simulateGames, options->simulateDifficulty, options->simulateCards,
                                   options->seed.value_or(1), options->dataRoot.string());

@@ -1,5 +1,5 @@
 // The data files the bingo scene is made from: the location table, the opponents' tiers and name
-// lists, and the English titles of the locations. Read and checked once at start.
+// lists. Read and checked once at start.
 #pragma once
 
 #include <map>

@@ -11,6 +11,7 @@
 #include "platform/FrameLoop.h"
 #include "progression/FinishPopup.h"
 #include "progression/LevelupPopup.h"
+#include "progression/LocationSelector.h"
 #include "shell/Ui.h"
 
 namespace dab {
@@ -244,6 +245,20 @@ void BingoScene::BuildPopups() {
     levelupScreen.claimButtonPressed = [b] { b->OneOfTheClaimedButsClicked(); };
     brain->finishPopup = &results;
     brain->levelupPopup = &levelupScreen;
+
+    // The next-location popup, after a game that unlocks a location: from the result screen's
+    // claim or from the level-up popup's.
+    Element& next = Hidden(root.Add("nextLocationPopup", {0, 0, 1920, 1080}));
+    LocationSelector& locator = Spawn<LocationSelector>(next, data_.dataBase, false);
+    PreGameMenu* setup = preGameMenu;
+    locator.closed = [b] { b->OneOfTheClaimedButsClicked(); };
+    locator.goToMap = [setup] { setup->GoToMapScreen(); };
+    const auto force = [&locator](int location) { locator.ForceNextLocator(location); };
+    results.newLocationUnlockedPopup = &next;
+    results.forceNextLocator = force;
+    levelupScreen.newLocationUnlockedPopup = &next;
+    levelupScreen.forceNextLocator = force;
+    brain->nextLocationPopup = &next;
 }
 
 }  // namespace dab

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "platform/Scene.h"
+#include "progression/LocationSelector.h"
+#include "progression/MapLayout.h"
 #include "settings/MusicSets.h"
 #include "state/Datas.h"
 
@@ -9,12 +11,13 @@ namespace dab {
 
 class MapScene : public Scene {
   public:
-    MapScene(FrameLoop& loop, const DataBase& dataBase, const MusicSets& music)
-        : Scene(loop, 2, "Map"), dataBase_(dataBase), music_(music) {}
+    MapScene(FrameLoop& loop, const DataBase& dataBase, const MapLayout& layout, const MusicSets& music)
+        : Scene(loop, 2, "Map"), dataBase_(dataBase), layout_(layout), music_(music) {}
     void Build() override;
 
   private:
     const DataBase& dataBase_;
+    const MapLayout& layout_;
     const MusicSets& music_;
 };
 

@@ -113,18 +113,18 @@ TEST(HeadlessScript, SoundsReportsTheMapMusicAndTheVolumeKeys) {
     EXPECT_EQ(game.Run("sounds").size(), 0u);  // each call reports what is new
 }
 
-TEST(FirstStart, PlayLeadsToTheLatestUnlockedLocationsSetupAndTheMapButtonBack) {
+TEST(FirstStart, ALocationLeadsToItsSetupAndTheMapButtonBack) {
     HeadlessGame game(FreshDir("data"));
     game.Run("scene 2");
-    ASSERT_TRUE(game.Run("tap mapScreen/playBut").contains("ok"));
-    game.Run("wait 1.7");  // the loading overlay, then the load
+    ASSERT_TRUE(game.Run("tap mapScreen/stageScrollRect/grid/locations/1").contains("ok"));
+    game.Run("wait 3.2");  // the card starts it after 1.5 s: the loading overlay, then the load
     EXPECT_EQ(game.Run("state")["openedLocation"], 1);
     const auto setup = game.Run("ui preGameMenu/setupPanel/title");
     ASSERT_EQ(setup["elements"].size(), 1u) << setup;
     EXPECT_FALSE(setup["elements"][0]["text"].get<std::string>().empty());
     ASSERT_TRUE(game.Run("tap preGameMenu/topBar/GoToMapScreen").contains("ok"));
     game.Run("wait 1.7");
-    EXPECT_FALSE(game.Run("ui mapScreen/playBut").contains("error"));
+    EXPECT_FALSE(game.Run("ui mapScreen/stageScrollRect").contains("error"));
 }
 
 TEST(HeadlessScript, WaitMovesTheVirtualClock) {

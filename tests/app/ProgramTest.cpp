@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -97,10 +100,21 @@ TEST(Program, HeadlessScriptFromAFileReplaysWithTheSameSeed) {
     EXPECT_EQ(a.output, b.output);  // the random default name included
 }
 
-// Under a virtual X server the window draws a scripted moment of the game: a picture with many
-// colours, not a blank or single-colour frame.
-void ExpectScreenshotOfScript(const std::string& scriptName, size_t minColours) {
-    if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
+// A window screenshot of a scripted moment of the game, as RGBA pixels of the 1280 x 720 window.
+struct Shot {
+    int w = 0, h = 0;
+    std::vector<uint32_t> pixels;
+    // The pixel under a point of the 1920 x 1080 design space.
+    std::array<uint8_t, 4> At(float designX, float designY) const {
+        const int x = static_cast<int>(designX * w / 1920), y = static_cast<int>(designY * h / 1080);
+        std::array<uint8_t, 4> c;
+        std::memcpy(c.data(), &pixels[y * w + x], 4);
+        return c;
+    }
+};
+
+// Under a virtual X server the window draws the moment a script of docs/screenshots reaches.
+Shot ScreenshotOfScript(const std::string& scriptName) {
     const fs::path dir = TempDir("window-" + scriptName);
     const fs::path png = dir / (scriptName + ".png");
     // SDL loads the X and GL driver libraries itself and unloads them before exit, so what they keep
@@ -110,20 +124,40 @@ void ExpectScreenshotOfScript(const std::string& scriptName, size_t minColours) 
         Shell("ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' " + kGame +
               " --seed 3 --frames 5 --data-dir " + (dir / "player").string() + " --script " +
               DAB_SCREENSHOT_SCRIPTS + "/" + scriptName + ".script --screenshot " + png.string());
-    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_EQ(r.code, 0) << r.output;
+    Shot shot;
     SDL_Surface* loaded = IMG_Load(png.c_str());
-    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    if (!loaded) {
+        ADD_FAILURE() << IMG_GetError();
+        return shot;
+    }
     SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
-    ASSERT_NE(image, nullptr);
-    EXPECT_EQ(image->w, 1280);
-    EXPECT_EQ(image->h, 720);
-    std::set<uint32_t> colours;
-    const auto* pixels = static_cast<const uint32_t*>(image->pixels);
-    for (int y = 0; y < image->h; y += 3)
-        for (int x = 0; x < image->w; x += 3) colours.insert(pixels[y * (image->pitch / 4) + x]);
+    shot.w = image->w;
+    shot.h = image->h;
+    for (int y = 0; y < image->h; ++y) {
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(image->pixels) + y * image->pitch);
+        shot.pixels.insert(shot.pixels.end(), row, row + image->w);
+    }
     SDL_FreeSurface(image);
+    return shot;
+}
+
+// A picture with many colours, not a blank or single-colour frame.
+void ExpectScreenshotOfScript(const std::string& scriptName, size_t minColours) {
+    if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const Shot shot = ScreenshotOfScript(scriptName);
+    ASSERT_EQ(shot.w, 1280);
+    ASSERT_EQ(shot.h, 720);
+    std::set<uint32_t> colours;
+    for (int y = 0; y < shot.h; y += 3)
+        for (int x = 0; x < shot.w; x += 3) colours.insert(shot.pixels[y * shot.w + x]);
     EXPECT_GT(colours.size(), minColours);
+}
+
+int Spread(const std::array<uint8_t, 4>& c) {
+    return std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]});
 }
 
 TEST(Program, WindowDrawsTheFirstScreen) { ExpectScreenshotOfScript("first-screen", 200); }
@@ -131,5 +165,42 @@ TEST(Program, WindowDrawsTheFirstScreen) { ExpectScreenshotOfScript("first-scree
 TEST(Program, WindowDrawsTheBoardOfAFourCardGame) { ExpectScreenshotOfScript("board", 200); }
 
 TEST(Program, WindowDrawsTheResultScreenWithItsClaimButton) { ExpectScreenshotOfScript("result", 200); }
+
+TEST(Program, WindowDrawsTheMapCentredOnTheLatestLocationWithLockedOnesGreyed) {
+    if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const Shot shot = ScreenshotOfScript("map");
+    ASSERT_EQ(shot.w, 1280);
+    // Location 4, the latest, in the middle of the window: its own colour inside, the gold ring round it.
+    EXPECT_GT(Spread(shot.At(960, 570)), 50) << "an unlocked location has its colour";
+    const auto ring = shot.At(874.5f, 508);
+    EXPECT_TRUE(ring[0] > 200 && ring[1] > 150 && ring[2] < 120)
+        << int(ring[0]) << "," << int(ring[1]) << "," << int(ring[2]);
+    // Location 5, locked, to its right: grey.
+    const auto locked = shot.At(1190, 447);
+    EXPECT_LT(Spread(locked), 40);
+    EXPECT_NEAR(locked[0], 110, 15);
+    // The top bar over the map.
+    EXPECT_LT(shot.At(825, 120)[0], 40);
+}
+
+TEST(Program, WindowDrawsTheLocationCardWithItsTitleAndPlayButton) {
+    if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const Shot shot = ScreenshotOfScript("location-card");
+    ASSERT_EQ(shot.w, 1280);
+    const auto play = shot.At(800, 930);
+    EXPECT_NEAR(play[0], 58, 12);
+    EXPECT_NEAR(play[1], 196, 12);
+    EXPECT_NEAR(play[2], 106, 12);
+    // The gold title: many text pixels where the name is written.
+    int gold = 0;
+    for (float y = 495; y < 555; y += 1.5f)
+        for (float x = 700; x < 1220; x += 1.5f) {
+            const auto c = shot.At(x, y);
+            gold += c[0] > 220 && c[1] > 170 && c[2] < 140;
+        }
+    EXPECT_GT(gold, 300);
+    // The map under the card is dimmed: the latest location's colour is darker than uncovered.
+    EXPECT_LT(shot.At(1190, 447)[0], 60);
+}
 
 }  // namespace

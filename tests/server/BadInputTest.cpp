@@ -175,6 +175,27 @@ TEST_P(BadInputTest, SqlInStringFieldsIsRefusedOrStoredAsPlainText) {
     EXPECT_EQ(login.status, 200) << "the players table is still there: " << login.text;
 }
 
+TEST_P(BadInputTest, RefusedRequestsAreLoggedWithTheirReasonButAFloodIsNot) {
+    EXPECT_EQ(SendRaw(Request("/Client/LoginWithEmailAddress", "{\"Email\":")).status, 400);
+    std::string log = server_->Log();
+    EXPECT_NE(log.find("\"event\":\"request_refused\""), std::string::npos) << log;
+    EXPECT_NE(log.find("request body is not valid JSON"), std::string::npos) << log;
+
+    constexpr int kFlood = 2000;
+    Client client(server_->Port());
+    for (int i = 0; i < kFlood; ++i) client.PostRaw("/Client/GetUserData", "{}", "not-a-ticket");
+    log = server_->Log();
+    std::size_t lines = 0;
+    for (std::size_t at = log.find("request_refused"); at != std::string::npos;
+         at = log.find("request_refused", at + 1))
+        ++lines;
+    EXPECT_LT(lines, std::size_t{kFlood / 2});
+    ExpectStillServing();
+    // The line after a gap says how many were left out.
+    EXPECT_EQ(SendRaw(Request("/Client/LoginWithEmailAddress", "[]")).status, 400);
+    EXPECT_NE(server_->Log().find("\"suppressed\""), std::string::npos);
+}
+
 INSTANTIATE_TEST_SUITE_P(Storage, BadInputTest, ::testing::ValuesIn(kStorageKinds), StorageName);
 
 }  // namespace

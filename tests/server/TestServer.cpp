@@ -4,6 +4,7 @@
 #include <libpq-fe.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <thread>
 #include <utility>  // Boost 1.74 needs std::exchange declared first
@@ -180,12 +182,14 @@ TestDatabase::~TestDatabase() {
 // --- Server processes
 
 ServerProcess::ServerProcess(const std::string& db, const std::vector<std::string>& extraFlags,
-                             bool testClock) {
+                             bool testClock, int openFileLimit) {
     directory_ = MakeTempDir();
     std::string portFile = directory_ + "/port";
     std::vector<std::string> args = {
-        DAB_SERVER_BINARY, "--listen", "127.0.0.1:0",          "--data-dir", directory_,  "--db", db,
-        "--port-file",     portFile,   "--request-timeout-ms", "1000",       "--workers", "4"};
+        DAB_SERVER_BINARY, "--listen", "127.0.0.1:0", "--data-dir", directory_, "--db", db, "--port-file",
+        portFile, "--request-timeout-ms", "1000", "--workers", "4",
+        // Tests make many accounts from one address; the limits' own tests set them low.
+        "--accounts-per-address-hour", "1000000", "--failed-logins-per-address-hour", "1000000"};
     if (testClock) args.push_back("--test-clock");
     args.insert(args.end(), extraFlags.begin(), extraFlags.end());
     pid_ = fork();
@@ -196,8 +200,13 @@ ServerProcess::ServerProcess(const std::string& db, const std::vector<std::strin
         // The server goes with the test, even when the test crashes.
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         std::FILE* out = std::freopen("/dev/null", "w", stdout);
-        if (!std::getenv("DAB_TEST_SERVER_LOG")) out = std::freopen("/dev/null", "w", stderr);
+        if (!std::getenv("DAB_TEST_SERVER_LOG"))
+            out = std::freopen((directory_ + "/log").c_str(), "w", stderr);
         (void)out;
+        if (openFileLimit > 0) {
+            rlimit limit{static_cast<rlim_t>(openFileLimit), static_cast<rlim_t>(openFileLimit)};
+            setrlimit(RLIMIT_NOFILE, &limit);
+        }
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -235,6 +244,11 @@ int ServerProcess::Terminate() {
     return status;
 }
 
+std::string ServerProcess::Log() const {
+    std::ifstream in(directory_ + "/log");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 void ServerProcess::SetTime(std::int64_t unixSeconds) {
     Client client(port_);
     Reply reply = client.Post("/Test/SetTime", {{"UnixSeconds", unixSeconds}});
@@ -255,10 +269,10 @@ void ServerTest::TearDown() {
     db_.reset();
 }
 
-void ServerTest::StartServer(const std::vector<std::string>& extraFlags) {
+void ServerTest::StartServer(const std::vector<std::string>& extraFlags, int openFileLimit) {
     client_.reset();
     server_.reset();
-    server_ = std::make_unique<ServerProcess>(db_->Location(), extraFlags);
+    server_ = std::make_unique<ServerProcess>(db_->Location(), extraFlags, true, openFileLimit);
     client_ = std::make_unique<Client>(server_->Port());
 }
 

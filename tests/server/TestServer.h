@@ -60,9 +60,10 @@ class TestDatabase {
 
 class ServerProcess {
   public:
-    // In test mode (the settable clock) unless `testClock` is false.
+    // In test mode (the settable clock) unless `testClock` is false; `openFileLimit` (when not
+    // 0) is the child's descriptor limit, soft and hard.
     ServerProcess(const std::string& db, const std::vector<std::string>& extraFlags = {},
-                  bool testClock = true);
+                  bool testClock = true, int openFileLimit = 0);
     ~ServerProcess();  // SIGTERM, then waits
 
     std::uint16_t Port() const { return port_; }
@@ -71,6 +72,8 @@ class ServerProcess {
     int Terminate();
     // Sets the server's clock (test mode).
     void SetTime(std::int64_t unixSeconds);
+    // What the server has logged so far (empty when DAB_TEST_SERVER_LOG sends it to the terminal).
+    std::string Log() const;
 
   private:
     pid_t pid_ = -1;
@@ -96,7 +99,7 @@ class ServerTest : public ::testing::TestWithParam<std::string> {
     void TearDown() override;
 
     // Starts (again) with the same database.
-    void StartServer(const std::vector<std::string>& extraFlags = {});
+    void StartServer(const std::vector<std::string>& extraFlags = {}, int openFileLimit = 0);
     Client& Http() { return *client_; }
 
     struct Player {

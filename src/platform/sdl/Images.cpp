@@ -111,6 +111,28 @@ Pixels Gradient(int width, int height) {
     return p;
 }
 
+// A built-in location picture: a sky in the location's own hue over two rows of hills, so every
+// location looks its own before (or without) its remote background.
+Pixels LocationPicture(int index, int width, int height) {
+    Pixels p(width, height);
+    const float hue = std::fmod(index * 0.381966f, 1.0f) * 6.2831853f;
+    const float base[3] = {0.55f + 0.35f * std::cos(hue), 0.55f + 0.35f * std::cos(hue - 2.094f),
+                           0.55f + 0.35f * std::cos(hue + 2.094f)};
+    for (int y = 0; y < height; ++y) {
+        const float t = height > 1 ? y / float(height - 1) : 0;
+        for (int x = 0; x < width; ++x) {
+            const float u = width > 1 ? x / float(width - 1) : 0;
+            const float far = 0.55f + 0.08f * std::sin(u * 9 + index);
+            const float near = 0.72f + 0.07f * std::sin(u * 5 + index * 2.3f);
+            const float shade = t > near ? 0.45f : t > far ? 0.7f : 1.05f - 0.35f * t;
+            uint8_t* px = p.At(x, y);
+            for (int c = 0; c < 3; ++c) px[c] = ToByte(base[c] * shade);
+            px[3] = 255;
+        }
+    }
+    return p;
+}
+
 // For one axis: which source pixels each destination pixel covers and by how much.
 struct Tap {
     int source;
@@ -137,6 +159,9 @@ ImageRegistry::ImageRegistry() {
     Register("star", Star);
     Register("circle", Circle);
     Register("gradient", Gradient);
+    for (int i = 0; i < kLocationPictures; ++i)
+        Register("Backgrounds/bg" + std::to_string(i),
+                 [i](int w, int h) { return LocationPicture(i, w, h); });
 }
 
 void ImageRegistry::Register(const std::string& name, ImageGenerator generator) {

@@ -24,6 +24,9 @@ struct Pixels {
 
 using ImageGenerator = std::function<Pixels(int width, int height)>;
 
+// "Backgrounds/bg0" to "Backgrounds/bg39": the built-in location pictures.
+inline constexpr int kLocationPictures = 40;
+
 class ImageRegistry {
   public:
     // Holds "ball", "star", "circle" and "gradient".

@@ -1,0 +1,102 @@
+// The next-location popup in the bingo scene: after a game that unlocks the next location it shows
+// that location, from the result screen's claim or from the level-up popup's; Close returns to
+// the played location and lets the scene set up its next game; the map button goes to the map.
+#include <gtest/gtest.h>
+
+#include "ResultFixture.h"
+#include "bingo/BingoData.h"
+#include "bingo/BingoScene.h"
+#include "bingo/Brain.h"
+#include "progression/LevelupPopup.h"
+#include "state/GameConstan.h"
+
+namespace dab::test {
+namespace {
+
+const BingoData& Shipped() {
+    static const Loaded<BingoData> data = LoadBingoData(DAB_DATA_ROOT);
+    EXPECT_TRUE(data.ok()) << data.error;
+    return data.value;
+}
+
+class NextLocationTest : public ResultTest {
+  protected:
+    void SetUp() override {
+        ResultTest::SetUp();
+        loop.Register(3, "Bingo", [](FrameLoop& l) { return MakeBingoScene(l, Shipped()); });
+        loop.onSceneLoaded = [this](Scene& s) {
+            bingo = static_cast<BingoScene*>(&s);
+            ++loads;
+        };
+        prefs->SetInt("PlayerGems1", 1000);
+        GameConstan::openedLocation = 1;
+        // One more daub of progress earns location 1 its third star: location 2 can unlock.
+        prefs->SetInt("LocationStarsProgress_1", GameConstan::locationStarsProgressMax[1] - 1);
+        prefs->SetInt("LocationStars_1", 1);
+    }
+
+    void PlayClaimedGame() {
+        loop.LoadScene(3);
+        loop.Frame(0);
+        ASSERT_TRUE(loop.Tap(*bingo->Find("preGameMenu/setupPanel/NewMinusCards")));
+        ASSERT_TRUE(loop.Tap(*bingo->Find("preGameMenu/setupPanel/NewPlayBut")));
+        for (int frame = 0; frame < 600 && !bingo->brain->started; ++frame) loop.Advance(FrameLoop::kFrame);
+        ASSERT_TRUE(bingo->brain->started);
+        GameConstan::tempNumbers = 9;
+        bingo->brain->FinishGame();
+        loop.Advance(4.01);
+        Element& claim = *bingo->brain->finishPopup->butClaim;
+        for (int frame = 0; frame < 60 * 30 && !claim.Shown(); ++frame) loop.Advance(FrameLoop::kFrame);
+        ASSERT_TRUE(loop.Tap(claim));
+    }
+
+    std::string Text(const std::string& path) {
+        return bingo->Find("nextLocationPopup/window/" + path)->text;
+    }
+    bool PopupShown() { return bingo->Find("nextLocationPopup")->Shown(); }
+
+    BingoScene* bingo = nullptr;
+    int loads = 0;
+};
+
+TEST_F(NextLocationTest, AfterTheResultScreenItShowsTheNewLocationAndCloseReturnsToThePlayedOne) {
+    GameConstan::SetCurrent_XP(100);  // level 2, as location 2 needs; the game raises no level
+    PlayClaimedGame();
+    ASSERT_FALSE(bingo->brain->levelupPopup->element().Shown());
+    ASSERT_TRUE(PopupShown());
+    EXPECT_TRUE(GameConstan::unlockedLocation[2]);
+    EXPECT_EQ(GameConstan::openedLocation, 2);
+    EXPECT_EQ(Text("title"), "Lantern Market");
+    EXPECT_EQ(bingo->Find("nextLocationPopup/window/locationBg")->image, "Backgrounds/bg2");
+    EXPECT_EQ(Text("starsImg"), "☆☆☆") << "the new location's own stars";
+    EXPECT_EQ(Text("rews/rewCoins"), "700");
+    EXPECT_FALSE(bingo->Find("nextLocationPopup/window/butPlay")->Shown());
+    EXPECT_TRUE(bingo->Find("nextLocationPopup/window/nextLocationButtons/mapBut")->Shown());
+
+    loop.Advance(5);
+    EXPECT_EQ(loads, 1) << "the scene waits while the popup shows";
+    ASSERT_TRUE(loop.Tap(*bingo->Find("nextLocationPopup/window/nextLocationButtons/closeBut")));
+    EXPECT_FALSE(PopupShown());
+    EXPECT_EQ(GameConstan::openedLocation, 1) << "back to the played location";
+    loop.Advance(1 + 1.6 + 0.1);
+    EXPECT_EQ(loads, 2);
+    EXPECT_EQ(bingo->Find("preGameMenu/setupPanel/title")->text, "Maple Village");
+}
+
+TEST_F(NextLocationTest, AfterTheLevelUpPopupItShowsTooAndTheMapButtonKeepsTheNewLocation) {
+    GameConstan::SetCurrent_XP(89);  // the game's experience reaches level 2
+    PlayClaimedGame();
+    LevelupPopup& levelup = *bingo->brain->levelupPopup;
+    ASSERT_TRUE(levelup.element().Shown());
+    EXPECT_FALSE(PopupShown()) << "not before the level-up popup's claim";
+    loop.Advance(3.1);
+    ASSERT_TRUE(loop.Tap(*levelup.claimBut));
+    ASSERT_TRUE(PopupShown());
+    EXPECT_EQ(Text("title"), "Lantern Market");
+    ASSERT_TRUE(loop.Tap(*bingo->Find("nextLocationPopup/window/nextLocationButtons/mapBut")));
+    EXPECT_NE(bingo->Root().FindDeep("LoadingOverlay"), nullptr) << "on its way to the map";
+    EXPECT_EQ(GameConstan::openedLocation, 2) << "the map opens with the new location chosen";
+}
+
+}  // namespace
+}  // namespace dab::test
