@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "TempDir.h"
 #include "platform/sqlite/SqlitePrefs.h"
 
 namespace {
@@ -35,30 +36,13 @@ const std::vector<std::string>& Keys() {
 
 size_t NextKey(size_t i) { return (i + 1) & (kKeys - 1); }
 
-class BenchDir {
-  public:
-    BenchDir() {
-        std::string pattern = (fs::temp_directory_path() / "dab-prefs-bench-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary directory");
-        path_ = pattern;
-    }
-    ~BenchDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& Path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
-
 void Check(sqlite3* db, int code, benchmark::State& state) {
     if (code != SQLITE_OK && code != SQLITE_DONE && code != SQLITE_ROW)
         state.SkipWithError(sqlite3_errmsg(db));
 }
 
 void BM_PrefsSetInt(benchmark::State& state) {
-    BenchDir dir;
+    dab::test::TempDir dir("prefs-bench");
     auto store = dab::SqlitePrefs::Open(dir.Path());
     dab::Prefs& prefs = *store;
     size_t key = 0;
@@ -70,7 +54,7 @@ void BM_PrefsSetInt(benchmark::State& state) {
 }
 
 void BM_BareSqliteUpsert(benchmark::State& state) {
-    BenchDir dir;
+    dab::test::TempDir dir("prefs-bench");
     sqlite3* db = nullptr;
     sqlite3_open((dir.Path() / "bare.db").c_str(), &db);
     Check(db,
@@ -101,7 +85,7 @@ void BM_BareSqliteUpsert(benchmark::State& state) {
 }
 
 void BM_PrefsGetInt(benchmark::State& state) {
-    BenchDir dir;
+    dab::test::TempDir dir("prefs-bench");
     auto store = dab::SqlitePrefs::Open(dir.Path());
     dab::Prefs& prefs = *store;
     for (size_t i = 0; i < kKeys; ++i) prefs.SetInt(Keys()[i], static_cast<int32_t>(i));

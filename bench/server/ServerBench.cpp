@@ -28,6 +28,7 @@
 #include <utility>
 #include <vector>
 
+#include "TempDir.h"
 #include "domain/Clock.h"
 #include "domain/Security.h"
 #include "domain/Statistics.h"
@@ -250,9 +251,8 @@ int main(int argc, char** argv) {
             s.workers = argv[i + 1];
     }
     s.activePlayers = std::min(s.activePlayers, s.players);
-    std::string dir = (std::filesystem::temp_directory_path() / "dabbleton-bench").string();
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const dab::test::TempDir benchDir("server-bench");
+    const std::string dir = benchDir.Path().string();
     std::string db = s.db.empty() ? "sqlite:" + dir + "/bench.db" : s.db;
 
     auto setupStart = SteadyClock::now();
@@ -322,6 +322,5 @@ int main(int argc, char** argv) {
     std::printf("| operation | requests/s | p50 ms | p99 ms |\n|---|---:|---:|---:|\n");
     for (const Row& r : rows)
         std::printf("| %s | %.0f | %.3f | %.3f |\n", r.operation.c_str(), r.perSecond, r.p50Ms, r.p99Ms);
-    std::filesystem::remove_all(dir);
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cstdint>
 
 namespace dab::server {
@@ -23,15 +24,20 @@ class SystemClock final : public Clock {
     }
 };
 
-// The system clock moved by an offset, so time still runs after a jump.
+// The test mode's clock: the system clock until a test sets it, then that moment, standing still
+// until the next set, so a test at 23:59:59 reads the same day however long it takes.
 class SettableClock final : public Clock {
   public:
-    std::int64_t Now() const override { return system_.Now() + offset_.load(); }
-    void Set(std::int64_t unixSeconds) { offset_ = unixSeconds - system_.Now(); }
+    std::int64_t Now() const override {
+        const std::int64_t set = set_.load();
+        return set == kUnset ? system_.Now() : set;
+    }
+    void Set(std::int64_t unixSeconds) { set_ = unixSeconds; }
 
   private:
+    static constexpr std::int64_t kUnset = INT64_MIN;
     SystemClock system_;
-    std::atomic<std::int64_t> offset_{0};
+    std::atomic<std::int64_t> set_{kUnset};
 };
 
 constexpr std::int64_t kSecondsPerDay = 86400;

@@ -273,8 +273,10 @@ int ConnectionsForDescriptorLimit() {
 
 struct HttpServer::Impl {
     Impl(const HttpOptions& options, Handler handler, Metrics& metrics)
-        : acceptor(ioc),
-          retry(ioc),
+        // The acceptor and its retry timer live on one strand: accepting, retrying and closing at
+        // stop run on different I/O threads otherwise, and neither is safe to use from two at once.
+        : acceptor(asio::make_strand(ioc)),
+          retry(acceptor.get_executor()),
           shared{options,
                  std::move(handler),
                  metrics,
@@ -383,7 +385,7 @@ void HttpServer::Run(bool handleSignals) {
 }
 
 void HttpServer::Stop() {
-    asio::post(impl_->ioc, [this] {
+    asio::post(impl_->acceptor.get_executor(), [this] {
         beast::error_code ec;
         impl_->acceptor.close(ec);
         impl_->retry.cancel();

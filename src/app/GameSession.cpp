@@ -8,6 +8,7 @@
 #include "platform/LocalizationFile.h"
 #include "platform/Log.h"
 #include "platform/OfflineBackend.h"
+#include "platform/ProcessState.h"
 #include "platform/Services.h"
 #include "platform/curl/CurlBackend.h"
 #include "platform/sqlite/SqlitePrefs.h"
@@ -90,9 +91,7 @@ std::unique_ptr<GameSession> GameSession::Open(SessionConfig config, std::string
         session->urlOpener_ = std::move(recording);
     }
 
-    GameConstan::ResetToProcessStart();
-    GameConstan::buildType = BuildTypeOfThisBuild();
-    Services& services = Platform();
+    Services services;
     services.prefs = session->prefs_.get();
     services.random = &session->random_;
     services.backend = session->backend_.get();
@@ -103,6 +102,8 @@ std::unique_ptr<GameSession> GameSession::Open(SessionConfig config, std::string
     services.device = config.device;
     services.device.uniqueId = LoadOrCreateDeviceId(config.dataDir);
     services.localization = &session->localization_;
+    session->process_ = std::make_unique<ProcessState>(services);
+    GameConstan::buildType = BuildTypeOfThisBuild();
     LanguageInit::LangStuffInit();
     // A change of language shows at once in every keyed text of the scene on screen.
     session->relocalize_ = session->localization_.OnLanguageChanged([&loop = session->loop_] {
@@ -123,9 +124,7 @@ GameSession::~GameSession() {
     loop_.Shutdown();
     if (!prefs_) return;  // never opened: nothing was wired
     prefs_->Save();
-    SoundManager::DestroyInstance();
-    Platform() = Services{};
-    GameConstan::ResetToProcessStart();
+    process_.reset();
 }
 
 HeadlessScript& GameSession::Script() {

@@ -23,6 +23,7 @@ namespace dab {
 class Backend;
 class SqlitePrefs;
 class HeadlessScript;
+class ProcessState;
 
 struct SessionConfig {
     std::filesystem::path dataDir;
@@ -74,6 +75,7 @@ class GameSession {
     std::unique_ptr<UrlOpener> urlOpener_;
     RecordingUrlOpener* recordedUrls_ = nullptr;
     std::unique_ptr<HeadlessScript> script_;
+    std::unique_ptr<ProcessState> process_;  // set once everything it wires exists
 };
 
 }  // namespace dab

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "bingo/BoosterKinds.h"
+#include "platform/ProcessState.h"
 #include "shell/Ui.h"
 #include "state/GameConstan.h"
 
@@ -15,6 +16,7 @@ constexpr float kChipWidth = 58, kChipGap = 2;
 }  // namespace
 
 BoostersInventory* BoostersInventory::instance = nullptr;
+const ProcessWide kBoostersInventoryInstance(BoostersInventory::instance);
 
 BoostersInventory::BoostersInventory(Scene& scene, Element& panel) : Behaviour(scene, panel) {
     struct Kind {

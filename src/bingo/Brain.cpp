@@ -10,6 +10,7 @@
 #include "platform/FrameLoop.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
+#include "platform/ProcessState.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
@@ -47,6 +48,7 @@ void EraseValue(std::vector<int>& list, int value) {
 }  // namespace
 
 Brain* Brain::instance = nullptr;
+const ProcessWide kBrainInstance(Brain::instance);
 
 int PickNumberPosition(int difficulty, const std::vector<int>& pool, const std::vector<int>& ticketNumbers,
                        const std::vector<int>& notOnTickets, Random& random) {

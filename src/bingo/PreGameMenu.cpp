@@ -4,6 +4,7 @@
 
 #include "platform/Localization.h"
 #include "platform/Prefs.h"
+#include "platform/ProcessState.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
@@ -22,6 +23,7 @@ constexpr int kMapScene = 2;
 }  // namespace
 
 PreGameMenu* PreGameMenu::instance = nullptr;
+const ProcessWide kPreGameMenuInstance(PreGameMenu::instance);
 
 PreGameMenu::PreGameMenu(Scene& scene, Element& screen, const DataBase& table)
     : Behaviour(scene, screen), dataBase(table) {}

@@ -14,6 +14,7 @@
 #include "platform/Log.h"
 #include "platform/MemoryPrefs.h"
 #include "platform/Prefs.h"
+#include "platform/ProcessState.h"
 #include "platform/Random.h"
 #include "platform/Services.h"
 #include "platform/TaskQueue.h"
@@ -35,36 +36,6 @@ const char* DifficultyLabel(int difficulty) {
     static constexpr const char* kNames[] = {"Easy", "Medium", "Hard", "VeryHard", "Random", "5"};
     return difficulty >= 0 && difficulty <= 5 ? kNames[difficulty] : "?";
 }
-
-// Puts the process-wide services and log back however the run ends.
-class ServicesSwap {
-  public:
-    ServicesSwap(Prefs& prefs, Random& random, TaskQueue& queue) : saved_(Platform()) {
-        Platform().prefs = &prefs;
-        Platform().random = &random;
-        Platform().backend = nullptr;
-        Platform().audio = nullptr;
-        Platform().mainQueue = &queue;
-        // Tens of thousands of games would bury the terminal in the device-class lines.
-        savedSink_ = SetLogSink([this](LogLevel level, std::string_view line) {
-            if (level == LogLevel::Error && errors.size() < 5) errors.emplace_back(line);
-        });
-        GameConstan::ResetToProcessStart();
-    }
-    ~ServicesSwap() {
-        GameConstan::ResetToProcessStart();
-        SetLogSink(savedSink_);
-        Platform() = saved_;
-    }
-    ServicesSwap(const ServicesSwap&) = delete;
-    ServicesSwap& operator=(const ServicesSwap&) = delete;
-
-    std::vector<std::string> errors;
-
-  private:
-    Services saved_;
-    LogSink savedSink_;
-};
 
 // The simulated player: daubs each called number on every card at once, then claims the bingo.
 void DaubEverywhere(FrameLoop& loop, Brain& brain, int number) {
@@ -143,7 +114,15 @@ SimulationStats SimulateGames(const BingoData& data, int games, int difficulty, 
     MemoryPrefs prefs;
     Random random(seed);
     TaskQueue queue;
-    ServicesSwap swap(prefs, random, queue);
+    // Tens of thousands of games would bury the terminal in the device-class lines.
+    std::vector<std::string> errors;
+    Services services;
+    services.prefs = &prefs;
+    services.random = &random;
+    services.mainQueue = &queue;
+    const ProcessState process(services, [&errors](LogLevel level, std::string_view line) {
+        if (level == LogLevel::Error && errors.size() < 5) errors.emplace_back(line);
+    });
     GameConstan::boostersOn = boosters;  // on by default, as in the game; this player never fires one
     FrameLoop loop(queue);
     BingoSceneOptions options;
@@ -161,7 +140,7 @@ SimulationStats SimulateGames(const BingoData& data, int games, int difficulty, 
         }
         if (progress) progress(k + 1);
     }
-    for (const std::string& line : swap.errors) std::fprintf(stderr, "simulation: %s\n", line.c_str());
+    for (const std::string& line : errors) std::fprintf(stderr, "simulation: %s\n", line.c_str());
     return stats;
 }
 

@@ -151,7 +151,7 @@ void FinishPopup::Claimed() {
     if (finished) return;
     finished = true;
     const bool locationGame = IsNotEvent();
-    const ClaimOutcome paid = PayWinnings(locationGame, starNr, completionBonusGranted);
+    const ClaimOutcome paid = PayWinnings(locationGame, starNr, completionBonusGranted, Record());
     if (paid.levelRose && levelupPopup) {
         levelupPopup->SetVisible(true);
     } else if (locationGame) {
@@ -574,7 +574,21 @@ void FinishPopup::DelayStarAppear(double time, int index) {
         if (star.Visible()) return;
         star.SetVisible(true);
         Pop(scene().tweens, star, 0);
+        ShowStarRewards();
     });
+}
+
+void FinishPopup::ShowStarRewards() {
+    const Datas* record = Record();
+    if (!record || !IsNotEvent()) return;
+    const StarRewards due = StarRewardsDue(*record, GameConstan::openedLocation, starNr);
+    if (due.toStar <= due.fromStar) return;
+    SetTextKey(*starReward->Find("label"), "UI.Result.StarReward", {std::to_string(due.toStar)});
+    starReward->Find("coins")->text = "+" + std::to_string(due.coins);
+    starReward->Find("gems")->text = "+" + std::to_string(due.gems);
+    if (starReward->Visible()) return;
+    starReward->SetVisible(true);
+    Pop(scene().tweens, *starReward, 0);
 }
 
 }  // namespace dab

@@ -57,6 +57,8 @@ class FinishPopup : public Behaviour {
     void ProgressUpdate();
     void UpdateProgressBar(bool init, float valueGrowing);
     void CheckStars();
+    // Shows what the stars reached so far pay on the claim, once there is something.
+    void ShowStarRewards();
     void LoopAddToProgressBar();
     void AnimationRewardsFinished();
 
@@ -84,6 +86,7 @@ class FinishPopup : public Behaviour {
     Element* doubleCoins = nullptr;
     Element* starsProgressBar = nullptr;
     std::array<Element*, 4> Stars{};  // entries 1 to 3
+    Element* starReward = nullptr;    // the rewards of the stars this game reaches
     Element* holderCollectibles = nullptr;
     Element* collectiblesVar = nullptr;
     Element* locationName = nullptr;

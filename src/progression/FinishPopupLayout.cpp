@@ -16,6 +16,7 @@ constexpr Color kPink{232, 72, 150, 255};
 constexpr Color kDimStar{24, 14, 56, 255};
 
 using ui::Hidden;
+using ui::Icon;
 using ui::Panel;
 
 // The result screen writes all its texts in bold.
@@ -132,6 +133,12 @@ void FinishPopup::BuildStarBar(Element& window) {
         star.tint = ui::kGold;
         Stars[k] = &star;
     }
+    starReward = &Hidden(Panel(window, "starReward", {110, 800, 620, 60}, ui::kPlate, 30));
+    ui::Label(*starReward, "label", {20, 0, 260, 60}, "", 28, ui::kGold, true, Align::Left);
+    Icon(*starReward, "coinIcon", {290, 8, 44, 44}, "emoji:🪙");
+    ui::Label(*starReward, "coins", {340, 0, 130, 60}, "", 30, ui::kWhite, true, Align::Left);
+    Icon(*starReward, "gemIcon", {470, 8, 44, 44}, "emoji:💎");
+    ui::Label(*starReward, "gems", {520, 0, 100, 60}, "", 30, ui::kWhite, true, Align::Left);
 }
 
 void FinishPopup::BuildCollection(Element& window) {

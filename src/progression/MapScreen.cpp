@@ -7,6 +7,7 @@
 #include "platform/Element.h"
 #include "platform/Localization.h"
 #include "platform/Prefs.h"
+#include "platform/ProcessState.h"
 #include "platform/ScrollView.h"
 #include "platform/Services.h"
 #include "progression/MyMapChestBox.h"
@@ -17,6 +18,7 @@
 namespace dab {
 
 MapScreen* MapScreen::instance = nullptr;
+const ProcessWide kMapScreenInstance(MapScreen::instance);
 
 namespace {
 

@@ -105,7 +105,26 @@ void ApplyDoubles() {
         GameConstan::tempCoins = Plus(GameConstan::tempCoins, GameConstan::tempCoins);
 }
 
-ClaimOutcome PayWinnings(bool locationGame, int starNr, bool completionBonusGranted) {
+namespace {
+
+std::string StarRewardsPaidKey(int location) { return "LocationStarRewardsPaid_" + std::to_string(location); }
+
+}  // namespace
+
+StarRewards StarRewardsDue(const Datas& record, int location, int starNr) {
+    Prefs& prefs = *Platform().prefs;
+    const int held = std::clamp(prefs.GetInt("LocationStars_" + std::to_string(location)), 0, kMaxStars);
+    StarRewards due;
+    due.fromStar = std::clamp(prefs.GetInt(StarRewardsPaidKey(location), held), 0, kMaxStars);
+    due.toStar = std::max(due.fromStar, std::clamp(starNr, 0, kMaxStars));
+    for (int s = due.fromStar + 1; s <= due.toStar; ++s) {
+        due.coins = Plus(due.coins, record.coinRewardsPerStar[s]);
+        due.gems = Plus(due.gems, record.gemRewardsPerStar[s]);
+    }
+    return due;
+}
+
+ClaimOutcome PayWinnings(bool locationGame, int starNr, bool completionBonusGranted, const Datas* record) {
     const int location = GameConstan::openedLocation;
     GameConstan::AddCoin(GameConstan::tempCoins);
     GameConstan::AddGem(GameConstan::tempGems);
@@ -114,6 +133,15 @@ ClaimOutcome PayWinnings(bool locationGame, int starNr, bool completionBonusGran
     if (completionBonusGranted) Platform().prefs->SetInt(CompletedKey(location), 1);
     if (locationGame) {
         GameConstan::UnlockStarsProgress(location, GameConstan::tempProgress);
+        if (record) {
+            // Paid with the star, in the one settlement, so each star pays once.
+            const StarRewards due = StarRewardsDue(*record, location, starNr);
+            if (due.toStar > due.fromStar) {
+                GameConstan::AddCoin(due.coins);
+                GameConstan::AddGem(due.gems);
+                Platform().prefs->SetInt(StarRewardsPaidKey(location), due.toStar);
+            }
+        }
         const int stored = Platform().prefs->GetInt("LocationStars_" + std::to_string(location));
         if (stored < starNr) GameConstan::UnlockStars(location, starNr);
     }
@@ -148,7 +176,7 @@ SettledGame SettleGame(const DataBase& table, const GameOutcome& outcome) {
     const int starNr = GameConstan::StarsForProgress(
         location, Plus(shownProgress, barFills ? GameConstan::tempProgress : 0));
     SettledGame settled;
-    settled.claim = PayWinnings(!outcome.EventGame(), starNr, bonus);
+    settled.claim = PayWinnings(!outcome.EventGame(), starNr, bonus, record);
     if (settled.claim.levelRose) {
         const LevelReward reward = LevelupReward(settled.claim.level);
         GameConstan::AddCoin(reward.coins);

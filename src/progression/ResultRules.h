@@ -66,10 +66,20 @@ struct ClaimOutcome {
     bool levelRose = false;
     int level = 0;  // the level after the experience
 };
+// What the stars that starNr reaches above those already paid for pay (the location card's
+// "next star" rewards); "LocationStarRewardsPaid_" + location keeps the highest star paid, and
+// stars a player held before the rewards existed count as paid.
+struct StarRewards {
+    int fromStar = 0, toStar = 0;  // the stars paid for: fromStar + 1 to toStar; none when equal
+    int coins = 0, gems = 0;
+};
+StarRewards StarRewardsDue(const Datas& record, int location, int starNr);
+
 // Pays the temporaries (coins, gems, boosters, then a granted completion bonus's flag); for a
-// location game adds the star progress and raises the stars to starNr; adds the experience.
+// location game adds the star progress, raises the stars to starNr and pays the rewards of the
+// stars newly reached (record: the location's entry; none pays none); adds the experience.
 // Leaves the temporaries as they are.
-ClaimOutcome PayWinnings(bool locationGame, int starNr, bool completionBonusGranted);
+ClaimOutcome PayWinnings(bool locationGame, int starNr, bool completionBonusGranted, const Datas* record);
 // Zeroes every temporary of the game, tempBingos too.
 void ClearWinnings();
 

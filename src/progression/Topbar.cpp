@@ -5,6 +5,7 @@
 
 #include "platform/Element.h"
 #include "platform/Prefs.h"
+#include "platform/ProcessState.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
 #include "shell/NumberCounter.h"
@@ -15,6 +16,7 @@
 namespace dab {
 
 Topbar* Topbar::instance = nullptr;
+const ProcessWide kTopbarInstance(Topbar::instance);
 
 namespace {
 

@@ -3,6 +3,7 @@
 
 #include "platform/Log.h"
 #include "platform/Prefs.h"
+#include "platform/ProcessState.h"
 #include "platform/Random.h"
 #include "platform/Services.h"
 #include "settings/SettingSoundMusic.h"
@@ -10,6 +11,9 @@
 #include "state/GameConstan.h"
 
 namespace dab {
+
+const ProcessWide kBackgroudMusicInstance(BackgroudMusic::intance);
+const ProcessWide kIsEnableSound(BackgroudMusic::isEnableSound);
 
 BackgroudMusic::BackgroudMusic(Scene& scene, Element& element, const MusicSets& sets)
     : Behaviour(scene, element), musics(sets.events), musicsNames(sets.set1), musicsNames2(sets.set2) {}

@@ -6,6 +6,7 @@
 
 #include "platform/Audio.h"
 #include "platform/Element.h"
+#include "platform/ProcessState.h"
 #include "platform/Services.h"
 #include "settings/BackgroudMusic.h"
 #include "settings/VolumeKeys.h"
@@ -20,6 +21,9 @@ float SliderRange(float v) {
 }
 
 }  // namespace
+
+const ProcessWide kVolumeSound(SettingSoundMusic::volumeSound);
+const ProcessWide kVolumeMusic(SettingSoundMusic::volumeMusic);
 
 SettingSoundMusic::SettingSoundMusic(Scene& scene, Element& slider, AudioType type)
     : Behaviour(scene, slider), audioType(type) {}

@@ -7,6 +7,7 @@
 
 #include "platform/Log.h"
 #include "platform/Prefs.h"
+#include "platform/ProcessState.h"
 #include "platform/Services.h"
 #include "settings/SettingSoundMusic.h"
 #include "settings/VolumeKeys.h"
@@ -42,6 +43,7 @@ SoundManager& SoundManager::Instance() {
 }
 
 void SoundManager::DestroyInstance() { TheInstance().reset(); }
+const ProcessWide kSoundManagerInstance(SoundManager::DestroyInstance);
 
 SoundManager::SoundManager() : voices(VoiceList(1)), voices2(VoiceList(2)) {
     SettingSoundMusic::volumeSound = ReadVolume(kSoundVolumeKey, kSoundVolumeDefault);

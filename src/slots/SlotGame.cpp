@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "platform/Log.h"
+#include "platform/ProcessState.h"
 #include "platform/Random.h"
 #include "platform/Services.h"
 #include "settings/SoundManager.h"
@@ -32,6 +33,7 @@ uint32_t PlatformWord() {
 }  // namespace
 
 SlotGame* SlotGame::instance = nullptr;
+const ProcessWide kSlotGameInstance(SlotGame::instance);
 
 int ToCoins(double amount) {
     if (!(amount == amount)) return 0;  // NaN

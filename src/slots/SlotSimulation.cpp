@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/ProcessState.h"
 #include "platform/Random.h"
 #include "platform/Services.h"
 #include "slots/SlotGame.h"
@@ -72,8 +73,9 @@ int RunSlotSimulation(int64_t paidSpins, const std::optional<std::string>& machi
         return 2;
     }
     Random random(seed);
-    Random* previous = Platform().random;
-    Platform().random = &random;
+    Services services;
+    services.random = &random;
+    const ProcessState process(services);
     std::printf("%-16s %12s %9s %9s %15s %22s\n", "machine", "paid spins", "RTP", "hit rate",
                 "free-spin rate", "largest win");
     for (const SlotMachine* m : chosen) {
@@ -86,7 +88,6 @@ int RunSlotSimulation(int64_t paidSpins, const std::optional<std::string>& machi
                     100 * stats.hits / spins, 100 * stats.freeSpinRuns / spins, stats.largestWin,
                     stats.largestWin / stats.totalBet);
     }
-    Platform().random = previous;
     return 0;
 }
 

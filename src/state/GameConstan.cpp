@@ -8,6 +8,7 @@
 
 #include "platform/Log.h"
 #include "platform/Prefs.h"
+#include "platform/ProcessState.h"
 #include "platform/Random.h"
 #include "platform/Services.h"
 #include "platform/WallClock.h"
@@ -270,6 +271,7 @@ StateHooks GameConstan::hooks;
 namespace {
 // Defined after the fields, so they exist when it runs.
 [[maybe_unused]] const bool kStartValuesSet = (GameConstan::ResetToProcessStart(), true);
+const ProcessWide kPlayerState(GameConstan::ResetToProcessStart);
 }  // namespace
 
 std::string_view BuildTypeName(BuildType type) {

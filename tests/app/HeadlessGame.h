@@ -1,4 +1,4 @@
-// A game session on a fresh temporary data directory, driven through the headless script.
+// A game session on its own temporary data directory, driven through the headless script.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,25 +7,15 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "TempDir.h"
 #include "app/GameSession.h"
 #include "app/HeadlessScript.h"
 
 namespace dab::testing {
 
-inline std::filesystem::path FreshDir(const std::string& name) {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    auto dir = std::filesystem::temp_directory_path() / "dabbleton-tests" /
-               (std::string(info->test_suite_name()) + "." + info->name() + "." + name);
-    std::filesystem::remove_all(dir);
-    return dir;
-}
-
 class HeadlessGame {
   public:
-    explicit HeadlessGame(std::filesystem::path dataDir, uint64_t seed = 1, Device device = {})
-        : dataDir_(std::move(dataDir)), device_(std::move(device)) {
-        Open(seed);
-    }
+    explicit HeadlessGame(uint64_t seed = 1, Device device = {}) : device_(std::move(device)) { Open(seed); }
 
     // Ends the session and starts a new one on the same data, as a restart of the game would.
     void Restart(uint64_t seed = 2) {
@@ -41,12 +31,12 @@ class HeadlessGame {
     }
 
     GameSession& Session() { return *session_; }
-    const std::filesystem::path& DataDir() const { return dataDir_; }
+    const std::filesystem::path& DataDir() const { return dataDir_.Path(); }
 
   private:
     void Open(uint64_t seed) {
         SessionConfig config;
-        config.dataDir = dataDir_;
+        config.dataDir = dataDir_.Path();
         config.seed = seed;
         config.device = device_;
         std::string error;
@@ -54,7 +44,7 @@ class HeadlessGame {
         if (!session_) throw std::runtime_error(error);
     }
 
-    std::filesystem::path dataDir_;
+    test::TempDir dataDir_{"game"};
     Device device_;
     std::unique_ptr<GameSession> session_;
 };

@@ -6,7 +6,7 @@ namespace dab::testing {
 namespace {
 
 TEST(FirstStart, MapShowsTheFirstRunValuesWithTheReconciledBoosterTotal) {
-    HeadlessGame game(FreshDir("data"));
+    HeadlessGame game;
     ASSERT_EQ(game.Run("scene 2")["name"], "Map");
     const auto state = game.Run("state");
     EXPECT_EQ(state["GetCoin"], 5000);
@@ -29,9 +29,11 @@ TEST(FirstStart, MapShowsTheFirstRunValuesWithTheReconciledBoosterTotal) {
     EXPECT_EQ(texts["topBar/boosterTxtBox/boosterTxt"], "88");
     EXPECT_EQ(texts["topBar/lvlBadge/lvlTxt"], "1");
     EXPECT_EQ(texts["topBar/xpTrack/xpTxt"], "0");
-    for (const auto& e : ui["elements"])
-        if (e["path"] == "topBar/xpTrack/xpBar")
+    for (const auto& e : ui["elements"]) {
+        if (e["path"] == "topBar/xpTrack/xpBar") {
             EXPECT_EQ(e["fill"], 0.0) << "experience 0 shows an empty bar";
+        }
+    }
 
     for (const char* key : {"InitialValues", "Vibration", "Voice"})
         EXPECT_EQ(game.Run(std::string("prefs get ") + key)["int"], 1) << key;
@@ -40,7 +42,7 @@ TEST(FirstStart, MapShowsTheFirstRunValuesWithTheReconciledBoosterTotal) {
 }
 
 TEST(FirstStart, ARestartKeepsWhatThePlayerHasAndNeverRewritesTheFirstRunValues) {
-    HeadlessGame game(FreshDir("data"));
+    HeadlessGame game;
     game.Run("scene 2");
     const std::string name = game.Run("state")["username"];
     game.Run("prefs set-int PlayerCoins 123");
@@ -54,7 +56,7 @@ TEST(FirstStart, ARestartKeepsWhatThePlayerHasAndNeverRewritesTheFirstRunValues)
 }
 
 TEST(HeadlessScript, BadCommandsAnswerAnErrorAndTheScriptGoesOn) {
-    HeadlessGame game(FreshDir("data"));
+    HeadlessGame game;
     const std::pair<const char*, const char*> cases[] = {
         {"bogus", "unknown command"},
         {"scene 42", "unknown scene"},
@@ -83,7 +85,7 @@ TEST(HeadlessScript, BadCommandsAnswerAnErrorAndTheScriptGoesOn) {
 }
 
 TEST(HeadlessScript, PrefsCommandsRoundTripEveryType) {
-    HeadlessGame game(FreshDir("data"));
+    HeadlessGame game;
     EXPECT_EQ(game.Run("prefs get Missing")["has"], false);
     game.Run("prefs set-int A -12");
     game.Run("prefs set-float B 0.25");
@@ -97,7 +99,7 @@ TEST(HeadlessScript, PrefsCommandsRoundTripEveryType) {
 }
 
 TEST(HeadlessScript, SoundsReportsTheMapMusicAndTheVolumeKeys) {
-    HeadlessGame game(FreshDir("data"));
+    HeadlessGame game;
     game.Run("scene 2");
     game.Run("wait 0.1");
     const auto music = game.Run("sounds");
@@ -114,7 +116,7 @@ TEST(HeadlessScript, SoundsReportsTheMapMusicAndTheVolumeKeys) {
 }
 
 TEST(FirstStart, ALocationLeadsToItsSetupAndTheMapButtonBack) {
-    HeadlessGame game(FreshDir("data"));
+    HeadlessGame game;
     game.Run("scene 2");
     ASSERT_TRUE(game.Run("tap mapScreen/stageScrollRect/grid/locations/1").contains("ok"));
     game.Run("wait 3.2");  // the card starts it after 1.5 s: the loading overlay, then the load
@@ -128,7 +130,7 @@ TEST(FirstStart, ALocationLeadsToItsSetupAndTheMapButtonBack) {
 }
 
 TEST(HeadlessScript, WaitMovesTheVirtualClock) {
-    HeadlessGame game(FreshDir("data"));
+    HeadlessGame game;
     game.Run("scene 2");
     const double before = game.Run("wait 0")["time"];
     EXPECT_NEAR(game.Run("wait 3600")["time"].get<double>() - before, 3600, 1e-3);

@@ -22,7 +22,7 @@ std::map<std::string, nlohmann::json> ElementsByPath(HeadlessGame& game, const s
 }
 
 TEST(LanguageScript, AChangeOfLanguageShowsAtOnceOnScreenAndIsKept) {
-    HeadlessGame game(FreshDir("data"), 1, SystemIn("French"));
+    HeadlessGame game(1, SystemIn("French"));
     EXPECT_EQ(game.Run("language")["language"], "French");
     game.Run("scene 3");
     const std::string play = "preGameMenu/setupPanel/NewPlayBut";
@@ -46,15 +46,17 @@ TEST(LanguageScript, AChangeOfLanguageShowsAtOnceOnScreenAndIsKept) {
 
 // Every screen the game has so far, in every language: each keyed text has a text of its own.
 TEST(LanguageScript, NoScreenShowsAKeyInAnyLanguage) {
-    HeadlessGame game(FreshDir("data"));
+    HeadlessGame game;
     for (std::string_view language : kGameLanguages) {
         game.Run("language " + std::string(language));
         for (const char* scene : {"scene 0", "scene 1", "scene 2", "scene 3"}) {
             game.Run(scene);
             const auto shown = ElementsByPath(game);
             EXPECT_GT(shown.size(), 3u) << scene;
-            for (const auto& [path, e] : shown)
-                if (e.contains("key")) EXPECT_NE(e["text"], e["key"]) << language << " " << path;
+            for (const auto& [path, e] : shown) {
+                if (!e.contains("key")) continue;
+                EXPECT_NE(e["text"], e["key"]) << language << " " << path;
+            }
         }
     }
 }

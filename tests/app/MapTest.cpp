@@ -16,8 +16,6 @@ const std::string kMap = "mapScreen/stageScrollRect/grid/";
 const std::string kCard = "mapScreen/popupLocationSelector/window/";
 
 struct MapGame {
-    explicit MapGame(const std::string& dir) : game(FreshDir(dir)) {}
-
     // A player with locations 0 to last unlocked and the given stars, on a fresh map.
     void Progress(int last, const std::vector<int>& stars) {
         for (int i = 2; i <= last; ++i)
@@ -45,7 +43,7 @@ struct MapGame {
 };
 
 TEST(Map, DrawsUnlockedLocationsWithClampedStarsAndMarkersAndLockedOnesGreyedCentredOnTheLatest) {
-    MapGame map("data");
+    MapGame map;
     // Stored star counts can be anything: 7 shows three stars, -2 none.
     map.Progress(6, {3, 7, -2, 2, 3, 0, 1});
     EXPECT_EQ(map.Text(kMap + "locations/0/stars"), "★★★");
@@ -72,7 +70,7 @@ TEST(Map, DrawsUnlockedLocationsWithClampedStarsAndMarkersAndLockedOnesGreyedCen
 }
 
 TEST(Map, NeverIndexesBeforeItsFirstLocationOrPastItsLast) {
-    MapGame map("data");
+    MapGame map;
     map.Progress(1, {});
     MapScreen& screen = *MapScreen::instance;
     GameConstan::unlockedLocation[0] = false;  // a damaged record: GetLatestLocation gives -1
@@ -87,7 +85,7 @@ TEST(Map, NeverIndexesBeforeItsFirstLocationOrPastItsLast) {
 }
 
 TEST(Map, ScrollsByDragWheelAndArrowKeysButNotUnderTheCard) {
-    MapGame map("data");
+    MapGame map;
     map.Progress(1, {});
     const auto x = [&] { return map.Element(kMap.substr(0, kMap.size() - 1))["x"].get<float>(); };
     EXPECT_FLOAT_EQ(x(), 0);
@@ -109,7 +107,7 @@ TEST(Map, ScrollsByDragWheelAndArrowKeysButNotUnderTheCard) {
 }
 
 TEST(LocationCard, ShowsOneOfThreePanelsWithItsFiguresAndTheNextStarsRewards) {
-    MapGame map("data");
+    MapGame map;
     map.Progress(4, {3, 3, 1, 0, 0});
     const auto panels = [&] {
         return std::string(map.Shown(kCard + "butPlay") ? "play" : "") +
@@ -148,7 +146,7 @@ TEST(LocationCard, ShowsOneOfThreePanelsWithItsFiguresAndTheNextStarsRewards) {
 }
 
 TEST(LocationCard, ThreeStarsWithTheNextLocationLockedStaysPlayable) {
-    MapGame map("data");
+    MapGame map;
     map.Progress(1, {3, 3});
     map.game.Run("tap " + kMap + "locations/1");
     EXPECT_TRUE(map.Shown(kCard + "butPlay"));
@@ -157,7 +155,7 @@ TEST(LocationCard, ThreeStarsWithTheNextLocationLockedStaysPlayable) {
 }
 
 TEST(LocationCard, ThePlayersFigureOfLocation30LiesBetween50And149) {
-    MapGame map("data");
+    MapGame map;
     map.Progress(30, {});
     std::set<int> seen;
     for (int i = 0; i < 60; ++i) {
@@ -171,7 +169,7 @@ TEST(LocationCard, ThePlayersFigureOfLocation30LiesBetween50And149) {
 }
 
 TEST(LocationCard, StartsItsLocationAfterOneAndAHalfSecondsUnlessClosedOrReplacedAndLoadsOnce) {
-    MapGame map("data");
+    MapGame map;
     map.Progress(2, {2, 2});
     // Closed before 1.5 s: nothing starts.
     map.game.Run("tap " + kMap + "locations/1");
@@ -208,7 +206,7 @@ TEST(LocationCard, StartsItsLocationAfterOneAndAHalfSecondsUnlessClosedOrReplace
 }
 
 TEST(MapChest, IsHalfSizeUntilItsLocationThenOpensOncePayingWithItsKey) {
-    MapGame map("data");
+    MapGame map;
     map.Progress(4, {2, 2, 2, 2, 1});
     const std::string chest = kMap + "chests/meadowChest";  // opens at location 5
     EXPECT_FLOAT_EQ(map.Element(chest)["scale"].get<float>(), 0.5f);
@@ -247,7 +245,7 @@ TEST(MapChest, IsHalfSizeUntilItsLocationThenOpensOncePayingWithItsKey) {
 }
 
 TEST(Map, TheBoostersButtonOpensTodaysInventoryPanel) {
-    MapGame map("data");
+    MapGame map;
     map.Progress(1, {});
     EXPECT_FALSE(map.Shown("mapScreen/boostersPopup"));
     map.game.Run("tap mapScreen/boostersBut");
@@ -259,8 +257,7 @@ TEST(Map, TheBoostersButtonOpensTodaysInventoryPanel) {
 }
 
 TEST(MapLayoutFile, ABadLayoutIsRefusedNamingTheEntryAndField) {
-    const auto dir = FreshDir("layout");
-    std::filesystem::create_directories(dir);
+    const test::TempDir dir("map-layout");
     const std::string base =
         R"({"width": 3000, "locations": [{"x": 100, "y": 100}, {"x": 300, "y": 200, "pointer": true}], "chests": [)";
     const struct {

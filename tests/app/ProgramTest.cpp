@@ -7,13 +7,15 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "TempDir.h"
 
 namespace {
 
@@ -35,12 +37,7 @@ Result Shell(const std::string& command) {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
 
-fs::path TempDir(const std::string& name) {
-    auto dir = fs::temp_directory_path() / "dabbleton-program-tests" / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
+using dab::test::TempDir;
 
 const std::string kGame = DAB_GAME_BINARY;
 
@@ -65,7 +62,8 @@ TEST(Program, HelpAndBadFlags) {
 }
 
 TEST(Program, ABrokenDataFileStopsTheGameNamingFileEntryAndField) {
-    const fs::path root = TempDir("data-root");
+    const TempDir dir("program");
+    const fs::path root = dir / "data-root";
     fs::copy(DAB_DATA_ROOT, root, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     std::string text;
     {
@@ -80,7 +78,7 @@ TEST(Program, ABrokenDataFileStopsTheGameNamingFileEntryAndField) {
     std::ofstream(root / "locations.json") << text;
 
     const Result r = Shell("echo quit | " + kGame + " --headless --data-root " + root.string() +
-                           " --data-dir " + TempDir("player").string());
+                           " --data-dir " + (dir / "player").string());
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.output.find("locations.json"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("location 3"), std::string::npos) << r.output;
@@ -88,7 +86,7 @@ TEST(Program, ABrokenDataFileStopsTheGameNamingFileEntryAndField) {
 }
 
 TEST(Program, HeadlessScriptFromAFileReplaysWithTheSameSeed) {
-    const fs::path dir = TempDir("replay");
+    const TempDir dir("program");
     std::ofstream(dir / "script.txt") << "scene 2\nstate\nquit\n";
     const auto play = [&](const std::string& data) {
         return Shell(kGame + " --headless --seed 9 --data-dir " + (dir / data).string() + " --script " +
@@ -115,7 +113,7 @@ struct Shot {
 
 // Under a virtual X server the window draws the moment a script of docs/screenshots reaches.
 Shot ScreenshotOfScript(const std::string& scriptName) {
-    const fs::path dir = TempDir("window-" + scriptName);
+    const TempDir dir("program");
     const fs::path png = dir / (scriptName + ".png");
     // SDL loads the X and GL driver libraries itself and unloads them before exit, so what they keep
     // until then shows as leaks in no known module; the window's own code is leak-checked by the
@@ -144,27 +142,84 @@ Shot ScreenshotOfScript(const std::string& scriptName) {
     return shot;
 }
 
-// A picture with many colours, not a blank or single-colour frame.
-void ExpectScreenshotOfScript(const std::string& scriptName, size_t minColours) {
+// A colour of the game's palette, as the capture holds it.
+struct Rgb {
+    int r, g, b;
+};
+
+// Part of the screen, in design units (1920 x 1080), that must show mostly one colour.
+struct Shows {
+    std::string what;
+    int x, y, w, h;
+    Rgb colour;
+    double atLeast;  // share of the region's pixels within a small tolerance of the colour
+};
+
+constexpr Rgb kGreenButton{58, 196, 106};
+constexpr Rgb kGold{255, 204, 64};
+
+// The share of the region's pixels that show the colour, each channel within 24 of it.
+double ShareOf(const Shot& shot, const Shows& region) {
+    int matching = 0, all = 0;
+    for (float y = region.y; y < region.y + region.h; y += 1.5f)
+        for (float x = region.x; x < region.x + region.w; x += 1.5f) {
+            const auto p = shot.At(x, y);
+            const Rgb& c = region.colour;
+            matching +=
+                std::abs(p[0] - c.r) <= 24 && std::abs(p[1] - c.g) <= 24 && std::abs(p[2] - c.b) <= 24;
+            ++all;
+        }
+    return all ? static_cast<double>(matching) / all : 0.0;
+}
+
+// The capture of a scripted moment must show what a player sees there, region by region.
+void ExpectScreenshotOfScript(const std::string& scriptName, const std::vector<Shows>& regions) {
     if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
     const Shot shot = ScreenshotOfScript(scriptName);
     ASSERT_EQ(shot.w, 1280);
     ASSERT_EQ(shot.h, 720);
-    std::set<uint32_t> colours;
-    for (int y = 0; y < shot.h; y += 3)
-        for (int x = 0; x < shot.w; x += 3) colours.insert(shot.pixels[y * shot.w + x]);
-    EXPECT_GT(colours.size(), minColours);
+    for (const Shows& region : regions) EXPECT_GE(ShareOf(shot, region), region.atLeast) << region.what;
 }
 
 int Spread(const std::array<uint8_t, 4>& c) {
     return std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]});
 }
 
-TEST(Program, WindowDrawsTheFirstScreen) { ExpectScreenshotOfScript("first-screen", 200); }
+// The first screen of a fresh install is the map.
+TEST(Program, WindowDrawsTheFirstScreen) {
+    ExpectScreenshotOfScript(
+        "first-screen", {
+                            {"the top bar", 690, 8, 195, 124, {27, 16, 61}, 0.9},
+                            {"the latest location in its colour", 468, 735, 24, 45, {114, 255, 155}, 0.7},
+                            {"a locked location greyed", 690, 795, 30, 75, {110, 104, 128}, 0.7},
+                            {"the pink boosters button", 150, 975, 180, 60, {232, 90, 150}, 0.6},
+                        });
+}
 
-TEST(Program, WindowDrawsTheBoardOfAFourCardGame) { ExpectScreenshotOfScript("board", 200); }
+TEST(Program, WindowDrawsTheBoardOfAFourCardGame) {
+    std::vector<Shows> regions = {{"the called ball", 165, 90, 150, 45, {236, 74, 93}, 0.5}};
+    const Rgb letters[] = {{232, 62, 84}, {250, 190, 40}, {60, 190, 110}, {58, 132, 236}, {226, 92, 200}};
+    const struct { int x, y; } cards[] = {{786, 26}, {1209, 26}, {786, 561}, {1209, 561}};
+    for (int k = 0; k < 4; ++k) {
+        const std::string card = "card " + std::to_string(k) + ": ";
+        for (int column = 0; column < 5; ++column)
+            regions.push_back({card + "the colour of header letter " + std::string(1, "BINGO"[column]),
+                               cards[k].x + 18 + 73 * column, cards[k].y + 14, 12, 9, letters[column], 0.9});
+        regions.push_back(
+            {card + "the free centre", cards[k].x + 183, cards[k].y + 243, 15, 15, {255, 236, 170}, 0.3});
+        regions.push_back(
+            {card + "daubed cells", cards[k].x + 9, cards[k].y + 67, 367, 364, {244, 67, 54}, 0.04});
+    }
+    ExpectScreenshotOfScript("board", regions);
+}
 
-TEST(Program, WindowDrawsTheResultScreenWithItsClaimButton) { ExpectScreenshotOfScript("result", 200); }
+TEST(Program, WindowDrawsTheResultScreenWithItsClaimButton) {
+    ExpectScreenshotOfScript("result", {
+                                           {"the result panel", 225, 150, 750, 225, {64, 40, 130}, 0.9},
+                                           {"the location title in gold", 720, 68, 480, 67, kGold, 0.12},
+                                           {"the green claim button", 810, 968, 300, 64, kGreenButton, 0.7},
+                                       });
+}
 
 TEST(Program, WindowDrawsTheMapCentredOnTheLatestLocationWithLockedOnesGreyed) {
     if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";

@@ -22,7 +22,7 @@ bool Shown(HeadlessGame& game, const std::string& path) {
 }
 
 TEST(Startup, TheLoaderCountsUpAndHandsOverToTheMainMenuThenPlayGoesToTheMapThroughTheOverlay) {
-    HeadlessGame game(FreshDir("data"));
+    HeadlessGame game;
     ASSERT_EQ(game.Run("scene 0")["name"], "Loader");
     std::vector<int> percentages;
     for (int frame = 0; frame < 20; ++frame) {
@@ -54,7 +54,7 @@ TEST(Startup, TheLoaderCountsUpAndHandsOverToTheMainMenuThenPlayGoesToTheMapThro
 }
 
 TEST(Startup, OnTheMacBuildTheConsentPopupWaitsForTheFirstLoadThenShowsUntilAccepted) {
-    HeadlessGame game(FreshDir("data"));
+    HeadlessGame game;
     GameConstan::buildType = BuildType::Mac;
     game.Run("scene 1");
     game.Run("wait 0.1");
@@ -80,7 +80,7 @@ TEST(Startup, OnTheMacBuildTheConsentPopupWaitsForTheFirstLoadThenShowsUntilAcce
 }
 
 TEST(Startup, OtherBuildsAskByTheDeviceLanguageAndEnglishOneStartInThree) {
-    HeadlessGame game(FreshDir("data"));
+    HeadlessGame game;
     const struct {
         const char* language;
         bool asks;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "settings/SoundManager.h"
 #include "state/GameConstan.h"
 
 namespace dab::test {
@@ -14,20 +13,17 @@ const BingoData& ShippedData() {
 }
 
 void BingoTest::SetUp() {
-    saved_ = Platform();
-    Platform().prefs = &prefs;
-    Platform().random = &random;
-    Platform().audio = &audio;
-    Platform().backend = nullptr;
-    Platform().mainQueue = &queue;
-    Platform().localization = &texts;
-    GameConstan::ResetToProcessStart();
-    SoundManager::DestroyInstance();
+    Services services;
+    services.prefs = &prefs;
+    services.random = &random;
+    services.audio = &audio;
+    services.mainQueue = &queue;
+    services.localization = &texts;
+    process_.emplace(services, [this](LogLevel, std::string_view line) { logLines.emplace_back(line); });
     GameConstan::boostersOn = true;
     GameConstan::voiceOn = true;
     prefs.SetInt("PlayerGems1", kGems);
     prefs.SetInt("voiceNr", 1);
-    savedSink_ = SetLogSink([this](LogLevel, std::string_view line) { logLines.emplace_back(line); });
     loop.Register(3, "Bingo", [this](FrameLoop& l) {
         BingoSceneOptions options;
         options.forcedDifficulty = difficulty_;
@@ -42,10 +38,7 @@ void BingoTest::SetUp() {
 
 void BingoTest::TearDown() {
     loop.onSceneLoaded = nullptr;
-    SetLogSink(savedSink_);
-    SoundManager::DestroyInstance();
-    GameConstan::ResetToProcessStart();
-    Platform() = saved_;
+    process_.reset();
 }
 
 BingoScene& BingoTest::LoadBingoScene(std::optional<int> difficulty) {

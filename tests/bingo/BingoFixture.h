@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "ShippedTexts.h"
 #include "bingo/BingoData.h"
 #include "bingo/BingoScene.h"
 #include "bingo/BoosterBut.h"
@@ -17,12 +18,12 @@
 #include "platform/FrameLoop.h"
 #include "platform/Log.h"
 #include "platform/MemoryPrefs.h"
+#include "platform/ProcessState.h"
 #include "platform/Random.h"
 #include "platform/Services.h"
 #include "platform/TaskQueue.h"
 #include "progression/FinishPopup.h"
 #include "progression/LevelupPopup.h"
-#include "support/ShippedTexts.h"
 
 namespace dab::test {
 
@@ -68,8 +69,7 @@ class BingoTest : public ::testing::Test {
     double gameStart = 0;
 
   private:
-    Services saved_;
-    LogSink savedSink_;
+    std::optional<ProcessState> process_;
     std::optional<int> difficulty_;
 };
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "TempDir.h"
 #include "bingo/BingoData.h"
 
 namespace dab::test {
@@ -57,14 +58,12 @@ class BadBotsFile : public ::testing::Test {
         std::ofstream(path_) << text;
         return path_.string();
     }
-    void TearDown() override { std::filesystem::remove(path_); }
     std::string Shipped() {
         std::ifstream in(std::string(DAB_DATA_ROOT) + "/bots.json");
         return {std::istreambuf_iterator<char>(in), {}};
     }
-    std::filesystem::path path_ =
-        std::filesystem::temp_directory_path() /
-        ("bots-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".json");
+    test::TempDir dir_{"bots"};
+    std::filesystem::path path_ = dir_ / "bots.json";
 };
 
 TEST_F(BadBotsFile, ErrorsNameTheFileTheEntryAndTheField) {

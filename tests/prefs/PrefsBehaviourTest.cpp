@@ -13,7 +13,7 @@ namespace dab {
 namespace {
 
 using test::LogCapture;
-using test::TempDir;
+using test::PrefsDir;
 
 constexpr int32_t kNoInt = -777;
 constexpr float kNoFloat = -7.5f;
@@ -26,7 +26,7 @@ class PrefsTest : public ::testing::Test {
         prefs = SqlitePrefs::Open(dir.Path());
     }
 
-    TempDir dir;
+    PrefsDir dir;
     std::unique_ptr<SqlitePrefs> prefs = SqlitePrefs::Open(dir.Path());
 };
 
@@ -160,7 +160,7 @@ TEST_F(PrefsTest, NanIsRefusedAndTheOldValueStays) {
 }
 
 TEST(PrefsOpen, CreatesTheDataDirectory) {
-    TempDir dir;
+    PrefsDir dir;
     const auto nested = dir.Path() / "xdg" / "dabbleton";
     auto prefs = SqlitePrefs::Open(nested);
     prefs->SetInt("Coins", 3);
@@ -169,7 +169,7 @@ TEST(PrefsOpen, CreatesTheDataDirectory) {
 }
 
 TEST(PrefsOpen, UnusableDirectoryKeepsValuesInMemoryAndSaysSo) {
-    TempDir dir;
+    PrefsDir dir;
     const auto notADirectory = dir.Path() / "file";
     test::WriteBytes(notADirectory, "I am a file");
     LogCapture log;
@@ -193,7 +193,7 @@ TEST_F(PrefsTest, SaveLeavesACheckedBackupOfTheCurrentValues) {
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "prefs.db.bak.tmp"));
 
     // The backup is a store of its own: opened from another folder it holds the last save.
-    TempDir other;
+    PrefsDir other;
     std::filesystem::copy_file(dir.Backup(), other.File());
     auto copy = SqlitePrefs::Open(other.Path());
     EXPECT_EQ(copy->GetInt("Coins"), 130);

@@ -12,7 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::LogCapture;
-using test::TempDir;
+using test::PrefsDir;
 
 constexpr size_t kPageSize = 4096;  // SQLite's default, which the store keeps
 
@@ -113,7 +113,7 @@ class PrefsCorruptionTest : public ::testing::Test {
         return fs::is_regular_file(file) ? test::ReadBytes(file) : "";
     }
 
-    TempDir dir;
+    PrefsDir dir;
     LogCapture log;
     std::vector<std::string> warnings;
 };
@@ -199,7 +199,7 @@ TEST_F(PrefsCorruptionTest, LogOfTheDamagedFileIsNotReplayedIntoTheRestoredOne) 
     int32_t round = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TempDir crashed;
+        PrefsDir crashed;
         {
             auto live = SqlitePrefs::Open(dir.Path());
             live->SetInt("InLogOnly", ++round);  // a new value each time, or SQLite writes no page

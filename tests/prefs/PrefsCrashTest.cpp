@@ -16,7 +16,7 @@ namespace dab {
 namespace {
 
 using test::LogCapture;
-using test::TempDir;
+using test::PrefsDir;
 
 // Write n goes to key n % kKeys with type n % 3 and a value that names n, so the file shows which
 // write each key last received. kKeys and 3 are coprime: every key cycles through all three types.
@@ -94,7 +94,7 @@ struct Writer {
 TEST(PrefsCrash, KilledWriterLosesNoReportedWriteAndLeavesNoDamage) {
     for (uint32_t seed = 1; seed <= 8; ++seed) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
-        TempDir dir;
+        PrefsDir dir;
         std::mt19937 random(seed);
         const int killAfter = std::uniform_int_distribution<int>(1, 4000)(random);
 

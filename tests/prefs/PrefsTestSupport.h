@@ -8,27 +8,20 @@
 #include <string_view>
 #include <vector>
 
+#include "TempDir.h"
 #include "platform/Log.h"
 #include "platform/sqlite/SqlitePrefs.h"
 
 namespace dab::test {
 
-// A fresh directory under the system's temporary folder, removed with everything in it.
-class TempDir {
+// A temporary data directory and the names of the store's files in it.
+class PrefsDir : public TempDir {
   public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& Path() const { return path_; }
-    std::filesystem::path File() const { return path_ / "prefs.db"; }
-    std::filesystem::path Backup() const { return path_ / "prefs.db.bak"; }
+    PrefsDir() : TempDir("prefs") {}
+    std::filesystem::path File() const { return Path() / "prefs.db"; }
+    std::filesystem::path Backup() const { return Path() / "prefs.db.bak"; }
     // The files the store set aside as damaged, oldest name first.
     std::vector<std::filesystem::path> SetAside() const;
-
-  private:
-    std::filesystem::path path_;
 };
 
 // Collects log lines while it lives and puts the previous sink back afterwards.

@@ -12,7 +12,7 @@ namespace dab {
 namespace {
 
 using test::LogCapture;
-using test::TempDir;
+using test::PrefsDir;
 
 // Makes the disk look full: files of this process cannot grow past the limit while it lives.
 class FileSizeLimit {
@@ -53,7 +53,7 @@ TEST(PrefsWriteFailure, ValueStaysInMemoryAndReachesTheFileOnceWritingWorks) {
     const std::string big(256 * 1024, 'b');
     for (const CatchUpCase& c : cases) {
         SCOPED_TRACE(c.what);
-        TempDir dir;
+        PrefsDir dir;
         auto prefs = SqlitePrefs::Open(dir.Path());
         prefs->SetInt("Coins", 1);
         prefs->Save();  // empties the log, so the limit below leaves room for small writes only

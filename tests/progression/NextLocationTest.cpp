@@ -47,8 +47,11 @@ class NextLocationTest : public ResultTest {
         loop.Advance(4.01);
         Element& claim = *bingo->brain->finishPopup->butClaim;
         for (int frame = 0; frame < 60 * 30 && !claim.Shown(); ++frame) loop.Advance(FrameLoop::kFrame);
+        coinsBeforeClaim = GameConstan::GetCoin() + GameConstan::tempCoins;
+        gemsBeforeClaim = GameConstan::GetGem() + GameConstan::tempGems;
         ASSERT_TRUE(loop.Tap(claim));
     }
+    int coinsBeforeClaim = 0, gemsBeforeClaim = 0;  // with the game's own winnings
 
     std::string Text(const std::string& path) {
         return bingo->Find("nextLocationPopup/window/" + path)->text;
@@ -96,6 +99,28 @@ TEST_F(NextLocationTest, AfterTheLevelUpPopupItShowsTooAndTheMapButtonKeepsTheNe
     ASSERT_TRUE(loop.Tap(*bingo->Find("nextLocationPopup/window/nextLocationButtons/mapBut")));
     EXPECT_NE(bingo->Root().FindDeep("LoadingOverlay"), nullptr) << "on its way to the map";
     EXPECT_EQ(GameConstan::openedLocation, 2) << "the map opens with the new location chosen";
+}
+
+TEST_F(NextLocationTest, TheStarsAGameReachesPayTheirRewardsOnceThroughTheClaimAndTheScreenSaysSo) {
+    GameConstan::SetCurrent_XP(100);
+    PlayClaimedGame();
+    // Location 1 held one star; this game reached the third: stars 2 and 3 pay 1,200 + 2,400
+    // coins and 10 + 20 gems, as its card promised.
+    Element& reward = *bingo->Find("finishPopup/window/starReward");
+    ASSERT_TRUE(reward.Shown());
+    EXPECT_EQ(reward.Find("label")->text, "Star 3 reward");
+    EXPECT_EQ(reward.Find("coins")->text, "+3600");
+    EXPECT_EQ(reward.Find("gems")->text, "+30");
+    EXPECT_EQ(GameConstan::GetCoin(), coinsBeforeClaim + 3600);
+    EXPECT_EQ(GameConstan::GetGem(), gemsBeforeClaim + 30);
+    EXPECT_EQ(prefs->GetInt("LocationStarRewardsPaid_1"), 3);
+
+    ASSERT_TRUE(loop.Tap(*bingo->Find("nextLocationPopup/window/nextLocationButtons/closeBut")));
+    loop.Advance(1 + 1.6 + 0.1);
+    PlayClaimedGame();  // the same location again: its stars are paid for
+    EXPECT_FALSE(bingo->Find("finishPopup/window/starReward")->Shown());
+    EXPECT_EQ(GameConstan::GetCoin(), coinsBeforeClaim);
+    EXPECT_EQ(GameConstan::GetGem(), gemsBeforeClaim);
 }
 
 }  // namespace

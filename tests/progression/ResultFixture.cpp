@@ -1,6 +1,5 @@
 #include "ResultFixture.h"
 
-#include "settings/SoundManager.h"
 #include "shell/NumberCounter.h"
 #include "state/GameConstan.h"
 
@@ -39,21 +38,14 @@ DataBase ResultTest::Table() {
 }
 
 void ResultTest::SetUp() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = std::filesystem::temp_directory_path() / "dabbleton-tests" /
-          (std::string(info->test_suite_name()) + "." + info->name());
-    std::filesystem::remove_all(dir);
-    prefs = SqlitePrefs::Open(dir);
-    saved_ = Platform();
-    Platform().prefs = prefs.get();
-    Platform().random = &random;
-    Platform().audio = &audio;
-    Platform().backend = nullptr;
-    Platform().mainQueue = &queue;
-    Platform().localization = &texts;
-    savedSink_ = SetLogSink([this](LogLevel, std::string_view line) { logLines.emplace_back(line); });
-    GameConstan::ResetToProcessStart();
-    SoundManager::DestroyInstance();
+    prefs = SqlitePrefs::Open(dir.Path());
+    Services services;
+    services.prefs = prefs.get();
+    services.random = &random;
+    services.audio = &audio;
+    services.mainQueue = &queue;
+    services.localization = &texts;
+    process_.emplace(services, [this](LogLevel, std::string_view line) { logLines.emplace_back(line); });
     GameConstan::openedLocation = 0;
     GameConstan::unlockedLocation[0] = true;
     loop.Register(3, "Bingo", [this](FrameLoop& l) {
@@ -69,12 +61,8 @@ void ResultTest::SetUp() {
 void ResultTest::TearDown() {
     loop.Shutdown();
     loop.onSceneLoaded = nullptr;
-    SoundManager::DestroyInstance();
-    GameConstan::ResetToProcessStart();
-    Platform() = saved_;
-    SetLogSink(savedSink_);
+    process_.reset();
     prefs.reset();
-    std::filesystem::remove_all(dir);
 }
 
 ResultScene& ResultTest::NewScene(bool withNextLocationPopup) {

@@ -7,11 +7,15 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "ShippedTexts.h"
+#include "TempDir.h"
 #include "platform/Audio.h"
 #include "platform/FrameLoop.h"
 #include "platform/Log.h"
+#include "platform/ProcessState.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
@@ -20,7 +24,6 @@
 #include "progression/FinishPopup.h"
 #include "progression/LevelupPopup.h"
 #include "state/Datas.h"
-#include "support/ShippedTexts.h"
 
 namespace dab::test {
 
@@ -74,7 +77,7 @@ class ResultTest : public ::testing::Test {
     // Four locations, n from level n + 1, one card 10 x (n + 1) gems, three collectibles each.
     static DataBase Table();
 
-    std::filesystem::path dir;
+    TempDir dir{"result"};
     std::unique_ptr<SqlitePrefs> prefs;
     Random random{77};
     TaskQueue queue;
@@ -89,8 +92,7 @@ class ResultTest : public ::testing::Test {
     std::vector<std::string> logLines;
 
   private:
-    Services saved_;
-    LogSink savedSink_;
+    std::optional<ProcessState> process_;
     bool withNextLocationPopup_ = false;
 };
 

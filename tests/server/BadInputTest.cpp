@@ -98,13 +98,18 @@ TEST_P(BadInputTest, EachBadRequestGetsItsErrorAndTheServerGoesOn) {
     }
 }
 
+// The header trickles in a byte every 20 ms and would take over four seconds to send in full; the
+// test servers' deadline is one second. Load only slows the sender, so what holds on any machine
+// is: cut off before the last byte, and not before the deadline.
 TEST_P(BadInputTest, HeadersSentAByteAtATimeAreCutOffAtTheDeadline) {
+    const std::string slow =
+        "POST /Client/GetUserData HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: " + std::string(200, 'z');
+    // Read before connecting: the server's deadline starts when it accepts.
+    const auto start = std::chrono::steady_clock::now();
     asio::io_context ioc;
     tcp::socket socket(ioc);
     socket.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), server_->Port()));
-    std::string slow =
-        "POST /Client/GetUserData HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: " + std::string(200, 'z');
-    auto start = std::chrono::steady_clock::now();
+    size_t sent = 0;
     bool closed = false;
     for (char c : slow) {
         beast::error_code ec;
@@ -113,6 +118,7 @@ TEST_P(BadInputTest, HeadersSentAByteAtATimeAreCutOffAtTheDeadline) {
             closed = true;
             break;
         }
+        ++sent;
         // A closed connection shows as readable with EOF.
         if (socket.available(ec) == 0 && !ec) {
             socket.non_blocking(true);
@@ -128,7 +134,8 @@ TEST_P(BadInputTest, HeadersSentAByteAtATimeAreCutOffAtTheDeadline) {
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_TRUE(closed) << "the slow request was never cut off";
-    EXPECT_LT(seconds, 2.5) << "the deadline is one second in tests";
+    EXPECT_LT(sent, slow.size()) << "cut off only once the whole header was in";
+    EXPECT_GE(seconds, 1.0) << "cut off before the one-second deadline";
     ExpectStillServing();
 }
 

@@ -83,7 +83,7 @@ TEST_P(CrashTest, EveryAcknowledgedWriteSurvivesSigkill) {
 TEST_P(CrashTest, SigtermStopsTheServerCleanly) {
     NewDevicePlayer();
     int status = server_->Terminate();
-    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <thread>
 
+#include "StalledServer.h"
 #include "TestServer.h"
 #include "platform/Log.h"
 #include "platform/curl/CurlBackend.h"
@@ -171,11 +172,10 @@ TEST_F(CurlBackendTest, ForgettingCredentialsLogsOut) {
 }
 
 TEST_F(CurlBackendTest, AnExpiredSessionLogsTheClientOut) {
+    const std::int64_t loggedInAt = UtcTime(2030, 3, 6, 12);
+    server_->SetTime(loggedInAt);
     LoginWithNewDevice();
-    server_->SetTime(
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count() +
-        2 * 3600);
+    server_->SetTime(loggedInAt + 2 * 3600);  // the sessions of this server last an hour
     auto error = Await([&](auto done, auto fail) { backend_->UpdateDisplayName("Later", done, fail); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code, BackendErrorCode::SessionExpired);
@@ -203,6 +203,51 @@ TEST_F(CurlBackendTest, NoServiceGivesANetworkFailure) {
     ASSERT_TRUE(RunFramesUntil([&] { return finished; }));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code, BackendErrorCode::Network);
+}
+
+// Against a server that takes the connection and never answers.
+class StalledBackendTest : public ::testing::Test {
+  protected:
+    std::unique_ptr<CurlBackend> Backend(long timeoutMs) {
+        return std::make_unique<CurlBackend>(
+            queue_,
+            CurlBackendConfig{"TEST", "http://127.0.0.1:" + std::to_string(stalled_.Port()), timeoutMs});
+    }
+
+    TaskQueue queue_;
+    StalledServer stalled_;
+};
+
+TEST_F(StalledBackendTest, ACallTimesOutAsANetworkFailure) {
+    auto backend = Backend(200);
+    std::optional<BackendError> error;
+    backend->LoginWithDeviceId(RandomDeviceId(), true, nullptr, [&](const BackendError& e) { error = e; });
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!error && std::chrono::steady_clock::now() < giveUp) {
+        queue_.Drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(error) << "no failure arrived";
+    EXPECT_EQ(error->code, BackendErrorCode::Network);
+    EXPECT_NE(error->message.find("Timeout"), std::string::npos) << error->message;
+    EXPECT_FALSE(backend->IsLoggedIn());
+}
+
+// Quitting the game must not wait for a silent server: the transfer in flight is aborted.
+TEST_F(StalledBackendTest, StoppingAbortsTheCallInFlight) {
+    auto backend = Backend(10 * 60 * 1000);
+    bool answered = false;
+    backend->LoginWithDeviceId(
+        RandomDeviceId(), true, [&](const std::string&) { answered = true; },
+        [&](const BackendError&) { answered = true; });
+    ASSERT_TRUE(stalled_.WaitForConnection(std::chrono::seconds(30)));
+    const auto start = std::chrono::steady_clock::now();
+    backend.reset();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // Far below the ten-minute timeout on any machine: only an abort ends the call this soon.
+    EXPECT_LT(seconds, 60.0);
+    queue_.Drain();
+    EXPECT_FALSE(answered) << "an aborted call answers nobody";
 }
 
 TEST(BackendLogLines, SharedHandlersWriteTheirLines) {

@@ -29,12 +29,6 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
 
-std::string MakeTempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "dabserver-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    return pattern;
-}
-
 std::string RandomHex(int bytes) {
     static thread_local std::mt19937_64 random{std::random_device{}()};
     static const char* digits = "0123456789abcdef";
@@ -160,8 +154,8 @@ Reply Client::Get(const std::string& path) {
 
 TestDatabase::TestDatabase(const std::string& kind) : kind_(kind) {
     if (kind == "sqlite") {
-        directory_ = MakeTempDir();
-        location_ = "sqlite:" + directory_ + "/test.db";
+        directory_ = std::make_unique<TempDir>("server-db");
+        location_ = "sqlite:" + (*directory_ / "test.db").string();
         return;
     }
     adminUrl_ = std::getenv("DAB_TEST_POSTGRES_URL");
@@ -172,7 +166,6 @@ TestDatabase::TestDatabase(const std::string& kind) : kind_(kind) {
 
 TestDatabase::~TestDatabase() {
     try {
-        if (!directory_.empty()) std::filesystem::remove_all(directory_);
         if (!name_.empty()) AdminExec(adminUrl_, "DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)");
     } catch (const std::exception&) {
         // A leftover temporary database is harmless.
@@ -183,11 +176,10 @@ TestDatabase::~TestDatabase() {
 
 ServerProcess::ServerProcess(const std::string& db, const std::vector<std::string>& extraFlags,
                              bool testClock, int openFileLimit) {
-    directory_ = MakeTempDir();
-    std::string portFile = directory_ + "/port";
+    std::string portFile = (directory_ / "port").string();
     std::vector<std::string> args = {
-        DAB_SERVER_BINARY, "--listen", "127.0.0.1:0", "--data-dir", directory_, "--db", db, "--port-file",
-        portFile, "--request-timeout-ms", "1000", "--workers", "4",
+        DAB_SERVER_BINARY, "--listen", "127.0.0.1:0", "--data-dir", directory_.Path(), "--db", db,
+        "--port-file", portFile, "--request-timeout-ms", "1000", "--workers", "4",
         // Tests make many accounts from one address; the limits' own tests set them low.
         "--accounts-per-address-hour", "1000000", "--failed-logins-per-address-hour", "1000000"};
     if (testClock) args.push_back("--test-clock");
@@ -201,7 +193,7 @@ ServerProcess::ServerProcess(const std::string& db, const std::vector<std::strin
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         std::FILE* out = std::freopen("/dev/null", "w", stdout);
         if (!std::getenv("DAB_TEST_SERVER_LOG"))
-            out = std::freopen((directory_ + "/log").c_str(), "w", stderr);
+            out = std::freopen((directory_ / "log").c_str(), "w", stderr);
         (void)out;
         if (openFileLimit > 0) {
             rlimit limit{static_cast<rlim_t>(openFileLimit), static_cast<rlim_t>(openFileLimit)};
@@ -227,7 +219,6 @@ ServerProcess::ServerProcess(const std::string& db, const std::vector<std::strin
 
 ServerProcess::~ServerProcess() {
     if (pid_ > 0) Terminate();
-    std::filesystem::remove_all(directory_);
 }
 
 void ServerProcess::Kill() {
@@ -245,7 +236,7 @@ int ServerProcess::Terminate() {
 }
 
 std::string ServerProcess::Log() const {
-    std::ifstream in(directory_ + "/log");
+    std::ifstream in(directory_ / "log");
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 

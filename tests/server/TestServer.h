@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
+
 namespace dab::test {
 
 using json = nlohmann::json;
@@ -52,7 +54,7 @@ class TestDatabase {
 
   private:
     std::string kind_;
-    std::string directory_;
+    std::unique_ptr<TempDir> directory_;  // SQLite only
     std::string adminUrl_;
     std::string name_;
     std::string location_;
@@ -78,7 +80,7 @@ class ServerProcess {
   private:
     pid_t pid_ = -1;
     std::uint16_t port_ = 0;
-    std::string directory_;
+    TempDir directory_{"server"};
 };
 
 // Unix seconds of a UTC date and time.

@@ -26,7 +26,7 @@ class SpokenVoiceTest : public ::testing::Test {
     void SetUp() override {
         if (!SpeakWav(1, "B 7")) GTEST_SKIP() << "espeak-ng or its voice data is missing";
     }
-    test::ScratchDir dir;
+    test::TempDir dir{"sound"};
 };
 
 TEST_F(SpokenVoiceTest, BothVoicesSpeakAndSoundDifferent) {

@@ -1,19 +1,20 @@
 // The choice of language (system locale -> game language, the stored pick), and the shipped
 // table: all languages, no holes, a key for every location.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
 
+#include "ShippedTexts.h"
+#include "TempDir.h"
 #include "bingo/BingoData.h"
 #include "platform/LocalizationFile.h"
 #include "platform/MemoryPrefs.h"
+#include "platform/ProcessState.h"
 #include "platform/Services.h"
 #include "platform/SystemLanguage.h"
 #include "settings/LanguageInit.h"
-#include "support/ShippedTexts.h"
 
 namespace dab {
 namespace {
@@ -88,12 +89,12 @@ TEST(LanguageChoice, TheFirstLocaleVariableThatIsSetDecides) {
 
 class LanguageInitTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        saved_ = Platform();
-        Platform().prefs = &prefs;
-        Platform().localization = &texts;
+    Services Wired() {
+        Services services;
+        services.prefs = &prefs;
+        services.localization = &texts;
+        return services;
     }
-    void TearDown() override { Platform() = saved_; }
 
     std::string StartOn(const char* systemLanguage) {
         Platform().device.systemLanguage = systemLanguage;
@@ -103,9 +104,7 @@ class LanguageInitTest : public ::testing::Test {
 
     MemoryPrefs prefs;
     Localization texts = test::ShippedTexts();
-
-  private:
-    Services saved_;
+    ProcessState process_{Wired()};
 };
 
 TEST_F(LanguageInitTest, WithoutAPickTheSystemLanguageDecidesAtEachStart) {
@@ -164,9 +163,7 @@ TEST(LocalizationFile, AMalformedTableIsRefusedWithWhatAndWhere) {
          "English: listed twice"},
         {R"({"languages": [)", "localization.json:"},
     };
-    std::string pattern = (std::filesystem::temp_directory_path() / "dabbleton-texts-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const std::filesystem::path dir = pattern;
+    const test::TempDir dir("texts");
     const std::string path = (dir / "localization.json").string();
     for (const auto& [text, error] : cases) {
         std::ofstream(path) << text;
@@ -175,7 +172,6 @@ TEST(LocalizationFile, AMalformedTableIsRefusedWithWhatAndWhere) {
         EXPECT_NE(answer.find(error), std::string::npos) << text << " answered " << answer;
         EXPECT_EQ(table.Languages().size(), kGameLanguages.size()) << "a refused file leaves the table alone";
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -146,7 +146,7 @@ TEST(MusicSetsTest, TheShippedFileNamesATrackForEveryLocationOfBothSets) {
 }
 
 TEST(MusicSetsTest, ABadFileIsRefusedNamingTheField) {
-    ScratchDir dir;
+    TempDir dir{"sound"};
     const std::string names35 = [] {
         std::string list = "[";
         for (int i = 0; i < 35; ++i) list += (i ? ",\"t" : "\"t") + std::to_string(i) + "\"";

@@ -12,13 +12,13 @@ namespace {
 
 TEST(SdlAudioTest, NoDeviceGivesNoAudio) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    test::ScratchDir dir;
+    test::TempDir dir{"sound"};
     EXPECT_EQ(OpenSdlAudio(dir.Path()), nullptr);
 }
 
 TEST(SdlAudioTest, PlayersOnTheSilentDriver) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    test::ScratchDir dir;
+    test::TempDir dir{"sound"};
     std::unique_ptr<Audio> audio = OpenSdlAudio(dir.Path());
     if (!audio) GTEST_SKIP() << "SDL has no dummy audio driver here";
 

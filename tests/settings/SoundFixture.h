@@ -6,12 +6,15 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
 #include "platform/Audio.h"
 #include "platform/FrameLoop.h"
 #include "platform/Log.h"
+#include "platform/ProcessState.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
 #include "platform/TaskQueue.h"
@@ -20,19 +23,6 @@
 #include "settings/SoundManager.h"
 
 namespace dab::test {
-
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class ScratchDir {
-  public:
-    ScratchDir();
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
 
 // Music sets whose names say where they come from: "set1-5" is location 5 of set 1.
 MusicSets NamedSets();
@@ -47,7 +37,7 @@ class SoundTest : public ::testing::Test {
     std::vector<PlayedCue> Played() { return audio.TakePlayed(); }
     bool Logged(const std::string& line) const;
 
-    ScratchDir dir;
+    TempDir dir{"sound"};
     std::unique_ptr<SqlitePrefs> prefs;
     double now = 0;  // the audio's clock, seconds
     RecordingAudio audio{[this] { return now; }};
@@ -58,7 +48,7 @@ class SoundTest : public ::testing::Test {
     std::vector<std::string> logLines;
 
   private:
-    LogSink previousSink_;
+    std::optional<ProcessState> process_;
 };
 
 }  // namespace dab::test

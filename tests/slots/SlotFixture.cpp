@@ -1,6 +1,5 @@
 #include "SlotFixture.h"
 
-#include "settings/SoundManager.h"
 #include "state/GameConstan.h"
 
 namespace dab::test {
@@ -46,21 +45,13 @@ Deck DeckOf(const SlotMachine& machine, const std::array<std::string, kSlotReels
 }
 
 void SlotTest::SetUp() {
-    saved_ = Platform();
-    Platform().prefs = &prefs;
-    Platform().random = &random;
-    Platform().audio = nullptr;
-    Platform().backend = nullptr;
-    GameConstan::ResetToProcessStart();
-    SoundManager::DestroyInstance();
+    Services services;
+    services.prefs = &prefs;
+    services.random = &random;
+    process_.emplace(services);
 }
 
-void SlotTest::TearDown() {
-    SoundManager::DestroyInstance();
-    GameConstan::ResetToProcessStart();
-    SlotGame::instance = nullptr;
-    Platform() = saved_;
-}
+void SlotTest::TearDown() { process_.reset(); }
 
 void SlotTest::SetCoins(int coins) { GameConstan::AddCoin(coins - GameConstan::GetCoin()); }
 int SlotTest::Coins() const { return GameConstan::GetCoin(); }

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/MemoryPrefs.h"
+#include "platform/ProcessState.h"
 #include "platform/Random.h"
 #include "platform/Services.h"
 #include "slots/SlotGame.h"
@@ -30,7 +32,7 @@ class SlotTest : public ::testing::Test {
     Random random{2026};
 
   private:
-    Services saved_;
+    std::optional<ProcessState> process_;
 };
 
 }  // namespace dab::test

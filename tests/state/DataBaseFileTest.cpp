@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 
+#include "TempDir.h"
 #include "platform/DataFile.h"
 #include "state/DataBaseFile.h"
 #include "state/GameConstan.h"
@@ -64,14 +65,6 @@ std::string Table(int count, const std::optional<Change>& change = std::nullopt)
 
 class DataBaseFile : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("dab_state_test_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     std::string Write(const std::string& text) {
         const std::string path = (dir_ / "locations.json").string();
         std::ofstream(path, std::ios::binary) << text;
@@ -79,7 +72,7 @@ class DataBaseFile : public ::testing::Test {
     }
 
   private:
-    fs::path dir_;
+    test::TempDir dir_{"state"};
 };
 
 TEST_F(DataBaseFile, AValidTableLoadsWithOneBasedPriceAndRewardEntries) {

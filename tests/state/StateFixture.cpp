@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/Services.h"
 #include "state/GameConstan.h"
 
 namespace dab::test {
@@ -59,21 +58,15 @@ void RecordingBackend::UpdateUserData(const UserData& entries, Done ok, Failure 
 }
 
 void StateTest::SetUp() {
-    GameConstan::ResetToProcessStart();
-    GameConstan::hooks.shortDate = [] { return std::string(kToday); };
-    Services& services = Platform();
-    services = Services{};
+    Services services;
     services.prefs = &prefs;
     services.random = &random;
     services.backend = &backend;
-    previousSink_ = SetLogSink([this](LogLevel, std::string_view line) { logLines.emplace_back(line); });
+    process_.emplace(services, [this](LogLevel, std::string_view line) { logLines.emplace_back(line); });
+    GameConstan::hooks.shortDate = [] { return std::string(kToday); };
 }
 
-void StateTest::TearDown() {
-    SetLogSink(previousSink_);
-    Platform() = Services{};
-    GameConstan::ResetToProcessStart();
-}
+void StateTest::TearDown() { process_.reset(); }
 
 void StateTest::RecordHooks() {
     StateHooks& hooks = GameConstan::hooks;

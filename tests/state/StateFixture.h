@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/Device.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
+#include "platform/ProcessState.h"
 #include "platform/Random.h"
 #include "state/Datas.h"
 
@@ -101,7 +103,7 @@ class StateTest : public ::testing::Test {
     RecordingBackend backend{events, prefs};
 
   private:
-    LogSink previousSink_;
+    std::optional<ProcessState> process_;
 };
 
 // A device with this screen and the other fields at their defaults.

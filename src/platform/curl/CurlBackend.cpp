@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -65,6 +66,11 @@ std::size_t AppendBody(char* bytes, std::size_t size, std::size_t count, void* t
     return size * count;
 }
 
+// Progress callback: a non-zero answer makes curl abort the transfer.
+int AbortWhenStopping(void* stopping, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::atomic<bool>*>(stopping)->load() ? 1 : 0;
+}
+
 void InitCurlOnce() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -83,7 +89,9 @@ struct CurlBackend::Impl : std::enable_shared_from_this<CurlBackend::Impl> {
         Failure fail;
     };
 
-    Impl(TaskQueue& queue, CurlBackendConfig cfg) : mainQueue(queue), config(std::move(cfg)) {}
+    Impl(TaskQueue& queue, CurlBackendConfig cfg)
+        : mainQueue(queue), config(std::move(cfg)), multi(curl_multi_init()) {}
+    ~Impl() { curl_multi_cleanup(multi); }
 
     // Main thread only.
     TaskQueue& mainQueue;
@@ -94,7 +102,10 @@ struct CurlBackend::Impl : std::enable_shared_from_this<CurlBackend::Impl> {
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<Job> jobs;
-    bool stopping = false;
+    // Set once, by the destructor; the transfer in flight reads it through its progress callback.
+    std::atomic<bool> stopping{false};
+    // The transfer runs on a multi handle so that a stop wakes its wait at once.
+    CURLM* const multi;
     std::thread worker;
 
     void Enqueue(Job job) {
@@ -116,7 +127,9 @@ struct CurlBackend::Impl : std::enable_shared_from_this<CurlBackend::Impl> {
                 job = std::move(jobs.front());
                 jobs.pop_front();
             }
-            mainQueue.Post(Perform(curl, job));
+            Task outcome = Perform(curl, job);
+            if (stopping) break;  // aborted: nobody waits for this answer any more
+            mainQueue.Post(std::move(outcome));
         }
         curl_easy_cleanup(curl);
     }
@@ -137,7 +150,10 @@ struct CurlBackend::Impl : std::enable_shared_from_this<CurlBackend::Impl> {
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response);
         curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, config.timeoutMs);
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        CURLcode rc = curl_easy_perform(curl);
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, AbortWhenStopping);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &stopping);
+        CURLcode rc = Transfer(curl);
         long status = 0;
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         curl_slist_free_all(headers);
@@ -159,6 +175,22 @@ struct CurlBackend::Impl : std::enable_shared_from_this<CurlBackend::Impl> {
             return Failed(job, MakeError(BackendErrorCode::Network, "Network",
                                          std::string("unreadable answer: ") + e.what()));
         }
+    }
+
+    // Runs one transfer to its end, its timeout or a stop.
+    CURLcode Transfer(CURL* curl) {
+        curl_multi_add_handle(multi, curl);
+        int running = 1;
+        while (running) {
+            if (curl_multi_perform(multi, &running) != CURLM_OK) break;
+            if (running) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        }
+        CURLcode rc = CURLE_RECV_ERROR;
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &left))
+            if (message->msg == CURLMSG_DONE) rc = message->data.result;
+        curl_multi_remove_handle(multi, curl);
+        return rc;
     }
 
     Task Failed(Job& job, BackendError error) {
@@ -221,6 +253,7 @@ CurlBackend::~CurlBackend() {
         impl_->stopping = true;
     }
     impl_->wake.notify_one();
+    curl_multi_wakeup(impl_->multi);  // a transfer waiting on a silent server sees the stop now
     impl_->worker.join();
 }
 

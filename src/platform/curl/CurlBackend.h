@@ -19,7 +19,7 @@ struct CurlBackendConfig {
 class CurlBackend final : public Backend {
   public:
     explicit CurlBackend(TaskQueue& mainQueue, CurlBackendConfig config = {});
-    // Stops the worker after the request in flight; answers not yet delivered are dropped.
+    // Aborts the request in flight and stops the worker; answers not yet delivered are dropped.
     ~CurlBackend() override;
 
     bool IsLoggedIn() const override;
