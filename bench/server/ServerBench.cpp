@@ -92,8 +92,10 @@ std::vector<BenchPlayer> Populate(Storage& storage, const Settings& s) {
         storage.SetDisplayName(p.id, "Player" + std::to_string(i));
         std::int64_t bingos = static_cast<std::int64_t>(random() % 5000);
         p.bingos = bingos;
-        storage.UpdateStatistics(
-            p.id, {{kAllTimeBingos, 0, [bingos](const auto&) { return std::optional(bingos); }}}, now);
+        // Stamped long ago: the growth allowance is full.
+        storage.UpdateStatistics(p.id, {{kAllTimeBingos, 0, [bingos](const auto&) {
+                                             return std::optional(StatRow{bingos, 0});
+                                         }}});
         if (i < s.activePlayers) {
             p.ticket = RandomHex(32);
             storage.CreateSession(HashSecret(p.ticket), p.id, now + 86400);

@@ -160,7 +160,7 @@ void Service::UpdateStatistics(const std::string& playerId,
             Fail(ErrorKind::InvalidParams, "statistic \"" + name + "\" is sent twice");
         for (StatChange& change : ChangesFor(name, value, now)) changes.push_back(std::move(change));
     }
-    if (!storage_.UpdateStatistics(playerId, changes, now))
+    if (!storage_.UpdateStatistics(playerId, changes))
         Fail(ErrorKind::InvalidParams, "statistic value grows faster than games can pay");
 }
 

@@ -3,6 +3,9 @@
 // players may only clear.
 #include "domain/Statistics.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "domain/Clock.h"
 #include "domain/Errors.h"
 
@@ -11,37 +14,65 @@ namespace {
 
 std::int64_t HoursBetween(std::int64_t from, std::int64_t to) { return to > from ? (to - from) / 3600 : 0; }
 
+// A token bucket kept in one time stamp: the moment it was (or would have been) empty. It
+// holds a token for every kSecondsPerBingo since then, at most `burst`; none stored is full.
+struct Allowance {
+    std::int64_t burst;
+    std::int64_t emptyAt;
+
+    Allowance(std::int64_t burst, const std::optional<StatRow>& row, std::int64_t now)
+        : burst(burst), emptyAt(row ? row->updatedAt : now - burst * kSecondsPerBingo) {}
+
+    std::int64_t Tokens(std::int64_t now) const {
+        return std::clamp<std::int64_t>((now - emptyAt) / kSecondsPerBingo, 0, burst);
+    }
+    // The stamp after `spent` tokens are taken at `now`.
+    std::int64_t Spend(std::int64_t spent, std::int64_t now) const {
+        return std::max(emptyAt, now - burst * kSecondsPerBingo) + spent * kSecondsPerBingo;
+    }
+};
+
+// The client sends its total. Growth past the allowance is cut to it rather than refused: a
+// refused total would stay refused (the client never sends less), while a cut one catches up
+// with later totals as the bucket refills.
 StatChange AllTime(std::int64_t value, std::int64_t now) {
-    return {kAllTimeBingos, 0,
-            [value, now](const std::optional<StatRow>& current) -> std::optional<std::int64_t> {
-                if (!current) return value <= kMaxFirstAllTime ? std::optional(value) : std::nullopt;
-                std::int64_t allowed =
-                    kAllTimeCatchUp + kMaxBingosPerHour * HoursBetween(current->updatedAt, now);
-                if (value - current->value > allowed) return std::nullopt;
-                return value;
+    return {kAllTimeBingos, 0, [value, now](const std::optional<StatRow>& current) -> std::optional<StatRow> {
+                Allowance allowance(kAllTimeBurst, current, now);
+                std::int64_t stored = current ? current->value : 0;
+                if (current && value <= stored) return StatRow{value, current->updatedAt};
+                std::int64_t growth = std::min(value - stored, allowance.Tokens(now));
+                return StatRow{stored + growth, allowance.Spend(growth, now)};
             }};
 }
 
-// The day's sum can hold no more than a player could win since midnight.
-StatChange DaySum(std::int64_t increment, std::int64_t now) {
+// The day's sum takes each increment as far as the account's bucket allows, and can hold no
+// more than a player could win since midnight. `granted` passes what was taken on to the
+// week's sum, computed next in the same transaction.
+StatChange DaySum(std::int64_t increment, std::int64_t now, const std::shared_ptr<std::int64_t>& granted) {
     std::int64_t day = DayOf(now);
     std::int64_t earnable = kMaxBingosPerGame + kMaxBingosPerHour * HoursBetween(day * kSecondsPerDay, now);
-    return {kDailyBingos, day,
-            [increment, earnable](const std::optional<StatRow>& current) -> std::optional<std::int64_t> {
-                std::int64_t sum = (current ? current->value : 0) + increment;
-                return sum <= earnable ? std::optional(sum) : std::nullopt;
-            }};
+    return {
+        kDailyBingos, day,
+        [increment, now, earnable, granted](const std::optional<StatRow>& current) -> std::optional<StatRow> {
+            Allowance allowance(kDailyBurst, current, now);
+            *granted = std::min(increment, allowance.Tokens(now));
+            std::int64_t sum = (current ? current->value : 0) + *granted;
+            if ((current ? current->value : 0) + increment > earnable) return std::nullopt;
+            return StatRow{sum, allowance.Spend(*granted, now)};
+        }};
 }
 
-StatChange WeekSum(std::int64_t increment, std::int64_t now) {
+StatChange WeekSum(std::int64_t now, const std::shared_ptr<std::int64_t>& granted) {
     return {kWeekBingos, WeekOf(now),
-            [increment](const std::optional<StatRow>& current) -> std::optional<std::int64_t> {
-                return (current ? current->value : 0) + increment;
+            [now, granted](const std::optional<StatRow>& current) -> std::optional<StatRow> {
+                return StatRow{(current ? current->value : 0) + *granted, now};
             }};
 }
 
-StatChange ClearMarker() {
-    return {kWeeklyBingo, 0, [](const std::optional<StatRow>&) -> std::optional<std::int64_t> { return 0; }};
+StatChange ClearMarker(std::int64_t now) {
+    return {kWeeklyBingo, 0, [now](const std::optional<StatRow>&) -> std::optional<StatRow> {
+                return StatRow{0, now};
+            }};
 }
 
 }  // namespace
@@ -67,10 +98,11 @@ std::vector<StatChange> ChangesFor(const std::string& name, std::int64_t value, 
         if (value > kMaxBingosPerGame)
             throw ApiError(ErrorKind::InvalidParams,
                            "\"Daily Bingos\" takes the increment of one game, at most 4");
-        return {DaySum(value, now), WeekSum(value, now)};
+        auto granted = std::make_shared<std::int64_t>(0);
+        return {DaySum(value, now, granted), WeekSum(now, granted)};
     }
     if (value != 0) throw ApiError(ErrorKind::InvalidParams, "\"Weekly Bingo\" can only be cleared to 0");
-    return {ClearMarker()};
+    return {ClearMarker(now)};
 }
 
 }  // namespace dab::server

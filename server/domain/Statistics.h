@@ -17,13 +17,17 @@ inline const std::string kWeeklyBingo = "Weekly Bingo";
 // The week's sum of daily increments, ranked at the weekly reset; never listed.
 inline const std::string kWeekBingos = "Week Bingos";
 
-// Four cards at most, a game of at least 30 s: 8 bingos a minute.
+// Four cards at most, a game of at least 30 s: 8 bingos a minute; no day can pay more.
 constexpr std::int64_t kMaxBingosPerHour = 480;
 constexpr std::int64_t kMaxBingosPerGame = 4;
-// What a new account may bring from play before it existed.
-constexpr std::int64_t kMaxFirstAllTime = 100000;
-// What an update may add after play offline, beyond the hourly rate.
-constexpr std::int64_t kAllTimeCatchUp = 1000;
+// What steady play earns: a game takes about a minute and pays at most four bingos. The
+// growth of both counted statistics is a token bucket per account refilled at this rate.
+constexpr std::int64_t kSecondsPerBingo = 15;
+// The buckets' size: what "All Time Bingos" may gain at once (play offline, or before the
+// account existed: a new account starts from zero with a full bucket), and what a day's
+// increments may add at once.
+constexpr std::int64_t kAllTimeBurst = 1000;
+constexpr std::int64_t kDailyBurst = 16;
 
 // The marker values written at the weekly reset, by rank.
 std::vector<std::int64_t> WeeklyPrizeMarkers();

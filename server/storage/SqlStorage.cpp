@@ -266,14 +266,13 @@ class SqlStorage final : public Storage {
         });
     }
 
-    bool UpdateStatistics(const std::string& playerId, const std::vector<StatChange>& changes,
-                          std::int64_t now) override {
+    bool UpdateStatistics(const std::string& playerId, const std::vector<StatChange>& changes) override {
         try {
             Write([&](SqlConnection& c) {
                 // Serialises concurrent updates of one player across processes.
                 if (!dialect_.forUpdate.empty())
                     c.Exec("SELECT id FROM players WHERE id = $1" + dialect_.forUpdate, {playerId});
-                for (const StatChange& change : changes) ApplyChange(c, playerId, change, now);
+                for (const StatChange& change : changes) ApplyChange(c, playerId, change);
                 return 0;
             });
             return true;
@@ -410,26 +409,25 @@ class SqlStorage final : public Storage {
         return CredentialResult::Stored;
     }
 
-    void ApplyChange(SqlConnection& c, const std::string& playerId, const StatChange& change,
-                     std::int64_t now) {
+    void ApplyChange(SqlConnection& c, const std::string& playerId, const StatChange& change) {
         SqlResult r =
             c.Exec("SELECT value, updated_at FROM stats WHERE player_id = $1 AND name = $2 AND period = $3",
                    {playerId, change.name, change.period});
         std::optional<StatRow> current;
         if (!r.Empty()) current = StatRow{r.Int(0, 0), r.Int(0, 1)};
-        std::optional<std::int64_t> next = change.compute(current);
+        std::optional<StatRow> next = change.compute(current);
         if (!next) throw Refused{};
-        if (current && current->value == *next) {
+        if (current && current->value == next->value) {
             c.Exec("UPDATE stats SET updated_at = $4 WHERE player_id = $1 AND name = $2 AND period = $3",
-                   {playerId, change.name, change.period, now});
+                   {playerId, change.name, change.period, next->updatedAt});
             return;
         }
-        WriteStat(c, playerId, change.name, change.period, *next, now);
+        WriteStat(c, playerId, change.name, change.period, next->value, next->updatedAt);
     }
 
     // A changed value takes a new place in the order of arrival.
     void WriteStat(SqlConnection& c, const std::string& playerId, const std::string& name,
-                   std::int64_t period, std::int64_t value, std::int64_t now) {
+                   std::int64_t period, std::int64_t value, std::int64_t updatedAt) {
         std::int64_t seq =
             c.Exec("UPDATE counters SET value = value + 1 WHERE name = 'seq' RETURNING value").Int(0, 0);
         c.Exec(
@@ -437,7 +435,7 @@ class SqlStorage final : public Storage {
             "$6)"
             " ON CONFLICT (player_id, name, period) DO UPDATE SET value = excluded.value, seq = excluded.seq,"
             " updated_at = excluded.updated_at",
-            {playerId, name, period, value, seq, now});
+            {playerId, name, period, value, seq, updatedAt});
         if (ranks_) pendingRanks_.push_back({name, period, playerId, value, seq});
     }
 

@@ -36,15 +36,15 @@ enum class CredentialResult { Stored, EmailTaken, UsernameTaken, DeviceTaken, Al
 
 struct StatRow {
     std::int64_t value = 0;
-    std::int64_t updatedAt = 0;
+    std::int64_t updatedAt = 0;  // the rules' own time stamp (the growth allowance's state)
 };
 
 // One statistic of one period; `compute` sees the current row (none before the first
-// write) and gives the new value, or nothing to refuse the whole update.
+// write) and gives the new row, or nothing to refuse the whole update.
 struct StatChange {
     std::string name;
     std::int64_t period = 0;
-    std::function<std::optional<std::int64_t>(const std::optional<StatRow>&)> compute;
+    std::function<std::optional<StatRow>(const std::optional<StatRow>&)> compute;
 };
 
 struct RankedEntry {
@@ -108,8 +108,7 @@ class Storage {
     virtual void DeletePlayer(const std::string& playerId, const std::string& shownName) = 0;
 
     // All changes or none. Returns false when a change refused.
-    virtual bool UpdateStatistics(const std::string& playerId, const std::vector<StatChange>& changes,
-                                  std::int64_t now) = 0;
+    virtual bool UpdateStatistics(const std::string& playerId, const std::vector<StatChange>& changes) = 0;
     // Ranked by value, highest first; equal values by who reached them first.
     virtual std::vector<RankedEntry> GetLeaderboard(const std::string& name, std::int64_t period,
                                                     std::int64_t start, std::int64_t count) = 0;

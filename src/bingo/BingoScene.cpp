@@ -19,7 +19,6 @@ namespace {
 
 constexpr Color kBackground{30, 18, 66, 255};
 constexpr Color kBar{20, 12, 48, 200};
-constexpr Color kButtonPink{232, 72, 150, 255};
 constexpr Color kButtonBlue{80, 110, 240, 255};
 constexpr Color kRow{255, 255, 255, 28};
 
@@ -59,11 +58,11 @@ std::unique_ptr<Scene> MakeBingoScene(FrameLoop& loop, const BingoData& data, Bi
 
 void BingoScene::Build() {
     Element& root = Root();
-    Element& bg = ui::Panel(root, "bg", {0, 0, 1920, 1080}, kBackground, 0);
+    Element& bg = ui::Panel(root, "bg", kFullScreen, kBackground, 0);
     // Soft light spots behind everything, so the background is not one flat colour.
     ui::Panel(bg, "glowA", {-200, -260, 900, 900}, Color{120, 60, 200, 60}, 450);
     ui::Panel(bg, "glowB", {1300, 560, 900, 900}, Color{230, 70, 160, 45}, 450);
-    Element& board = Hidden(root.Add("actualBingo", {0, 0, 1920, 1080}));
+    Element& board = Hidden(root.Add("actualBingo", kFullScreen));
     brain = &Spawn<Brain>(board, data_.bots);
     brain->dataBase = &data_.dataBase;
     brain->canvas = &root;
@@ -74,8 +73,8 @@ void BingoScene::Build() {
     brain->eventChristmas = options_.eventChristmas;
     BuildBoard(board);
     BuildTickets(root.Add("tickets"));
-    BuildBoosters(board, Hidden(root.Add("boardOverlay", {0, 0, 1920, 1080})));
-    Element& screen = root.Add("preGameMenu", {0, 0, 1920, 1080});
+    BuildBoosters(board, Hidden(root.Add("boardOverlay", kFullScreen)));
+    Element& screen = root.Add("preGameMenu", kFullScreen);
     preGameMenu = &Spawn<PreGameMenu>(screen, data_.dataBase);
     preGameMenu->eventThanksgiving = options_.eventThanksgiving;
     preGameMenu->eventSpring = options_.eventSpring;
@@ -90,7 +89,7 @@ void BingoScene::Build() {
 
 void BingoScene::BuildSetup(Element& screen) {
     PreGameMenu& menu = *preGameMenu;
-    Element& top = ui::Panel(screen, "topBar", {0, 0, 1920, 92}, kBar, 0);
+    Element& top = ui::Panel(screen, "topBar", {0, 0, kDesignWidth, 92}, kBar, 0);
     menu.topBar = &top;
     brain->topBar = &top;
     ui::Button(
@@ -112,11 +111,10 @@ void BingoScene::BuildSetup(Element& screen) {
 
     ui::Label(panel, "chooseLabel", {0, 280, 800, 50}, TextKey{"UI.Tag.ChooseCards"}, 34, ui::kMuted);
     ui::Button(
-        panel, "NewMinusCards", {150, 346, 100, 100}, "−", kButtonPink, [&menu] { menu.NewMinusCards(); },
-        64);
+        panel, "NewMinusCards", {150, 346, 100, 100}, "−", ui::kPink, [&menu] { menu.NewMinusCards(); }, 64);
     menu.textNrCards = &ui::Label(panel, "textNrCards", {260, 346, 280, 100}, "", 50, ui::kWhite, true);
     ui::Button(
-        panel, "NewPlusCards", {550, 346, 100, 100}, "+", kButtonPink, [&menu] { menu.NewPlusCards(); }, 64);
+        panel, "NewPlusCards", {550, 346, 100, 100}, "+", ui::kPink, [&menu] { menu.NewPlusCards(); }, 64);
     // Four little cards; the highlight of n cards lights the n-th.
     Element& choices = panel.Add("cardsSelections", {254, 470, 292, 68});
     for (int n = 1; n <= 4; ++n) {
@@ -130,7 +128,7 @@ void BingoScene::BuildSetup(Element& screen) {
         highlight.outline = ui::kGold;
         highlight.outlineWidth = 4;
         highlight.text = card.text;
-        highlight.textColor = kButtonPink;
+        highlight.textColor = ui::kPink;
         highlight.fontSize = 34;
         highlight.bold = true;
         menu.cardsSelections[n] = &highlight;
@@ -143,10 +141,10 @@ void BingoScene::BuildSetup(Element& screen) {
         [&menu] { menu.NewPlayBut(); }, 56);
     ui::Label(panel, "botsNotice", {0, 760, 800, 36}, TextKey{"UI.Tag.ComputerOpponents"}, 24, ui::kMuted);
 
-    Element& bottom = screen.Add("bottomBar", {0, 988, 1920, 92});
+    Element& bottom = screen.Add("bottomBar", {0, 988, kDesignWidth, 92});
     menu.bottomBar = &bottom;
     menu.slotsBut = &Hidden(
-        ui::Button(bottom, "slotsBut", {1660, 8, 230, 72}, TextKey{"UI.Tag.Slots"}, kButtonPink, {}, 34));
+        ui::Button(bottom, "slotsBut", {1660, 8, 230, 72}, TextKey{"UI.Tag.Slots"}, ui::kPink, {}, 34));
     // Hooks of the card-layout setting, the account button and the leaderboard panel, whose
     // screens come with their own features.
     menu.butMultipleCardsDisplaySetting = &bottom.Add("butMultipleCardsDisplaySetting");
@@ -214,10 +212,10 @@ void BingoScene::BuildTickets(Element& tickets) {
 // The booster button sits on the board; what it sends flying, and the tutorial, lie over the cards.
 void BingoScene::BuildBoosters(Element& board, Element& overlay) {
     brain->boardOverlay = &overlay;
-    Element& flights = overlay.Add("boosterFlights", {0, 0, 1920, 1080});
+    Element& flights = overlay.Add("boosterFlights", kFullScreen);
     Element& button = board.Add("boosterBut", {262, 930, 180, 114});
     BoosterBut& booster = Spawn<BoosterBut>(button, *brain, flights);
-    booster.tutorial = &Spawn<Tutorial>(overlay.Add("tutorial", {0, 0, 1920, 1080}));
+    booster.tutorial = &Spawn<Tutorial>(overlay.Add("tutorial", kFullScreen));
     brain->boosterBut = &booster;
 }
 
@@ -232,9 +230,9 @@ void BingoScene::BuildPopups() {
     brain->timerEndPopup = &endsIn;
 
     if (!options_.resultScreens) return;
-    Element& finish = Hidden(root.Add("finishPopup", {0, 0, 1920, 1080}));
+    Element& finish = Hidden(root.Add("finishPopup", kFullScreen));
     FinishPopup& results = Spawn<FinishPopup>(finish, data_.dataBase);
-    Element& levelup = Hidden(root.Add("levelupPopup", {0, 0, 1920, 1080}));
+    Element& levelup = Hidden(root.Add("levelupPopup", kFullScreen));
     LevelupPopup& levelupScreen = Spawn<LevelupPopup>(levelup, data_.dataBase);
     Brain* b = brain;
     const PreGameMenu* menu = preGameMenu;
@@ -248,7 +246,7 @@ void BingoScene::BuildPopups() {
 
     // The next-location popup, after a game that unlocks a location: from the result screen's
     // claim or from the level-up popup's.
-    Element& next = Hidden(root.Add("nextLocationPopup", {0, 0, 1920, 1080}));
+    Element& next = Hidden(root.Add("nextLocationPopup", kFullScreen));
     LocationSelector& locator = Spawn<LocationSelector>(next, data_.dataBase, false);
     PreGameMenu* setup = preGameMenu;
     locator.closed = [b] { b->OneOfTheClaimedButsClicked(); };

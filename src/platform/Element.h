@@ -26,6 +26,11 @@ struct Rect {
     float x = 0, y = 0, w = 0, h = 0;
 };
 
+// The design space: every scene is laid out on it, and the window scales it to fit.
+inline constexpr float kDesignWidth = 1920;
+inline constexpr float kDesignHeight = 1080;
+inline constexpr Rect kFullScreen{0, 0, kDesignWidth, kDesignHeight};
+
 enum class Align { Left, Center, Right };
 
 enum class DragPhase { Begin, Move, End };

@@ -7,7 +7,7 @@ namespace dab {
 bool Behaviour::Enabled() const { return element_.Shown(); }
 
 Scene::Scene(FrameLoop& loop, int number, std::string name)
-    : loop_(loop), number_(number), name_(std::move(name)), root_("root", Rect{0, 0, 1920, 1080}) {}
+    : loop_(loop), number_(number), name_(std::move(name)), root_("root", kFullScreen) {}
 
 Scene::~Scene() {
     // An ending scene disables its objects first, so they let go of what they registered

@@ -10,6 +10,7 @@
 #include "platform/Services.h"
 #include "settings/SoundManager.h"
 #include "shell/NumberCounter.h"
+#include "shell/Ui.h"
 #include "state/GameConstan.h"
 
 namespace dab {
@@ -66,12 +67,8 @@ constexpr std::array<TokenLook, 6> kTokenLooks{{{"movingGemObj", "emoji:💎"},
                                                 {"movingProgObj", "star"},
                                                 {"movingCollectibleObj", ""}}};
 
-constexpr std::array<Color, 6> kConfettiColours{{{255, 204, 64, 255},
-                                                 {232, 72, 150, 255},
-                                                 {80, 200, 255, 255},
-                                                 {88, 214, 104, 255},
-                                                 {170, 120, 255, 255},
-                                                 {255, 130, 60, 255}}};
+constexpr std::array<Color, 6> kConfettiColours{
+    {ui::kGold, ui::kPink, {80, 200, 255, 255}, ui::kXpGreen, {170, 120, 255, 255}, {255, 130, 60, 255}}};
 constexpr int kConfettiPieces = 90;
 constexpr float kConfettiLife = 4.0f;
 

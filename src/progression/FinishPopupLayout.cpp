@@ -12,7 +12,6 @@ namespace {
 
 constexpr Color kBackdrop{10, 6, 26, 190};
 constexpr Color kStage{44, 26, 100, 255};
-constexpr Color kPink{232, 72, 150, 255};
 constexpr Color kDimStar{24, 14, 56, 255};
 
 using ui::Hidden;
@@ -29,7 +28,7 @@ Element& Label(Element& parent, std::string name, Rect rect, Text text, float si
 
 void FinishPopup::Build() {
     Element& popup = element();
-    popup.rect = Rect{0, 0, 1920, 1080};
+    popup.rect = kFullScreen;
     popup.fill = kBackdrop;
     popup.blocksClicks = true;
 
@@ -48,8 +47,8 @@ void FinishPopup::Build() {
     BuildClosingPanel(popup);
 
     // Drawn over everything else: tokens in flight, then the confetti.
-    tokens_ = &popup.Add("tokens", {0, 0, 1920, 1080});
-    confetti = &popup.Add("confetti", {0, 0, 1920, 1080});
+    tokens_ = &popup.Add("tokens", kFullScreen);
+    confetti = &popup.Add("confetti", kFullScreen);
 }
 
 void FinishPopup::BuildPlacePanel(Element& window) {
@@ -106,7 +105,7 @@ void FinishPopup::BuildRewardBoxes(Element& window) {
     rewXp = &RewardBox(window, "rewXp", {800, 410, 320, 210}, "emoji:✨", xpVar);
     rewBoost = &RewardBox(window, "rewBoost", {1150, 410, 320, 210}, "emoji:🚀", boostersVar);
     const auto mark = [](Element& box, const std::string& name) -> Element& {
-        Element& badge = Hidden(Panel(box, name, {224, -22, 110, 64}, kPink, 32));
+        Element& badge = Hidden(Panel(box, name, {224, -22, 110, 64}, ui::kPink, 32));
         badge.outline = ui::kWhite;
         badge.outlineWidth = 3;
         badge.text = "x2";

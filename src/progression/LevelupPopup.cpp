@@ -25,7 +25,7 @@ LevelupPopup::LevelupPopup(Scene& scene, Element& popup, const DataBase& table)
 
 void LevelupPopup::Build() {
     Element& popup = element();
-    popup.rect = Rect{0, 0, 1920, 1080};
+    popup.rect = kFullScreen;
     popup.fill = kBackdrop;
     popup.blocksClicks = true;
     Element& window = popup.Add("window", {460, 170, 1000, 740});

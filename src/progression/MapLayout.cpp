@@ -39,7 +39,7 @@ std::variant<MapLayout, std::string> LoadMapLayout(const std::filesystem::path& 
     const std::string name = file.string();
     MapLayout layout;
     double width = 0;
-    if (!ReadNumber(read.root, "width", width) || width < 1920 || width > 100000)
+    if (!ReadNumber(read.root, "width", width) || width < kDesignWidth || width > 100000)
         return name + ": field \"width\" must be a number from 1920 to 100000";
     layout.width = static_cast<float>(width);
     const auto inside = [&](double x, double y) { return x >= 0 && x <= width && y >= 0 && y <= kMapHeight; };

@@ -7,6 +7,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/Element.h"
+
 namespace dab {
 
 struct MapSpot {
@@ -22,7 +24,7 @@ struct MapChest {
 };
 
 struct MapLayout {
-    float width = 1920;  // the content's width, design units
+    float width = kDesignWidth;  // the content's width, design units
     std::vector<MapSpot> locations;
     std::vector<MapChest> chests;
 };

@@ -12,8 +12,8 @@ void MapScene::Build() {
     ui::Backdrop(root);
     // The load must run before the top bar reconciles the boosters: objects start in spawn order.
     // The top bar comes after the map, so it stays over the scrolled map and its popups.
-    Spawn<MapScreen>(root.Add("mapScreen", Rect{0, 0, 1920, 1080}), dataBase_, layout_);
-    Spawn<Topbar>(root.Add("topBar", Rect{0, 0, 1920, 140}));
+    Spawn<MapScreen>(root.Add("mapScreen", kFullScreen), dataBase_, layout_);
+    Spawn<Topbar>(root.Add("topBar", Rect{0, 0, kDesignWidth, 140}));
     auto& music = Spawn<BackgroudMusic>(root.Add("music"), music_);
     music.map = true;
 }

@@ -61,10 +61,10 @@ MapScreen::MapScreen(Scene& scene, Element& element, const DataBase& dataBase, c
 }
 
 void MapScreen::Build() {
-    Element& view = element().Add("stageScrollRect", {0, 140, 1920, 940});
+    Element& view = element().Add("stageScrollRect", {0, 140, kDesignWidth, 940});
     BuildMap(view);
     Element& boosters = ui::Button(
-        element(), "boostersBut", {40, 960, 340, 90}, TextKey{"UI.Map.Boosters"}, Color{232, 90, 150, 255},
+        element(), "boostersBut", {40, 960, 340, 90}, TextKey{"UI.Map.Boosters"}, ui::kPink,
         [this] {
             SoundManager::Instance().SoundButtonClick();
             boostersPopup->SetVisible(true);
@@ -75,7 +75,7 @@ void MapScreen::Build() {
     BuildBoostersPopup();
     BuildChestPopups();
 
-    Element& card = ui::Hidden(element().Add("popupLocationSelector", {0, 0, 1920, 1080}));
+    Element& card = ui::Hidden(element().Add("popupLocationSelector", kFullScreen));
     popupLocationSelector = &scene().Spawn<LocationSelector>(card, dataBase_, true);
     popupLocationSelector->startLocation = [this] { StartLocation(); };
     popupLocationSelector->closed = [this] { SyncScrollLock(); };
@@ -166,7 +166,7 @@ Element& MapScreen::PopupWindow(Element& popup, Rect rect, const std::string& cl
 }
 
 void MapScreen::BuildBoostersPopup() {
-    boostersPopup = &ui::Hidden(element().Add("boostersPopup", {0, 0, 1920, 1080}));
+    boostersPopup = &ui::Hidden(element().Add("boostersPopup", kFullScreen));
     Element& panel = PopupWindow(*boostersPopup, {260, 250, 1400, 560}, "closeBut");
     panel.name = "boostersPanel";
     ui::Label(panel, "title", {0, 24, 1400, 72}, TextKey{"UI.Map.YourBoosters"}, 52, ui::kWhite, true);
@@ -192,7 +192,7 @@ void MapScreen::BuildBoostersPopup() {
 }
 
 void MapScreen::BuildChestPopups() {
-    chestPopup = &ui::Hidden(element().Add("chestPopup", {0, 0, 1920, 1080}));
+    chestPopup = &ui::Hidden(element().Add("chestPopup", kFullScreen));
     Element& reward = PopupWindow(*chestPopup, {560, 300, 800, 520}, "closeBut");
     ui::Label(reward, "title", {0, 30, 800, 70}, TextKey{"UI.Chest.Title"}, 52, ui::kGold, true);
     ui::Icon(reward, "icon", {330, 110, 140, 140}, "emoji:📭");
@@ -207,7 +207,7 @@ void MapScreen::BuildChestPopups() {
         },
         44);
 
-    chestNotReadyPopup = &ui::Hidden(element().Add("chestNotReadyPopup", {0, 0, 1920, 1080}));
+    chestNotReadyPopup = &ui::Hidden(element().Add("chestNotReadyPopup", kFullScreen));
     Element& wait = PopupWindow(*chestNotReadyPopup, {610, 380, 700, 300}, "closeBut");
     ui::Icon(wait, "icon", {300, 30, 100, 100}, "emoji:🔒");
     chestNotReadyTxt_ = &ui::Label(wait, "text", {40, 150, 620, 100}, "", 36, ui::kWhite, true);

@@ -9,14 +9,14 @@ void MainMenuScene::Build() {
     Element& root = Root();
     ui::Backdrop(root);
     ui::Icon(root, "logoBall", {880, 170, 160, 160}, "emoji:🎱");
-    ui::Label(root, "title", {0, 350, 1920, 140}, TextKey{"UI.MainMenu.Title"}, 120, ui::kGold, true);
-    ui::Label(root, "tagline", {0, 490, 1920, 60}, TextKey{"UI.MainMenu.Tagline"}, 40, ui::kMuted);
+    ui::Label(root, "title", {0, 350, kDesignWidth, 140}, TextKey{"UI.MainMenu.Title"}, 120, ui::kGold, true);
+    ui::Label(root, "tagline", {0, 490, kDesignWidth, 60}, TextKey{"UI.MainMenu.Tagline"}, 40, ui::kMuted);
     ui::Button(
         root, "playBut", {720, 640, 480, 140}, TextKey{"UI.MainMenu.Play"}, ui::kGreen,
         [this] { Continue(); }, 64);
 
-    Element& holder = root.Add("privacyPolicy", {0, 0, 1920, 1080});
-    Element& popup = holder.Add("popup", {0, 0, 1920, 1080});  // the first child: the consent popup
+    Element& holder = root.Add("privacyPolicy", kFullScreen);
+    Element& popup = holder.Add("popup", kFullScreen);  // the first child: the consent popup
     PrivacyPolicy& policy = Spawn<PrivacyPolicy>(holder, links_);
     policy.versionNr =
         &ui::Label(root, "versionNr", {1600, 1020, 300, 44}, "", 26, ui::kMuted, false, Align::Right);

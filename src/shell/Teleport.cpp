@@ -12,10 +12,10 @@ void Teleport::LoadScene(int sceneId) {
 
 void Teleport::loadingDay(Element& parent, double timeAnimation, int nextScene) {
     loading_ = true;
-    Element& overlay = parent.Add("LoadingOverlay", Rect{0, 0, 1920, 1080});
+    Element& overlay = parent.Add("LoadingOverlay", kFullScreen);
     overlay.fill = Color{18, 12, 40, 235};
     overlay.blocksClicks = true;
-    Element& label = overlay.Add("Text", Rect{0, 480, 1920, 120});
+    Element& label = overlay.Add("Text", Rect{0, 480, kDesignWidth, 120});
     SetTextKey(label, "UI.Tag.Loading");
     label.fontSize = 64;
     label.bold = true;

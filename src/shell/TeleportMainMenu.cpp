@@ -38,13 +38,13 @@ void TeleportMainMenu::ShowProgress(float progress) {
 void LoaderScene::Build() {
     Element& root = Root();
     ui::Backdrop(root);
-    ui::Label(root, "title", {0, 380, 1920, 140}, TextKey{"UI.MainMenu.Title"}, 110, ui::kGold, true);
+    ui::Label(root, "title", {0, 380, kDesignWidth, 140}, TextKey{"UI.MainMenu.Title"}, 110, ui::kGold, true);
     Element& ball = ui::Icon(root, "ball", {900, 560, 120, 120}, "emoji:🎱");
     ball.animation = "spin";
-    Element& loader = root.Add("loader", {0, 0, 1920, 1080});
+    Element& loader = root.Add("loader", kFullScreen);
     TeleportMainMenu& teleport = Spawn<TeleportMainMenu>(loader);
     teleport.percentageText =
-        &ui::Label(loader, "percentageText", {0, 720, 1920, 70}, "", 44, ui::kMuted, true);
+        &ui::Label(loader, "percentageText", {0, 720, kDesignWidth, 70}, "", 44, ui::kMuted, true);
 }
 
 }  // namespace dab

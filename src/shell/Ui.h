@@ -15,6 +15,7 @@ inline constexpr Color kGold{255, 204, 64, 255};
 inline constexpr Color kPanel{44, 26, 96, 230};
 inline constexpr Color kPanelLine{150, 120, 255, 160};
 inline constexpr Color kGreen{58, 196, 106, 255};
+inline constexpr Color kPink{232, 72, 150, 255};
 inline constexpr Color kMuted{200, 190, 235, 255};
 // The main screens' backdrop and top bar.
 inline constexpr Color kBackdrop{38, 22, 84, 255};

@@ -59,28 +59,108 @@ struct StateHooks {
 using StateValue =
     std::variant<int, float, bool, std::string, std::vector<int>, std::vector<bool>, std::vector<float>>;
 
+using LocationFlags = std::array<bool, kLocationSlots>;
+using LocationCounts = std::array<int, kLocationSlots>;
+using AvatarFlags = std::array<int, kAvatarFlags>;
+using BorderFlags = std::array<int, kBorderFlags>;
+
+// Locations 0 and 1 are open from the start.
+inline constexpr LocationFlags kStartUnlocked{true, true};
+
+// The player state's fields, grouped by what resets them; each entry is (type, name, value at
+// process start). A field is written once, here: the class declares it from this entry,
+// ResetToProcessStart and ResetGameTemporaries put its start value back, and Describe lists it.
+// (Comments inside the lists are block comments: a line comment would swallow the line break.)
+
+// What this build is (its version and what is new in it), and the device class found at start.
+#define DAB_STATE_BUILD_FIELDS(FIELD)                                                      \
+    FIELD(BuildType, buildType, BuildType::GooglePlay)                                     \
+    FIELD(DownloadType, downloadType, DownloadType::Dropbox)                               \
+    FIELD(bool, isTablet, false)      /* set by CheckIfTablet */                           \
+    FIELD(bool, isFoldedPhone, false) /* set by IsFoldedPhone */                           \
+    FIELD(int, version, 2035)         /* this build, compared with the stored "version" */ \
+    FIELD(std::string, updateLog, "-Collectibles! Bug Fixes, New voices, Visual improvements")
+
+// The player's profile and totals, loaded when the map opens.
+#define DAB_STATE_PROFILE_FIELDS(FIELD) \
+    FIELD(std::string, username, "")    \
+    FIELD(int, avatarId, 0)             \
+    FIELD(int, avatarBorderId, 0)       \
+    FIELD(int, daubId, 0)               \
+    FIELD(int, achieveNr, 0)            \
+    FIELD(int, totalBingos, 0)          \
+    FIELD(int, totalStars, 0)           \
+    FIELD(int, totalTickets, 0)         \
+    FIELD(int, currentLvl, 1)
+
+// The map and its locations; event bingos that finish each seasonal event.
+#define DAB_STATE_PROGRESS_FIELDS(FIELD)                                                           \
+    FIELD(int, instantNrTickets, 1) /* cards of the game being set up or played, 1 to 4 */         \
+    FIELD(int, openedLocation, 0)   /* the selected map location */                                \
+    FIELD(LocationFlags, unlockedLocation, kStartUnlocked)                                         \
+    FIELD(LocationCounts, locationStars, {})                                                       \
+    FIELD(LocationCounts, locationDifficultyLvls, {}) /* steps 0 to 6 */                           \
+    FIELD(int, eventDifficultyLvls, 0) /* step of the seasonal-event games; not loaded at start */ \
+    FIELD(AvatarFlags, collectibleAvatars, {})                                                     \
+    FIELD(BorderFlags, collectibleBorders, {})                                                     \
+    FIELD(int, eventThanksgivingGoal, 30)                                                          \
+    FIELD(int, eventHalloweenGoal, 30)                                                             \
+    FIELD(int, eventSpringGoal, 30)                                                                \
+    FIELD(int, eventChristmasGoal, 10)
+
+// The results of the game being played, paid by the result screen; ResetGameTemporaries zeroes
+// them at game setup and after the payout.
+#define DAB_STATE_GAME_TEMPORARY_FIELDS(FIELD) \
+    FIELD(int, tempCoins, 0)                   \
+    FIELD(int, tempGems, 0)                    \
+    FIELD(int, tempXp, 0)                      \
+    FIELD(int, tempBoosters, 0)                \
+    FIELD(int, tempProgress, 0)                \
+    FIELD(int, tempPlace, 0)                   \
+    FIELD(int, tempNumbers, 0)                 \
+    FIELD(bool, tempDoubleXp, false)           \
+    FIELD(bool, tempDoubleCoins, false)
+
+// The rest of the run: switches, the cloud record waiting for a choice, and the state between a
+// rewarded video and the popup that pays it.
+#define DAB_STATE_SESSION_FIELDS(FIELD)                                                                 \
+    FIELD(int, tempBingos, 0) /* the bingos of the game being played, kept past the payout */           \
+    FIELD(bool, boostersOn, false)                                                                      \
+    FIELD(bool, vibrationOn, false)                                                                     \
+    FIELD(bool, voiceOn, false)                                                                         \
+    FIELD(bool, fullscreenOn, false)                                                                    \
+    FIELD(bool, syncAvailable, false) /* the cloud record is ahead and waits for the player's choice */ \
+    FIELD(std::optional<UserData>, tempReceivedResult, std::nullopt) /* that cloud record */            \
+    FIELD(int, curWeeklyBingoStat, -1) /* last known weekly-leaderboard position, -1 unknown */         \
+    FIELD(bool, watchAds, false)                                                                        \
+    FIELD(bool, Earn1GemVideo, false)                                                                   \
+    FIELD(bool, isGemReward, false)                                                                     \
+    FIELD(bool, isHeartReward, false)
+
+#define DAB_STATE_FIELDS(FIELD)            \
+    DAB_STATE_BUILD_FIELDS(FIELD)          \
+    DAB_STATE_PROFILE_FIELDS(FIELD)        \
+    DAB_STATE_PROGRESS_FIELDS(FIELD)       \
+    DAB_STATE_GAME_TEMPORARY_FIELDS(FIELD) \
+    DAB_STATE_SESSION_FIELDS(FIELD)
+
+// Star progress needed for the third star, per location.
+constexpr LocationCounts StarsProgressTable() {
+    LocationCounts table{};
+    for (int i = 0; i < kLocationSlots; ++i) table[i] = i < 30 ? 300 + 100 * i : 3200 + 200 * (i - 29);
+    return table;
+}
+
 // REQUIRES: Platform().prefs is set before any operation; Platform().random before the random
 // booster grants and the default player name. Platform().backend may be null (never logged in).
 class GameConstan {
   public:
     GameConstan() = delete;
 
-    // ---- Fields; their process-start values are set in one place, ResetToProcessStart ----
-    static BuildType buildType;
-    static DownloadType downloadType;
-    static bool isTablet;          // set by CheckIfTablet
-    static bool isFoldedPhone;     // set by IsFoldedPhone
-    static int version;            // this build, compared with the stored "version"
-    static std::string updateLog;  // what's new in this build
-    static std::string username;
-    static int avatarId;
-    static int avatarBorderId;
-    static int daubId;
-    static int achieveNr;
-    static int totalBingos;
-    static int totalStars;
-    static int totalTickets;
-    static int currentLvl;
+#define DAB_DECLARE_STATE_FIELD(type, name, start) static inline type name = start;
+    DAB_STATE_FIELDS(DAB_DECLARE_STATE_FIELD)
+#undef DAB_DECLARE_STATE_FIELD
+
     // XP[L] is the experience total at which level L begins (L = 2 to 61); 62 closes the table.
     static constexpr std::array<float, kXpEntries> XP = {
         0,      0,      90,     190,    350,    540,    770,    1040,   1190,   1390,   1600,
@@ -89,46 +169,9 @@ class GameConstan {
         53000,  60000,  70000,  80000,  90000,  100000, 110000, 120000, 130000, 140000, 150000,
         160000, 170000, 180000, 190000, 200000, 210000, 220000, 230000, 240000, 250000, 260000,
         270000, 280000, 290000, 300000, 310000, 320000, 330000, 5000000};
-    static int instantNrTickets;  // cards of the game being set up or played, 1 to 4
-    static int openedLocation;    // the selected map location
-    static std::array<bool, kLocationSlots> unlockedLocation;
-    static std::array<int, kLocationSlots> locationStars;
-    // Star progress needed for the third star, per location.
-    static const std::array<int, kLocationSlots> locationStarsProgressMax;
-    static std::array<int, kLocationSlots> locationDifficultyLvls;  // steps 0 to 6
-    static int eventDifficultyLvls;  // step of the seasonal-event games; not loaded at start
-    static std::array<int, kAvatarFlags> collectibleAvatars;
-    static std::array<int, kBorderFlags> collectibleBorders;
-    // Event bingos that finish each seasonal event.
-    static int eventThanksgivingGoal;
-    static int eventHalloweenGoal;
-    static int eventSpringGoal;
-    static int eventChristmasGoal;
-    // The results of the game being played, paid by the result screen.
-    static int tempCoins;
-    static int tempGems;
-    static int tempXp;
-    static int tempBoosters;
-    static int tempProgress;
-    static int tempPlace;
-    static int tempNumbers;
-    static int tempBingos;
-    static bool tempDoubleXp;
-    static bool tempDoubleCoins;
-    static bool boostersOn;
-    static bool vibrationOn;
-    static bool voiceOn;
-    static bool fullscreenOn;
-    static bool syncAvailable;  // the cloud record is ahead and waits for the player's choice
-    static std::optional<UserData> tempReceivedResult;  // that cloud record
-    static int curWeeklyBingoStat;                      // last known weekly-leaderboard position, -1 unknown
-    // Between a rewarded video and the popup that pays it.
-    static bool watchAds;
-    static bool Earn1GemVideo;
-    static bool isGemReward;
-    static bool isHeartReward;
+    static constexpr LocationCounts locationStarsProgressMax = StarsProgressTable();
 
-    static StateHooks hooks;
+    static inline StateHooks hooks;
 
     // Puts every field and hook back to its process-start value; the store is left alone.
     static void ResetToProcessStart();

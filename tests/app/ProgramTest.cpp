@@ -192,7 +192,7 @@ TEST(Program, WindowDrawsTheFirstScreen) {
                             {"the top bar", 690, 8, 195, 124, {27, 16, 61}, 0.9},
                             {"the latest location in its colour", 468, 735, 24, 45, {114, 255, 155}, 0.7},
                             {"a locked location greyed", 690, 795, 30, 75, {110, 104, 128}, 0.7},
-                            {"the pink boosters button", 150, 975, 180, 60, {232, 90, 150}, 0.6},
+                            {"the pink boosters button", 150, 975, 180, 60, {232, 72, 150}, 0.6},
                         });
 }
 

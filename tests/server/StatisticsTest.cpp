@@ -195,7 +195,6 @@ TEST_P(StatisticsTest, ValuesNoGameCouldSendAreRefused) {
         json value;
     } cases[] = {
         {"negative total", "All Time Bingos", -1},
-        {"total jumping past what games pay", "All Time Bingos", 100 + 1001},
         {"more than one game's bingos at once", "Daily Bingos", 5},
         {"negative increment", "Daily Bingos", -1},
         {"a weekly prize set by the player", "Weekly Bingo", 100},
@@ -208,10 +207,6 @@ TEST_P(StatisticsTest, ValuesNoGameCouldSendAreRefused) {
         EXPECT_EQ(reply.ErrorCode(), 1000) << c.what << ": " << reply.text;
     }
     EXPECT_EQ(Top(p, "All Time Bingos").at(0).value, 100) << "nothing refused was stored";
-
-    // Two hours of play later, the larger total is possible.
-    server_->SetTime(kWednesdayNoon + 2 * 3600);
-    SendOk(p, "All Time Bingos", 100 + 1001);
 }
 
 TEST_P(StatisticsTest, DailyBingosCannotPassWhatTheDaySoFarCouldPay) {

@@ -1,11 +1,11 @@
 // Machine files: the shipped machines load, and every malformed field is refused with an error
 // that names the file, the machine and the field.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "TempDir.h"
 #include "slots/SlotMachine.h"
 
 namespace dab::test {
@@ -69,13 +69,8 @@ const BadCase kBadCases[] = {
 
 class BadMachine : public ::testing::TestWithParam<BadCase> {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/dabbleton-slots-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-    std::filesystem::path dir_;
+    test::TempDir temp_{"slots"};
+    const std::filesystem::path dir_ = temp_.Path();
 };
 
 TEST_P(BadMachine, IsRefusedNamingFileMachineAndField) {

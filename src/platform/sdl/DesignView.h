@@ -8,9 +8,6 @@
 
 namespace dab {
 
-inline constexpr float kDesignWidth = 1920;
-inline constexpr float kDesignHeight = 1080;
-
 struct DesignView {
     float scale = 1;                 // window pixels per design unit
     float offsetX = 0, offsetY = 0;  // window pixels of the design area's top-left corner
