@@ -5,6 +5,8 @@
 #include "app/DeviceId.h"
 #include "app/HeadlessScript.h"
 #include "app/StateJson.h"
+#include "platform/LocalizationFile.h"
+#include "platform/Log.h"
 #include "platform/OfflineBackend.h"
 #include "platform/ProcessState.h"
 #include "platform/Reachability.h"
@@ -13,6 +15,7 @@
 #include "platform/curl/CurlImageLoader.h"
 #include "platform/curl/CurlReachability.h"
 #include "platform/sqlite/SqlitePrefs.h"
+#include "settings/LanguageInit.h"
 #include "settings/SoundManager.h"
 #include "state/GameConstan.h"
 
@@ -53,6 +56,11 @@ std::unique_ptr<GameSession> GameSession::Open(SessionConfig config, std::string
     }
     std::unique_ptr<GameSession> session(new GameSession());
     if (error = LoadGameData(config.dataRoot, session->data_); !error.empty()) return nullptr;
+    if (error =
+            LoadLocalizationFile((config.dataRoot / "localization.json").string(), session->localization_);
+        !error.empty())
+        return nullptr;
+    for (const TextGap& gap : session->localization_.Gaps()) LogWarning("Text table: " + Describe(gap));
 
     session->random_.Seed(config.seed);
     session->prefs_ = SqlitePrefs::Open(config.dataDir);
@@ -112,8 +120,14 @@ std::unique_ptr<GameSession> GameSession::Open(SessionConfig config, std::string
     services.reachability = session->reachability_.get();
     services.device = config.device;
     services.device.uniqueId = LoadOrCreateDeviceId(config.dataDir);
+    services.localization = &session->localization_;
     session->process_ = std::make_unique<ProcessState>(services);
     GameConstan::buildType = BuildTypeOfThisBuild();
+    LanguageInit::LangStuffInit();
+    // A change of language shows at once in every keyed text of the scene on screen.
+    session->relocalize_ = session->localization_.OnLanguageChanged([&loop = session->loop_] {
+        if (Scene* scene = loop.Current()) RelocalizeTree(scene->Root());
+    });
 
     // The achievements live as long as the session, so progress made in any scene counts.
     session->achievements_ = std::make_unique<Achievements>(session->data_.achievements);

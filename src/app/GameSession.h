@@ -13,6 +13,7 @@
 #include "platform/Credentials.h"
 #include "platform/Device.h"
 #include "platform/FrameLoop.h"
+#include "platform/Localization.h"
 #include "platform/Random.h"
 #include "platform/TaskQueue.h"
 #include "platform/UrlOpener.h"
@@ -69,6 +70,8 @@ class GameSession {
     GameSession() = default;
 
     GameData data_;
+    Localization localization_;
+    LanguageSubscription relocalize_;
     TaskQueue mainQueue_;
     Random random_;
     FrameLoop loop_{mainQueue_};

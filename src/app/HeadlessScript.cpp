@@ -6,7 +6,10 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "platform/Localization.h"
 #include "platform/Prefs.h"
+#include "platform/Services.h"
+#include "settings/LanguageInit.h"
 
 namespace dab {
 namespace {
@@ -42,6 +45,7 @@ bool ParseNumber(const std::string& text, T& out) {
 json Describe(const Element& e) {
     json j{{"path", e.Path()}};
     if (!e.text.empty()) j["text"] = e.text;
+    if (!e.textKey.empty()) j["key"] = e.textKey;
     if (!e.image.empty()) j["image"] = e.image;
     if (!e.tooltip.empty()) j["tooltip"] = e.tooltip;
     if (e.fillAmount != 1) j["fill"] = e.fillAmount;
@@ -80,6 +84,7 @@ std::string HeadlessScript::Execute(const std::string& line) {
     if (command == "prefs") return PrefsCommand(args);
     if (command == "state") return hooks_.stateJson ? hooks_.stateJson() : Error("no player state");
     if (command == "ui") return Ui(args);
+    if (command == "language") return Language(args);
     if (command == "sounds") return hooks_.soundsJson ? hooks_.soundsJson() : "[]";
     if (command == "urls") return hooks_.urlsJson ? hooks_.urlsJson() : "[]";
     if (command == "quit") {
@@ -254,6 +259,13 @@ std::string HeadlessScript::PrefsCommand(const std::string& args) {
         return Ok();
     }
     return Error("unknown prefs verb '" + verb + "' (get, del, set-int, set-float, set-string)");
+}
+
+std::string HeadlessScript::Language(const std::string& name) {
+    const Localization* table = Platform().localization;
+    if (!table) return Error("no localisation table");
+    if (!name.empty()) LanguageInit::ChangeLanguage(name);
+    return Ok({{"language", table->CurrentLanguage()}, {"system", Platform().device.systemLanguage}});
 }
 
 std::string HeadlessScript::Ui(const std::string& path) {

@@ -42,6 +42,7 @@ class HeadlessScript {
     std::string ShownElement(const std::string& path, Element*& element);
     std::string PrefsCommand(const std::string& args);
     std::string Ui(const std::string& path);
+    std::string Language(const std::string& name);
 
     FrameLoop& loop_;
     Prefs& prefs_;

@@ -44,7 +44,7 @@ void RegisterScenes(FrameLoop& loop, const GameData& data) {
         return scene;
     });
     loop.Register(2, "Map", [&data](FrameLoop& l) {
-        return std::make_unique<MapScene>(l, data.bingo.dataBase, data.bingo.titles, data.map, data.music);
+        return std::make_unique<MapScene>(l, data.bingo.dataBase, data.map, data.music);
     });
     loop.Register(kSlotIntroScene, "SlotIntro", [](FrameLoop& l) { return std::make_unique<IntroScene>(l); });
     loop.Register(kSlotLobbyScene, "Lobby",

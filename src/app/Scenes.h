@@ -17,7 +17,7 @@
 namespace dab {
 
 struct GameData {
-    BingoData bingo;  // the location table, opponents and location titles
+    BingoData bingo;  // the location table and the opponents
     MusicSets music;  // background track names per location, both music sets
     Links links;      // the privacy-policy and terms-of-use pages
     std::vector<AchievementData> achievements;

@@ -40,6 +40,7 @@ int RunGame(const Options& options) {
     config.dataRoot = options.dataRoot;
     config.seed = options.seed.value_or(ClockSeed());
     config.device = options.headless ? options.device : ReadDisplayDevice(options.device);
+    if (!options.headless && !options.languageGiven) config.device.systemLanguage = ReadSystemLanguage();
     if (!options.headless) config.audio = OpenSdlAudio(options.dataDir / "cache");
     if (!options.headless && !options.offline) config.serverAddress = options.serverAddress;
     config.titleId = options.titleId;

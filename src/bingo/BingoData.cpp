@@ -117,25 +117,6 @@ Result<BotsData> LoadBotsData(const std::string& path) {
     return {std::move(data), ""};
 }
 
-Result<std::map<std::string, std::string, std::less<>>> LoadLocationTitles(const std::string& path) {
-    Result<DataValue> file = ReadDataFile(path);
-    if (!file.ok()) return {{}, file.error};
-    std::map<std::string, std::string, std::less<>> titles;
-    const DataValue* members = file.value.Find("titles");
-    if (!members) return {std::move(titles), ""};
-    const DataValue::Object* object = members->As<DataValue::Object>();
-    if (!object) return {{}, FieldError(path, "", "titles", "expected an object, " + Found(*members))};
-    for (const auto& [key, value] : *object) {
-        const std::string* text = value.As<std::string>();
-        if (!text)
-            return {
-                {},
-                FieldError(path, "", "titles", "entry \"" + key + "\": expected a string, " + Found(value))};
-        titles.emplace(key, *text);
-    }
-    return {std::move(titles), ""};
-}
-
 Result<BingoData> LoadBingoData(const std::string& dataRoot) {
     BingoData data;
     const std::string locations = dataRoot + "/locations.json";
@@ -145,9 +126,6 @@ Result<BingoData> LoadBingoData(const std::string& dataRoot) {
     auto bots = LoadBotsData(dataRoot + "/bots.json");
     if (!bots.ok()) return {{}, bots.error};
     data.bots = std::move(bots.value);
-    auto titles = LoadLocationTitles(locations);
-    if (!titles.ok()) return {{}, titles.error};
-    data.titles = std::move(titles.value);
     return {std::move(data), ""};
 }
 

@@ -1,5 +1,5 @@
 // The data files the bingo scene is made from: the location table, the opponents' tiers and name
-// lists, and the English titles of the locations. Read and checked once at start.
+// lists. Read and checked once at start.
 #pragma once
 
 #include <map>
@@ -18,15 +18,11 @@ inline constexpr int kPossibleNamesAdditions = 124;
 struct BingoData {
     DataBase dataBase;
     BotsData bots;
-    std::map<std::string, std::string, std::less<>> titles;  // title key -> English title
 };
 
 // {"bots": [5 x {"tier", "minTries", "maxTries"}], "possibleNames": [137 strings],
 // "possibleNamesAdditions": [124 strings]}; tier k is entry k and 1 <= minTries < maxTries.
 Result<BotsData> LoadBotsData(const std::string& path);
-
-// The "titles" object of the location file: title key -> English name. A file without one gives none.
-Result<std::map<std::string, std::string, std::less<>>> LoadLocationTitles(const std::string& path);
 
 // locations.json and bots.json under dataRoot.
 Result<BingoData> LoadBingoData(const std::string& dataRoot);

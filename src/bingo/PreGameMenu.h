@@ -20,9 +20,7 @@ class MyLoader;
 
 class PreGameMenu : public Behaviour {
   public:
-    using Titles = std::map<std::string, std::string, std::less<>>;
-
-    PreGameMenu(Scene& scene, Element& screen, const DataBase& table, const Titles& titles);
+    PreGameMenu(Scene& scene, Element& screen, const DataBase& table);
     ~PreGameMenu() override;
 
     void OnEnable() override { instance = this; }
@@ -41,7 +39,7 @@ class PreGameMenu : public Behaviour {
     void TinyAnimationelay(double time);
     void DelayStartGame(double time);
     void VisualPreparation();
-    std::string GetRealName() const;
+    std::string TitleKey() const;  // the localisation key of the location's name; empty when none
     bool EventGame() const { return eventThanksgiving || eventSpring || eventHalloween || eventChristmas; }
     // The price of a game of nr cards (1 to 4) on this screen's location.
     int Price(int nr) const;
@@ -89,7 +87,6 @@ class PreGameMenu : public Behaviour {
     // The preferences key of the count last bought here, per location (one for the events).
     std::string CardChoiceKey() const;
 
-    const Titles& titles_;
     bool bought_ = false;
     std::optional<Teleport> teleport_;
     Timers::Id countdown_ = 0;

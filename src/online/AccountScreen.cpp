@@ -1,10 +1,10 @@
 #include "online/AccountScreen.h"
 
+#include "platform/Localization.h"
 #include "platform/Scene.h"
 #include "platform/TextField.h"
 #include "settings/SoundManager.h"
 #include "shell/Ui.h"
-#include "shell/WorldTexts.h"
 
 namespace dab {
 namespace {
@@ -41,18 +41,18 @@ TextField& Field(Scene& scene, Element& window, std::string name, Rect rect, con
     box.outline = ui::kPanelLine;
     box.outlineWidth = 3;
     box.fontSize = 36;
-    return scene.Spawn<TextField>(box, WorldText(placeholderKey));
+    return scene.Spawn<TextField>(box, Localize(placeholderKey));
 }
 
 Element& Notice(Element& window, std::string name, const char* key) {
     return ui::Hidden(
-        ui::Label(window, std::move(name), {40, 470, 720, 50}, WorldText(key), 30, kErrorRed, true));
+        ui::Label(window, std::move(name), {40, 470, 720, 50}, TextKey{key}, 30, kErrorRed, true));
 }
 
 void BuildForm(Scene& scene, Element& form, LoginPlayfab& login) {
     Element& window = Window(form, {560, 170, 800, 740});
-    ui::Label(window, "title", {0, 40, 800, 70}, WorldText("UI.Account.Title"), 52, ui::kGold, true);
-    ui::Label(window, "text", {60, 120, 680, 80}, WorldText("UI.Account.Text"), 28, ui::kMuted);
+    ui::Label(window, "title", {0, 40, 800, 70}, TextKey{"UI.Account.Title"}, 52, ui::kGold, true);
+    ui::Label(window, "text", {60, 120, 680, 80}, TextKey{"UI.Account.Text"}, 28, ui::kMuted);
     TextField& email = Field(scene, window, "emailField", {60, 230, 680, 96}, "UI.Account.Email");
     email.maxLength = 100;
     email.onValueChanged = [&login](const std::string& v) { login.GetUserEmail(v); };
@@ -70,10 +70,10 @@ void BuildForm(Scene& scene, Element& form, LoginPlayfab& login) {
     login.errorUsernameUsed = &Notice(window, "errorUsernameUsed", "UI.Account.ErrorUsernameUsed");
 
     ui::Button(
-        window, "loginBut", {60, 560, 320, 110}, WorldText("UI.Account.LogIn"), ui::kGreen,
+        window, "loginBut", {60, 560, 320, 110}, TextKey{"UI.Account.LogIn"}, ui::kGreen,
         [&login] { login.OnClickLogin(); }, 40);
     Element& registerBut = ui::Button(
-        window, "butRegister", {420, 560, 320, 110}, WorldText("UI.Account.Register"), ui::kPlate,
+        window, "butRegister", {420, 560, 320, 110}, TextKey{"UI.Account.Register"}, ui::kPlate,
         [&login] { login.OnClickRegister(); }, 40);
     registerBut.outline = ui::kPanelLine;
     registerBut.interactable = false;  // until both fields were typed
@@ -94,20 +94,19 @@ LoginPlayfab& BuildAccountScreen(Scene& scene, Element& parent, bool isMainMenu,
     login.normalPlay = normalPlay;
 
     login.loginBut = &ui::Hidden(ui::Button(
-        buttons, "loginBut", {470, 640, 460, 140}, WorldText("UI.Account.LogInOrRegister"), ui::kGreen,
+        buttons, "loginBut", {470, 640, 460, 140}, TextKey{"UI.Account.LogInOrRegister"}, ui::kGreen,
         [&login] {
             SoundManager::Instance().SoundButtonClick();
             login.OpenLoginPopup();
         },
         48));
     login.guestPlay =
-        &ui::Hidden(ui::Button(buttons, "guestPlay", {990, 640, 460, 140},
-                               WorldText("UI.Account.PlayAsGuest"), ui::kPlate, std::move(play), 48));
+        &ui::Hidden(ui::Button(buttons, "guestPlay", {990, 640, 460, 140}, TextKey{"UI.Account.PlayAsGuest"},
+                               ui::kPlate, std::move(play), 48));
 
     Element& offline = Window(noInternet, {610, 340, 700, 400});
-    ui::Label(offline, "title", {0, 60, 700, 70}, WorldText("UI.Account.NoInternetTitle"), 48, ui::kGold,
-              true);
-    ui::Label(offline, "text", {50, 150, 600, 120}, WorldText("UI.Account.NoInternet"), 30, ui::kWhite);
+    ui::Label(offline, "title", {0, 60, 700, 70}, TextKey{"UI.Account.NoInternetTitle"}, 48, ui::kGold, true);
+    ui::Label(offline, "text", {50, 150, 600, 120}, TextKey{"UI.Account.NoInternet"}, 30, ui::kWhite);
     CloseButton(offline, noInternet);
     login.noInternetPop = &noInternet;
 

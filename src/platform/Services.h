@@ -16,6 +16,7 @@ class TaskQueue;
 class ImageLoader;
 class WallClock;
 class UrlOpener;
+class Localization;
 class Credentials;
 class Reachability;
 
@@ -31,6 +32,7 @@ struct Services {
     UrlOpener* urls = nullptr;             // web pages and mail links
     Credentials* credentials = nullptr;    // account secrets, never the preferences
     Reachability* reachability = nullptr;  // whether the game backend answers
+    Localization* localization = nullptr;  // none: texts show their keys
     Device device;
 };
 

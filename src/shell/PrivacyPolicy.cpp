@@ -5,12 +5,12 @@
 
 #include "platform/DataFile.h"
 #include "platform/Element.h"
+#include "platform/Localization.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
 #include "platform/Services.h"
 #include "platform/UrlOpener.h"
 #include "settings/SoundManager.h"
-#include "shell/WorldTexts.h"
 #include "state/GameConstan.h"
 
 namespace dab {
@@ -38,7 +38,7 @@ PrivacyPolicy::PrivacyPolicy(Scene& scene, Element& element, const Links& links)
 Element* PrivacyPolicy::Popup() const { return element().Child(0); }
 
 void PrivacyPolicy::Start() {
-    if (versionNr) versionNr->text = WorldText("UI.MainMenu.Version", {std::to_string(GameConstan::version)});
+    if (versionNr) SetTextKey(*versionNr, "UI.MainMenu.Version", {std::to_string(GameConstan::version)});
     OpenPrivacyPopup();
 }
 

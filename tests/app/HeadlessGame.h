@@ -15,11 +15,14 @@ namespace dab::testing {
 
 class HeadlessGame {
   public:
-    // dataRoot: the game's data files; empty for the shipped ones.
-    explicit HeadlessGame(uint64_t seed = 1, std::filesystem::path dataRoot = {})
-        : dataRoot_(std::move(dataRoot)) {
+    // device: the machine the game believes it runs on; dataRoot: the game's data files, empty for
+    // the shipped ones.
+    explicit HeadlessGame(uint64_t seed = 1, Device device = {}, std::filesystem::path dataRoot = {})
+        : device_(std::move(device)), dataRoot_(std::move(dataRoot)) {
         Open(seed);
     }
+    HeadlessGame(uint64_t seed, std::filesystem::path dataRoot)
+        : HeadlessGame(seed, Device{}, std::move(dataRoot)) {}
 
     // Ends the session and starts a new one on the same data, as a restart of the game would.
     void Restart(uint64_t seed = 2) {
@@ -42,6 +45,7 @@ class HeadlessGame {
         SessionConfig config;
         config.dataDir = dataDir_.Path();
         config.seed = seed;
+        config.device = device_;
         if (!dataRoot_.empty()) config.dataRoot = dataRoot_;
         std::string error;
         session_ = GameSession::Open(std::move(config), error);
@@ -49,6 +53,7 @@ class HeadlessGame {
     }
 
     test::TempDir dataDir_{"game"};
+    Device device_;
     std::filesystem::path dataRoot_;
     std::unique_ptr<GameSession> session_;
 };

@@ -18,6 +18,7 @@ void BingoTest::SetUp() {
     services.random = &random;
     services.audio = &audio;
     services.mainQueue = &queue;
+    services.localization = &texts;
     process_.emplace(services, [this](LogLevel, std::string_view line) { logLines.emplace_back(line); });
     GameConstan::boostersOn = true;
     GameConstan::voiceOn = true;
