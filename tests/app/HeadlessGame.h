@@ -38,6 +38,8 @@ class HeadlessGame {
     }
 
     GameSession& Session() { return *session_; }
+    // Where the wall clock of the next session (Restart) starts.
+    std::optional<ZonedTime> now = SessionConfig::kDefaultNow;
     const std::filesystem::path& DataDir() const { return dataDir_.Path(); }
 
   private:
@@ -46,6 +48,7 @@ class HeadlessGame {
         config.dataDir = dataDir_.Path();
         config.seed = seed;
         config.device = device_;
+        config.now = now;
         if (!dataRoot_.empty()) config.dataRoot = dataRoot_;
         std::string error;
         session_ = GameSession::Open(std::move(config), error);

@@ -265,7 +265,8 @@ TEST(Map, ABuildNewToThePlayerSaysWhatIsNewOnceAndNotOnTheFirstStart) {
     map.game.Run("wait 0.05");
     ASSERT_TRUE(map.Shown("mapScreen/versionUpdatePop"));
     EXPECT_FALSE(map.Text("mapScreen/versionUpdatePop/window/updateLog").empty());
-    map.game.Run("tap mapScreen/versionUpdatePop/window/okBut");
+    map.game.Run("tap mapScreen/versionUpdatePop/window/claimBut");  // the update reward's claim
+    map.game.Run("wait 1.1");
     EXPECT_FALSE(map.Shown("mapScreen/versionUpdatePop"));
     map.game.Run("scene 2");
     map.game.Run("wait 0.05");
