@@ -44,15 +44,12 @@ struct RewardsGame {
         game.Run("prefs set-int LastReward 1");
         game.Run("prefs set-string LastRewardTime " + when);
     }
-    nlohmann::json Element(const std::string& path) {
-        const auto ui = game.Run("ui " + path);
-        if (!ui.contains("elements") || ui.contains("hidden") || ui["elements"].empty()) return nullptr;
-        return ui["elements"][0];
-    }
-    bool Shown(const std::string& path) { return !Element(path).is_null(); }
-    std::string Text(const std::string& path) {
-        const auto e = Element(path);
-        return e.is_null() ? "<hidden>" : e.value("text", "");
+    nlohmann::json Element(const std::string& path) { return game.Element(path); }
+    bool Shown(const std::string& path) { return game.Shown(path); }
+    std::string Text(const std::string& path) { return game.Text(path); }
+    void OpenCupcake() {
+        Tap("rewards/CupCake");
+        game.Run("wait 0.2");
     }
     bool Tap(const std::string& path) { return game.Run("tap " + path).value("ok", false); }
     nlohmann::json State() { return game.Run("state"); }
@@ -76,8 +73,7 @@ TEST(Cupcake, AClaimGivesOneBoosterAndTheNextIsReadyAfterExactlyFourHours) {
     RewardsGame r;
     r.CalendarClaimed("2026-12-23T09:00:00Z");
     r.Map();
-    ASSERT_TRUE(r.Tap("rewards/CupCake"));
-    r.game.Run("wait 0.2");
+    r.OpenCupcake();
     EXPECT_TRUE(r.Shown(kCupcake + "readyIcon"));
     const int boosters = r.State()["GetBoostersNr"];
     ASSERT_TRUE(r.Tap(kCupcake + "claimBut"));
@@ -90,8 +86,7 @@ TEST(Cupcake, AClaimGivesOneBoosterAndTheNextIsReadyAfterExactlyFourHours) {
     EXPECT_FALSE(r.Shown(kCupcake + "skipBut"));
 
     r.ComeBack("2026-12-23T13:59:59Z");  // a second short of 4 h after the claim
-    r.Tap("rewards/CupCake");
-    r.game.Run("wait 0.2");
+    r.OpenCupcake();
     EXPECT_FALSE(r.Shown(kCupcake + "claimBut"));
     EXPECT_EQ(r.Text(kCupcake + "timer/timerTxt"), "00:00:01");
     r.game.Run("wait 1");
@@ -105,16 +100,13 @@ TEST(Cupcake, AWaitStaysFourHoursAcrossADaylightSavingChange) {
     RewardsGame r("2026-03-29T01:30:00+01:00");
     r.CalendarClaimed("2026-03-29T00:00:00Z");
     r.Map();
-    r.Tap("rewards/CupCake");
-    r.game.Run("wait 0.2");
+    r.OpenCupcake();
     ASSERT_TRUE(r.Tap(kCupcake + "claimBut"));
     r.ComeBack("2026-03-29T05:30:00+02:00");  // only three hours later
-    r.Tap("rewards/CupCake");
-    r.game.Run("wait 0.2");
+    r.OpenCupcake();
     EXPECT_EQ(r.Text(kCupcake + "timer/timerTxt"), "01:00:00");
     r.ComeBack("2026-03-29T06:30:00+02:00");
-    r.Tap("rewards/CupCake");
-    r.game.Run("wait 0.2");
+    r.OpenCupcake();
     EXPECT_TRUE(r.Shown(kCupcake + "claimBut"));
 }
 
@@ -122,21 +114,17 @@ TEST(Cupcake, AClockSetBackNeverMakesTheWaitLongerThanFourHoursAndOneSetForwardE
     RewardsGame r;
     r.CalendarClaimed("2026-12-23T09:00:00Z");
     r.Map();
-    r.Tap("rewards/CupCake");
-    r.game.Run("wait 0.2");
+    r.OpenCupcake();
     ASSERT_TRUE(r.Tap(kCupcake + "claimBut"));
     r.ComeBack("2026-12-22T10:00:00Z");  // a day back
-    r.Tap("rewards/CupCake");
-    r.game.Run("wait 0.2");
+    r.OpenCupcake();
     EXPECT_EQ(r.Text(kCupcake + "timer/timerTxt"), "04:00:00");
     r.ComeBack("2026-12-22T14:00:01Z");  // four hours after the clock went back
-    r.Tap("rewards/CupCake");
-    r.game.Run("wait 0.2");
+    r.OpenCupcake();
     EXPECT_TRUE(r.Shown(kCupcake + "claimBut"));
     ASSERT_TRUE(r.Tap(kCupcake + "claimBut"));
     r.ComeBack("2026-12-30T10:00:00Z");  // a week forward
-    r.Tap("rewards/CupCake");
-    r.game.Run("wait 0.2");
+    r.OpenCupcake();
     EXPECT_TRUE(r.Shown(kCupcake + "claimBut"));
 }
 
@@ -146,8 +134,7 @@ TEST(Cupcake, HundredCoinsEndTheWaitAndFewerLeaveItAsItIs) {
         r.CalendarClaimed("2026-12-23T09:00:00Z");
         r.Map();
         r.game.Run("prefs set-int PlayerCoins " + std::to_string(coins));
-        r.Tap("rewards/CupCake");
-        r.game.Run("wait 0.2");
+        r.OpenCupcake();
         ASSERT_TRUE(r.Tap(kCupcake + "claimBut"));
         r.Tap(kCupcake + "getNowBut");
         r.game.Run("wait 0.1");
@@ -162,8 +149,7 @@ TEST(Cupcake, AnUnreadableStoredTimeCountsAsMissing) {
     r.game.Run("prefs set-string ClaimedCupcakes 45283,5");  // a culture's decimal comma
     r.game.Run("prefs set-string reactivateClaimedCupcakesTime 45283,6");
     r.Map();
-    r.Tap("rewards/CupCake");
-    r.game.Run("wait 0.2");
+    r.OpenCupcake();
     EXPECT_TRUE(r.Shown(kCupcake + "claimBut"));
 }
 
