@@ -7,7 +7,7 @@ DAB_PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
   fonts-dejavu-core fonts-noto-color-emoji fonts-noto-core fonts-noto-cjk
   libfribidi-dev libicu-dev
-  libsqlite3-dev nlohmann-json3-dev libmimalloc-dev
+  libsqlite3-dev nlohmann-json3-dev libmimalloc-dev libpng-dev
   espeak-ng libespeak-ng-dev
   libcurl4-openssl-dev libsecret-1-dev
   libboost-dev libsodium-dev libpq-dev

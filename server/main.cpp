@@ -1,6 +1,7 @@
 // dabbleton-server: the game backend. Reads its flags, opens the storage and serves HTTP
 // until SIGTERM.
 #include <sys/resource.h>
+#include <sys/statvfs.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,8 +39,11 @@ constexpr const char* kUsage = R"(usage: dabbleton-server [options]
   --max-connections-per-address N
                             open connections from one client address (default 64)
   --session-hours N         lifetime of a session ticket (default 24)
+  --max-sessions N          live sessions per player; a new login drops the oldest (default 10)
+  --storage-quota-mb N      disk the storage may take before new user data is refused (default: none)
   --wal-limit-mb N          SQLite: bound of the write-ahead log (default 64)
   --port-file PATH          write the bound port there once listening
+  --pictures DIR            serve the PNG files of DIR read-only under /Backgrounds/ (read at start)
   --test-clock              test mode: POST /Test/SetTime from loopback sets the clock;
                             allowed only with a loopback --listen address
   --help                    this text
@@ -50,6 +54,7 @@ struct Options {
     std::string dataDir;
     std::string db;
     std::string portFile;
+    std::string pictures;
     StorageOptions storage;
     ServiceLimits limits;
     int maxHashes = 2;
@@ -132,10 +137,16 @@ Options Parse(int argc, char** argv) {
             o.http.maxConnectionsPerAddress = static_cast<int>(Number(flag, value, 1, 10000000));
         else if (flag == "--session-hours")
             o.sessionHours = Number(flag, value, 1, 24 * 365);
+        else if (flag == "--max-sessions")
+            o.storage.maxSessionsPerPlayer = static_cast<int>(Number(flag, value, 1, 100000));
+        else if (flag == "--storage-quota-mb")
+            o.limits.storageQuotaBytes = Number(flag, value, 0, 1 << 30) << 20;
         else if (flag == "--wal-limit-mb")
             o.storage.logLimitBytes = Number(flag, value, 1, 1 << 20) << 20;
         else if (flag == "--port-file")
             o.portFile = value;
+        else if (flag == "--pictures")
+            o.pictures = value;
         else
             Usage("unknown flag: " + flag);
     }
@@ -168,6 +179,23 @@ void RaiseDescriptorLimit() {
     if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
     limit.rlim_cur = limit.rlim_max;
     setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+// Why /health says "degraded": the quota reached, the disk nearly full, or the storage
+// failing requests lately.
+std::string HealthProblem(Service& service, const Api& api, const std::string& dataDir) {
+    try {
+        if (service.StorageFull()) return "storage full: the quota is reached, new user data is refused";
+    } catch (const std::exception& error) {
+        return std::string("storage failing: ") + error.what();
+    }
+    if (std::string failure = api.RecentFailure(); !failure.empty()) return "storage failing: " + failure;
+    struct statvfs disk {};
+    constexpr std::uint64_t kLowDisk = 64ull << 20;
+    if (!dataDir.empty() && statvfs(dataDir.c_str(), &disk) == 0 &&
+        static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize < kLowDisk)
+        return "disk nearly full: under 64 MiB free for " + dataDir;
+    return "";
 }
 
 std::vector<Gauge> StorageGauges(const StorageUsage& usage) {
@@ -205,7 +233,26 @@ int main(int argc, char** argv) {
         Service service(*storage, clock, hasher, limits);
         Api api(service, options.testClock ? &testClock : nullptr);
         Metrics metrics;
-        metrics.AddGauges([&storage] { return StorageGauges(storage->Usage()); });
+        StaticFiles pictures;
+        if (!options.pictures.empty()) {
+            pictures = StaticFiles(options.pictures);
+            options.http.pictures = &pictures;
+        }
+        metrics.AddGauges([&storage, &limits] {
+            std::vector<Gauge> gauges = StorageGauges(storage->Usage());
+            if (limits.storageQuotaBytes > 0) {
+                gauges.push_back(
+                    {"dabbleton_storage_quota_bytes", "The storage quota.", limits.storageQuotaBytes});
+                gauges.push_back({"dabbleton_storage_full",
+                                  "1 when the storage quota is reached: new user data is refused.",
+                                  storage->Usage().totalBytes >= limits.storageQuotaBytes});
+            }
+            return gauges;
+        });
+        std::string dataDir = options.db.rfind("sqlite:", 0) == 0 ? options.dataDir : "";
+        options.http.healthProblem = [&service, &api, dataDir] {
+            return HealthProblem(service, api, dataDir);
+        };
         HttpServer server(
             options.http, [&api](const ApiRequest& request) { return api.Handle(request); }, metrics);
 
@@ -213,6 +260,7 @@ int main(int argc, char** argv) {
                  {{"address", options.http.address},
                   {"port", server.Port()},
                   {"db", Redacted(options.db)},
+                  {"pictures", pictures.Count()},
                   {"max_connections", options.http.maxConnections},
                   {"test_clock", options.testClock}});
         if (!options.portFile.empty()) WritePortFile(options.portFile, server.Port());

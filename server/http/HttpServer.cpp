@@ -155,8 +155,14 @@ class Connection : public std::enable_shared_from_this<Connection> {
         bool keepAlive = request.keep_alive();
         unsigned version = request.version();
         std::string path(request.target());
-        if (request.method() == http::verb::get && (path == "/health" || path == "/metrics"))
-            return Send(Builtin(path), version, keepAlive);
+        bool head = request.method() == http::verb::head;
+        if ((request.method() == http::verb::get || head) && (path == "/health" || path == "/metrics"))
+            return Send(Builtin(path), version, keepAlive, head);
+        if (request.method() == http::verb::get && shared_.options.pictures &&
+            shared_.options.pictures->Serves(path))
+            return SendPicture(
+                shared_.options.pictures->Get(path, std::string(request[http::field::if_none_match])),
+                version, keepAlive);
 
         ApiRequest api = ToApiRequest(std::move(request), address_, loopback_);
         if (shared_.options.quickReadsInline && Api::IsQuickRead(api.path))
@@ -189,11 +195,18 @@ class Connection : public std::enable_shared_from_this<Connection> {
     }
 
     ApiReply Builtin(const std::string& path) {
-        if (path == "/health") return {200, R"({"status":"ok"})", "/health", false, ""};
+        if (path == "/health") {
+            std::string problem = shared_.options.healthProblem ? shared_.options.healthProblem() : "";
+            if (problem.empty()) return {200, R"({"status":"ok"})", "/health", false, ""};
+            nlohmann::json body = {{"status", "degraded"}, {"reason", problem}};
+            return {200, body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), "/health",
+                    false, ""};
+        }
         return {200, shared_.metrics.Render(), "/metrics", false, ""};
     }
 
-    void Send(ApiReply reply, unsigned version, bool keepAlive) {
+    // `headersOnly` answers HEAD: the length of the body it would have, without the body.
+    void Send(ApiReply reply, unsigned version, bool keepAlive, bool headersOnly = false) {
         double seconds = std::chrono::duration<double>(Clock::now() - started_).count();
         shared_.metrics.Record(reply.route, reply.status, seconds);
         // Both kinds of line can come in floods: rate-limited.
@@ -215,6 +228,34 @@ class Connection : public std::enable_shared_from_this<Connection> {
         response->keep_alive(keepAlive);
         response->body() = std::move(reply.body);
         response->prepare_payload();
+        if (headersOnly) response->body().clear();
+        Write(std::move(response));
+    }
+
+    // A picture, its 304 (headers only: the client's copy is current) or a 404.
+    void SendPicture(const StaticFiles::Answer& answer, unsigned version, bool keepAlive) {
+        shared_.metrics.Record("/Backgrounds", answer.status,
+                               std::chrono::duration<double>(Clock::now() - started_).count());
+        auto response = std::make_shared<http::response<http::string_body>>(
+            static_cast<http::status>(answer.status), version);
+        response->set(http::field::server, "dabbleton-server");
+        response->keep_alive(keepAlive);
+        if (answer.file) {
+            response->set(http::field::etag, answer.file->etag);
+            response->set(http::field::cache_control, "no-cache");
+        }
+        if (answer.status == 200) {
+            response->set(http::field::content_type, "image/png");
+            response->body() = answer.file->body;
+        } else if (answer.status == 404) {
+            response->set(http::field::content_type, "text/plain");
+            response->body() = "no such picture\n";
+        }
+        response->prepare_payload();
+        Write(std::move(response));
+    }
+
+    void Write(std::shared_ptr<http::response<http::string_body>> response) {
         stream_.expires_after(shared_.options.requestTimeout);
         http::async_write(stream_, *response,
                           [self = shared_from_this(), response](beast::error_code ec, std::size_t) {

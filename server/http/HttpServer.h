@@ -12,6 +12,7 @@
 #include "domain/Api.h"
 #include "http/Metrics.h"
 #include "http/Request.h"
+#include "http/StaticFiles.h"
 
 namespace dab::server {
 
@@ -26,6 +27,8 @@ struct HttpOptions {
     std::chrono::milliseconds requestTimeout{10000};
     // Answer quick reads on the socket thread (right for SQLite, whose reads take microseconds).
     bool quickReadsInline = true;
+    // The pictures served read-only under /Backgrounds/; null serves none.
+    const StaticFiles* pictures = nullptr;
     // A new connection must send its first byte within this time.
     std::chrono::milliseconds firstByteTimeout{3000};
     // Open connections in all; 0: from the descriptor limit, leaving room for the database and logs.
@@ -34,6 +37,8 @@ struct HttpOptions {
     // Threads that hash passwords, and how many such requests may wait for them.
     int hashThreads = 2;
     int hashQueue = 16;
+    // What /health reports: empty when all is well, else why the service is degraded.
+    std::function<std::string()> healthProblem;
 };
 
 // The connection cap that fits the process's descriptor limit.

@@ -9,8 +9,11 @@
 #include "platform/Log.h"
 #include "platform/OfflineBackend.h"
 #include "platform/ProcessState.h"
+#include "platform/Reachability.h"
 #include "platform/Services.h"
 #include "platform/curl/CurlBackend.h"
+#include "platform/curl/CurlImageLoader.h"
+#include "platform/curl/CurlReachability.h"
 #include "platform/sqlite/SqlitePrefs.h"
 #include "settings/LanguageInit.h"
 #include "settings/SoundManager.h"
@@ -61,12 +64,24 @@ std::unique_ptr<GameSession> GameSession::Open(SessionConfig config, std::string
 
     session->random_.Seed(config.seed);
     session->prefs_ = SqlitePrefs::Open(config.dataDir);
-    if (config.serverAddress.empty())
+    if (config.serverAddress.empty()) {
         session->backend_ = std::make_unique<OfflineBackend>(session->mainQueue_);
-    else
+        session->reachability_ = std::make_unique<NoReachability>(session->mainQueue_);
+    } else {
         session->backend_ = std::make_unique<CurlBackend>(
             session->mainQueue_,
             CurlBackendConfig{.titleId = config.titleId, .serviceAddress = config.serverAddress});
+        session->reachability_ = std::make_unique<CurlReachability>(
+            session->mainQueue_, CurlReachabilityConfig{.serviceAddress = config.serverAddress});
+    }
+    if (!config.serverAddress.empty())
+        session->images_ = std::make_unique<CurlImageLoader>(
+            session->mainQueue_,
+            ImageLoaderConfig{.cacheDir = config.imageCacheDir.empty() ? DefaultImageCacheDir()
+                                                                       : config.imageCacheDir});
+    session->credentials_ = config.credentials
+                                ? std::move(config.credentials)
+                                : std::make_unique<FileCredentials>(config.dataDir / "credentials");
     if (config.audio) {
         session->audio_ = std::move(config.audio);
     } else {
@@ -97,8 +112,12 @@ std::unique_ptr<GameSession> GameSession::Open(SessionConfig config, std::string
     services.backend = session->backend_.get();
     services.audio = session->audio_.get();
     services.mainQueue = &session->mainQueue_;
+    services.images = session->images_.get();
+    if (session->images_) services.picturesAddress = config.serverAddress + "/Backgrounds/";
     services.wallClock = session->wallClock_.get();
     services.urls = session->urlOpener_.get();
+    services.credentials = session->credentials_.get();
+    services.reachability = session->reachability_.get();
     services.device = config.device;
     services.device.uniqueId = LoadOrCreateDeviceId(config.dataDir);
     services.localization = &session->localization_;
@@ -109,6 +128,15 @@ std::unique_ptr<GameSession> GameSession::Open(SessionConfig config, std::string
     session->relocalize_ = session->localization_.OnLanguageChanged([&loop = session->loop_] {
         if (Scene* scene = loop.Current()) RelocalizeTree(scene->Root());
     });
+
+    // The achievements live as long as the session, so progress made in any scene counts.
+    session->achievements_ = std::make_unique<Achievements>(session->data_.achievements);
+    session->achievements_->Load();
+    Achievements::instance = session->achievements_.get();
+    SeasonalEvents::calendar = session->data_.events;
+    GameConstan::hooks.achievementsTracker = [](const std::string& id, float value) {
+        if (Achievements::instance) Achievements::instance->AchievementsUpdate(id, value);
+    };
 
     RegisterScenes(session->loop_, session->data_);
     // The effects volume answers its keys on every screen.

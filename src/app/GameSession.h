@@ -10,6 +10,7 @@
 
 #include "app/Scenes.h"
 #include "platform/Audio.h"
+#include "platform/Credentials.h"
 #include "platform/Device.h"
 #include "platform/FrameLoop.h"
 #include "platform/Localization.h"
@@ -21,6 +22,9 @@
 namespace dab {
 
 class Backend;
+class Reachability;
+class ImageLoader;
+class Achievements;
 class SqlitePrefs;
 class HeadlessScript;
 class ProcessState;
@@ -35,10 +39,14 @@ struct SessionConfig {
     // The game backend's address and title id; no address: offline, never logged in.
     std::string serverAddress;
     std::string titleId = "DABBLETON";
+    // The disk cache of the downloaded location pictures (used with a server address).
+    std::filesystem::path imageCacheDir;
     // Where the wall clock starts; it then moves with the loop's unscaled time. None: the OS clock.
     std::optional<ZonedTime> now = kDefaultNow;
     // Opens web pages and mail links; null: a recording opener (headless, tests).
     std::unique_ptr<UrlOpener> urlOpener;
+    // The account secrets' store; null: a 0600 file in the data directory (headless, tests).
+    std::unique_ptr<Credentials> credentials;
 
     static constexpr ZonedTime kDefaultNow{1798020000, 0};  // 2026-12-23T10:00:00Z
 };
@@ -69,6 +77,10 @@ class GameSession {
     FrameLoop loop_{mainQueue_};
     std::unique_ptr<SqlitePrefs> prefs_;
     std::unique_ptr<Backend> backend_;
+    std::unique_ptr<Reachability> reachability_;
+    std::unique_ptr<Credentials> credentials_;
+    std::unique_ptr<ImageLoader> images_;
+    std::unique_ptr<Achievements> achievements_;
     std::unique_ptr<Audio> audio_;
     RecordingAudio* recording_ = nullptr;
     std::unique_ptr<WallClock> wallClock_;

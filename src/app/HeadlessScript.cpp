@@ -1,8 +1,10 @@
 #include "app/HeadlessScript.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "platform/Localization.h"
 #include "platform/Prefs.h"
@@ -45,6 +47,7 @@ json Describe(const Element& e) {
     if (!e.text.empty()) j["text"] = e.text;
     if (!e.textKey.empty()) j["key"] = e.textKey;
     if (!e.image.empty()) j["image"] = e.image;
+    if (!e.tooltip.empty()) j["tooltip"] = e.tooltip;
     if (e.fillAmount != 1) j["fill"] = e.fillAmount;
     if (e.opacity != 1) j["opacity"] = e.opacity;
     if (e.scale != 1) j["scale"] = e.scale;
@@ -75,6 +78,7 @@ std::string HeadlessScript::Execute(const std::string& line) {
     if (command == "key") return Key(args);
     if (command == "type") return Type(args);
     if (command == "wait") return Wait(args);
+    if (command == "until") return Until(args);
     if (command == "drag") return Drag(args);
     if (command == "scroll") return Scroll(args);
     if (command == "prefs") return PrefsCommand(args);
@@ -100,6 +104,11 @@ int HeadlessScript::Run(std::istream& in, std::ostream& out) {
 }
 
 std::string HeadlessScript::Scene(const std::string& arg) {
+    if (arg.empty()) {  // which scene is running
+        const auto* current = loop_.Current();
+        if (!current) return Error("no scene loaded");
+        return Ok({{"scene", current->Number()}, {"name", current->Name()}});
+    }
     int number = 0;
     const bool known = ParseNumber(arg, number) ? loop_.LoadScene(number) : loop_.LoadScene(arg);
     if (!known) return Error("unknown scene '" + arg + "'");
@@ -198,6 +207,21 @@ std::string HeadlessScript::Wait(const std::string& seconds) {
         return Error("wait needs seconds between 0 and 10000000, got '" + seconds + "'");
     loop_.Advance(s);
     return Ok({{"time", loop_.Time()}});
+}
+
+// Answers from the network arrive in real time: frames run, each a real millisecond apart, until
+// the element shows or 10 s of real time pass.
+std::string HeadlessScript::Until(const std::string& path) {
+    if (!loop_.Current()) return Error("no scene loaded");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        Element* element = nullptr;
+        if (ShownElement(path, element).empty()) return Ok({{"time", loop_.Time()}});
+        if (std::chrono::steady_clock::now() > deadline)
+            return Error("'" + path + "' did not show within 10 s");
+        loop_.Frame(FrameLoop::kFrame);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 std::string HeadlessScript::PrefsCommand(const std::string& args) {

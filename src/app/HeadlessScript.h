@@ -35,6 +35,7 @@ class HeadlessScript {
     std::string Key(const std::string& name);
     std::string Type(const std::string& args);
     std::string Wait(const std::string& seconds);
+    std::string Until(const std::string& path);
     std::string Drag(const std::string& args);
     std::string Scroll(const std::string& args);
     // Finds a shown element of the current scene; a message saying what is wrong otherwise.

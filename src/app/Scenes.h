@@ -2,13 +2,17 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "bingo/BingoData.h"
 #include "platform/FrameLoop.h"
+#include "progression/Achievements.h"
 #include "progression/MapLayout.h"
+#include "progression/SeasonalEvents.h"
 #include "settings/MusicSets.h"
 #include "shell/PrivacyPolicy.h"
+#include "slots/SlotScenes.h"
 
 namespace dab {
 
@@ -16,7 +20,11 @@ struct GameData {
     BingoData bingo;  // the location table and the opponents
     MusicSets music;  // background track names per location, both music sets
     Links links;      // the privacy-policy and terms-of-use pages
-    MapLayout map;    // where the map's locations and chests sit
+    std::vector<AchievementData> achievements;
+    EventCalendar events;
+    MapLayout map;  // where the map's locations and chests sit
+    // The slot machines and the lobby's choice, which the scenes change while the data stays const.
+    std::unique_ptr<SlotsPlay> slots = std::make_unique<SlotsPlay>();
 };
 
 // Reads and checks every data file under root; returns the first error ("file: entry: field"),

@@ -11,6 +11,7 @@
 #include "platform/sdl/SdlUrlOpener.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl_audio/SdlAudio.h"
+#include "platform/secret/SecretCredentials.h"
 #include "platform/sqlite/SqlitePrefs.h"
 #include "slots/SlotSimulation.h"
 
@@ -47,6 +48,7 @@ int RunGame(const Options& options) {
     config.now = options.now;
     if (options.headless && !config.now) config.now = SystemWallClock().Now();
     if (!options.headless) config.urlOpener = std::make_unique<SdlUrlOpener>();
+    if (!options.headless) config.credentials = std::make_unique<SecretCredentials>(options.dataDir);
 
     std::string error;
     auto session = GameSession::Open(std::move(config), error);
@@ -71,6 +73,7 @@ int RunGame(const Options& options) {
     window.frames = options.frames;
     window.screenshotPath = options.screenshotPath;
     window.softwareRenderer = options.softwareRenderer;
+    window.pictureRoot = options.dataRoot.string();
     if (options.frames > 0) window.fixedDt = FrameLoop::kFrame;  // the same picture every run
     window.onQuit = [&session] { session->Prefs().Save(); };
     return RunWindow(session->Loop(), window);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bingo/MyAi.h"
+#include "platform/Result.h"
 #include "state/Datas.h"
 
 namespace dab {
@@ -19,19 +20,11 @@ struct BingoData {
     BotsData bots;
 };
 
-template <class T>
-struct Loaded {
-    T value;
-    // Empty on success; otherwise one line naming the file, the entry and the field.
-    std::string error;
-    bool ok() const { return error.empty(); }
-};
-
 // {"bots": [5 x {"tier", "minTries", "maxTries"}], "possibleNames": [137 strings],
 // "possibleNamesAdditions": [124 strings]}; tier k is entry k and 1 <= minTries < maxTries.
-Loaded<BotsData> LoadBotsData(const std::string& path);
+Result<BotsData> LoadBotsData(const std::string& path);
 
 // locations.json and bots.json under dataRoot.
-Loaded<BingoData> LoadBingoData(const std::string& dataRoot);
+Result<BingoData> LoadBingoData(const std::string& dataRoot);
 
 }  // namespace dab

@@ -8,6 +8,7 @@
 #include "bingo/PreGameMenu.h"
 #include "bingo/Ticket.h"
 #include "bingo/Tutorial.h"
+#include "online/MyLoader.h"
 #include "platform/FrameLoop.h"
 #include "progression/FinishPopup.h"
 #include "progression/LevelupPopup.h"
@@ -85,6 +86,10 @@ void BingoScene::Build() {
     preGameMenu->canvas = &root;
     BuildSetup(screen);
     BuildPopups();
+    // Over everything: the picture download's popup and the no-internet notice.
+    MyLoader& loader = Spawn<MyLoader>(root.Add("myLoader", {0, 0, 1920, 1080}));
+    loader.imageReplaced = &bg;
+    preGameMenu->myLoader = &loader;
 }
 
 void BingoScene::BuildSetup(Element& screen) {
@@ -110,10 +115,10 @@ void BingoScene::BuildSetup(Element& screen) {
     menu.mapProgressText = &ui::Label(barBg, "mapProgressText", {0, 0, 500, 36}, "", 24, ui::kWhite, true);
 
     ui::Label(panel, "chooseLabel", {0, 280, 800, 50}, TextKey{"UI.Tag.ChooseCards"}, 34, ui::kMuted);
-    ui::Button(
+    menu.minusBut = &ui::Button(
         panel, "NewMinusCards", {150, 346, 100, 100}, "−", ui::kPink, [&menu] { menu.NewMinusCards(); }, 64);
     menu.textNrCards = &ui::Label(panel, "textNrCards", {260, 346, 280, 100}, "", 50, ui::kWhite, true);
-    ui::Button(
+    menu.plusBut = &ui::Button(
         panel, "NewPlusCards", {550, 346, 100, 100}, "+", ui::kPink, [&menu] { menu.NewPlusCards(); }, 64);
     // Four little cards; the highlight of n cards lights the n-th.
     Element& choices = panel.Add("cardsSelections", {254, 470, 292, 68});
@@ -123,6 +128,8 @@ void BingoScene::BuildSetup(Element& screen) {
         card.text = std::to_string(n);
         card.fontSize = 30;
         card.bold = true;
+        card.onClick = [&menu, n] { menu.ChooseCards(n); };
+        menu.cardChoices[n - 1] = &card;
         Element& highlight =
             ui::Panel(card, std::to_string(n), {-4, -4, 72, 76}, Color{255, 255, 255, 235}, 14);
         highlight.outline = ui::kGold;
@@ -143,8 +150,9 @@ void BingoScene::BuildSetup(Element& screen) {
 
     Element& bottom = screen.Add("bottomBar", {0, 988, kDesignWidth, 92});
     menu.bottomBar = &bottom;
-    menu.slotsBut = &Hidden(
-        ui::Button(bottom, "slotsBut", {1660, 8, 230, 72}, TextKey{"UI.Tag.Slots"}, ui::kPink, {}, 34));
+    menu.slotsBut = &Hidden(ui::Button(
+        bottom, "slotsBut", {1660, 8, 230, 72}, TextKey{"UI.Tag.Slots"}, ui::kPink,
+        [&menu] { menu.GoToSlots(); }, 34));
     // Hooks of the card-layout setting, the account button and the leaderboard panel, whose
     // screens come with their own features.
     menu.butMultipleCardsDisplaySetting = &bottom.Add("butMultipleCardsDisplaySetting");
@@ -216,6 +224,8 @@ void BingoScene::BuildBoosters(Element& board, Element& overlay) {
     Element& button = board.Add("boosterBut", {262, 930, 180, 114});
     BoosterBut& booster = Spawn<BoosterBut>(button, *brain, flights);
     booster.tutorial = &Spawn<Tutorial>(overlay.Add("tutorial", kFullScreen));
+    Brain* b = brain;
+    booster.tutorial->gameFinishing = [b] { return b->Finishing(); };
     brain->boosterBut = &booster;
 }
 

@@ -150,19 +150,18 @@ void BoosterBut::BoosterReady() {
     symbol->image = symbolsImgs[curBoosterId];
     symbol->SetVisible(true);
     Prefs& prefs = *Platform().prefs;
-    if (!prefs.HasKey("TutorialBooster")) {
-        if (tutorial) tutorial->ShowPanel(1);
+    // A tip the player could not see (the game is finishing) waits for the next game.
+    if (!prefs.HasKey("TutorialBooster") && (!tutorial || tutorial->ShowPanel(1)))
         prefs.SetInt("TutorialBooster", 1);
-    }
     if (GameConstan::buildType == BuildType::Mac && !prefs.HasKey("SpacebarUsed"))
         spacebarInfo->SetVisible(true);
 }
 
 void BoosterBut::ClickedBooster() {
     // The count reaches 3 a fill step before the kind is drawn; a press in that gap would fire the
-    // previous kind (or none) and spend a booster on it. Once the results are up the game is over:
-    // a booster fired then would be lost.
-    if (!Ready() || !kindDrawn_ || brain.ResultsShown()) return;
+    // previous kind (or none) and spend a booster on it. Once the game is finishing nothing more
+    // can be won: a booster fired then would be lost.
+    if (!Ready() || !kindDrawn_ || brain.Finishing() || brain.ResultsShown()) return;
     GameConstan::AddBoosterNr(-1);
     for (Ticket* ticket : brain.tickets)
         if (ticket->element().Shown() && ticket->tState != TState::Finished)

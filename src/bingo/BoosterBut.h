@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "bingo/BoosterKinds.h"
 #include "platform/Behaviour.h"
 #include "platform/Element.h"
 #include "platform/Pool.h"
+#include "state/BoosterKinds.h"
 
 namespace dab {
 

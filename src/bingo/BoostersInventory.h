@@ -2,7 +2,10 @@
 // the player state whenever a count changes while the game runs.
 #pragma once
 
+#include <array>
+
 #include "platform/Behaviour.h"
+#include "state/BoosterKinds.h"
 
 namespace dab {
 
@@ -27,6 +30,14 @@ class BoostersInventory : public Behaviour {
     Element* doubleXp = nullptr;
     Element* daub1Pref = nullptr;
     Element* treasurePref = nullptr;
+
+  private:
+    // Each kind's chip: its element name and the count field it fills, in the order of kOwnedKinds.
+    struct Chip {
+        const char* name;
+        Element** count;
+    };
+    std::array<Chip, kOwnedKinds.size()> Chips();
 };
 
 }  // namespace dab

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "online/MyLoader.h"
 #include "platform/Localization.h"
 #include "platform/Prefs.h"
 #include "platform/ProcessState.h"
@@ -19,6 +20,15 @@ constexpr double kStartGameDelay = 3.5;
 constexpr int kSlotsCoins = 10001;
 constexpr int kSlotsTickets = 4;
 constexpr int kMapScene = 2;
+constexpr int kSlotIntroScene = 6;  // the slot mini-game's intro, then its lobby
+constexpr float kDisabledOpacity = 0.35f;
+
+// A control that cannot act now looks it.
+void SetUsable(Element* control, bool usable) {
+    if (!control) return;
+    control->interactable = usable;
+    control->opacity = usable ? 1 : kDisabledOpacity;
+}
 
 }  // namespace
 
@@ -49,7 +59,9 @@ int PreGameMenu::Price(int nr) const {
 void PreGameMenu::Start() {
     GameConstan::CheckIfTablet(false);
     if (!EventGame() && bg) bg->image = "Backgrounds/bg" + std::to_string(GameConstan::openedLocation);
+    if (!EventGame() && myLoader) myLoader->StartNewDownload(GameConstan::openedLocation, 1);
     GameConstan::ResetGameTemporaries();
+    tempCardNr = std::clamp(Platform().prefs->GetInt(CardChoiceKey(), tempCardNr), 1, kMaxCards);
     CheckShowSlots();
     PrintTitles();
     CheckShowMultipleCardsSetting();
@@ -92,6 +104,11 @@ void PreGameMenu::CheckShowMultipleCardsSetting() {
     butMultipleCardsDisplaySetting->SetVisible(shown);
 }
 
+std::string PreGameMenu::CardChoiceKey() const {
+    return EventGame() ? std::string("CardChoiceEvent")
+                       : "CardChoice_" + std::to_string(GameConstan::openedLocation);
+}
+
 void PreGameMenu::VisualPreparation() {
     if (textNrCards) SetTextKey(*textNrCards, Counted("UI.Tag.CardsCount", tempCardNr));
     if (priceNrCards) priceNrCards->text = std::to_string(Price(tempCardNr));
@@ -99,15 +116,19 @@ void PreGameMenu::VisualPreparation() {
     for (Element* highlight : cardsSelections)
         if (highlight) highlight->SetVisible(false);
     if (Element* chosen = cardsSelections[tempCardNr]) chosen->SetVisible(true);
+    // Once paid for, the count is the one dealt: the controls no longer change it.
+    SetUsable(minusBut, !bought_ && tempCardNr > 1);
+    SetUsable(plusBut, !bought_ && tempCardNr < kMaxCards);
+    for (Element* choice : cardChoices) SetUsable(choice, !bought_);
 }
 
-void PreGameMenu::NewPlusCards() {
-    tempCardNr = std::min(tempCardNr + 1, kMaxCards);
-    VisualPreparation();
-}
+void PreGameMenu::NewPlusCards() { ChooseCards(tempCardNr + 1); }
 
-void PreGameMenu::NewMinusCards() {
-    tempCardNr = std::max(tempCardNr - 1, 1);
+void PreGameMenu::NewMinusCards() { ChooseCards(tempCardNr - 1); }
+
+void PreGameMenu::ChooseCards(int nr) {
+    if (bought_) return;
+    tempCardNr = std::clamp(nr, 1, kMaxCards);
     VisualPreparation();
 }
 
@@ -123,7 +144,9 @@ void PreGameMenu::SelectNrTickets(int nr) {
     if (GameConstan::GetGem() < price) return;
     bought_ = true;
     GameConstan::AddGem(-price);
-    if (gemsTxt) gemsTxt->text = std::to_string(GameConstan::GetGem());
+    tempCardNr = nr;
+    prefs.SetInt(CardChoiceKey(), nr);
+    VisualPreparation();
     if (playBut) playBut->interactable = false;
     if (butMultipleCardsDisplaySetting) butMultipleCardsDisplaySetting->SetVisible(false);
     if (slotsBut) slotsBut->SetVisible(false);
@@ -159,11 +182,15 @@ void PreGameMenu::DelayStartGame(double time) {
     });
 }
 
-void PreGameMenu::GoToMapScreen() {
+void PreGameMenu::GoToMapScreen() { LoadSceneByButton(kMapScene); }
+
+void PreGameMenu::GoToSlots() { LoadSceneByButton(kSlotIntroScene); }
+
+void PreGameMenu::LoadSceneByButton(int sceneNumber) {
     if (teleport_ && teleport_->Loading()) return;
     SoundManager::Instance().SoundButtonClick();
     teleport_.emplace(scene(), canvas);
-    teleport_->LoadScene(kMapScene);
+    teleport_->LoadScene(sceneNumber);
 }
 
 }  // namespace dab

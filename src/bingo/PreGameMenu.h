@@ -16,6 +16,8 @@
 
 namespace dab {
 
+class MyLoader;
+
 class PreGameMenu : public Behaviour {
   public:
     PreGameMenu(Scene& scene, Element& screen, const DataBase& table);
@@ -26,9 +28,13 @@ class PreGameMenu : public Behaviour {
 
     void NewPlusCards();
     void NewMinusCards();
+    // The count chosen directly (a card chip), kept within one to four; nothing once paid.
+    void ChooseCards(int nr);
     void NewPlayBut();
     void SelectNrTickets(int nr);
     void GoToMapScreen();
+    // The slot button: the slot mini-game's intro.
+    void GoToSlots();
     void StartsInNumberChange();
     void TinyAnimationelay(double time);
     void DelayStartGame(double time);
@@ -48,6 +54,9 @@ class PreGameMenu : public Behaviour {
     Element* priceNrCards = nullptr;
     Element* gemsTxt = nullptr;
     std::array<Element*, 5> cardsSelections{};  // by card count 1 to 4
+    std::array<Element*, 4> cardChoices{};      // the chips that choose 1 to 4 cards
+    Element* plusBut = nullptr;
+    Element* minusBut = nullptr;
     Element* startsIn = nullptr;
     Element* actualBingo = nullptr;
     std::vector<Element*> hideWhenStart;
@@ -57,6 +66,7 @@ class PreGameMenu : public Behaviour {
     Element* bottomBar = nullptr;
     Element* topBar = nullptr;
     Element* bg = nullptr;
+    MyLoader* myLoader = nullptr;  // fetches the location's remote picture into bg
     Element* slotsBut = nullptr;
     Element* butMultipleCardsDisplaySetting = nullptr;
     Element* playBut = nullptr;
@@ -70,9 +80,12 @@ class PreGameMenu : public Behaviour {
 
   private:
     void CheckShowSlots();
+    void LoadSceneByButton(int sceneNumber);
     void PrintTitles();
     void CheckShowMultipleCardsSetting();
     const Datas* Record() const;
+    // The preferences key of the count last bought here, per location (one for the events).
+    std::string CardChoiceKey() const;
 
     bool bought_ = false;
     std::optional<Teleport> teleport_;

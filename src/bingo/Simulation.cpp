@@ -123,6 +123,9 @@ SimulationStats SimulateGames(const BingoData& data, int games, int difficulty, 
     const ProcessState process(services, [&errors](LogLevel level, std::string_view line) {
         if (level == LogLevel::Error && errors.size() < 5) errors.emplace_back(line);
     });
+    // The simulated player has seen the tutorials; an open panel would stand the clock still.
+    prefs.SetInt("TutorialStarted", 1);
+    prefs.SetInt("TutorialBooster", 1);
     GameConstan::boostersOn = boosters;  // on by default, as in the game; this player never fires one
     FrameLoop loop(queue);
     BingoSceneOptions options;
@@ -167,7 +170,7 @@ int RunSimulation(int games, std::optional<int> difficulty, int cards, uint64_t 
         return std::fprintf(stderr, "simulate: --cards must be 1 to 4, not %d\n", cards), 2;
     if (difficulty && (*difficulty < 0 || *difficulty > 5))
         return std::fprintf(stderr, "simulate: --difficulty must be 0 to 5, not %d\n", *difficulty), 2;
-    Loaded<BingoData> data = LoadBingoData(dataRoot.empty() ? DAB_DATA_ROOT : dataRoot);
+    Result<BingoData> data = LoadBingoData(dataRoot.empty() ? DAB_DATA_ROOT : dataRoot);
     if (!data.ok()) return std::fprintf(stderr, "simulate: %s\n", data.error.c_str()), 2;
     std::vector<int> difficulties;
     if (difficulty)

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "bingo/BoosterBut.h"
-#include "bingo/BoosterKinds.h"
 #include "bingo/Brain.h"
 #include "bingo/ExtraSkins.h"
 #include "platform/Prefs.h"
@@ -12,8 +11,10 @@
 #include "platform/Scene.h"
 #include "platform/Services.h"
 #include "platform/Tweens.h"
+#include "progression/SeasonalEvents.h"
 #include "settings/SoundManager.h"
 #include "shell/Ui.h"
+#include "state/BoosterKinds.h"
 #include "state/GameConstan.h"
 #include "state/ListOfAvatars.h"
 
@@ -472,9 +473,9 @@ void Ticket::RunItemEffect(int cell) {
             ActualBingo();
             break;
         case item::kEvent:
-            if (brain.EventGame()) {
-                Prefs& prefs = *Platform().prefs;
-                prefs.SetInt("TotalEventBingos", prefs.GetInt("TotalEventBingos") + 1);
+            if (const auto event = SeasonalEvents::FromFlags(brain.eventThanksgiving, brain.eventHalloween,
+                                                             brain.eventChristmas, brain.eventSpring)) {
+                SeasonalEvents::AddPoint(*event, SeasonalEvents::CurrentSeason(*event));
                 Element& image = EventImage(cell);
                 image.image = eventBonusItems.symbolsImgs[1];
                 image.SetVisible(true);

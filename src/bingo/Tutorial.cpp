@@ -1,8 +1,10 @@
 #include "bingo/Tutorial.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/Element.h"
+#include "platform/FrameLoop.h"
 #include "platform/Prefs.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
@@ -17,7 +19,7 @@ constexpr Color kBubble{60, 34, 130, 245};
 
 // A speech bubble with a title, a text, an OK button and, when pointing, an arrow under it.
 Element& Bubble(Element& holder, int nr, Rect rect, const std::string& titleKey, const std::string& textKey,
-                bool arrow) {
+                bool arrow, std::function<void()> close) {
     Element& panel = ui::Panel(holder, std::to_string(nr), rect, kBubble, 36);
     panel.outline = ui::kGold;
     panel.outlineWidth = 4;
@@ -27,12 +29,13 @@ Element& Bubble(Element& holder, int nr, Rect rect, const std::string& titleKey,
     body.align = Align::Center;
     ui::Button(
         panel, "ok", {rect.w / 2 - 110, rect.h - 100, 220, 76}, TextKey{"UI.Tag.Ok"}, ui::kGreen,
-        [&panel] {
-            panel.SetVisible(false);
+        [close = std::move(close)] {
+            close();
             SoundManager::Instance().SoundButtonClosed();
         },
         38);
     if (arrow) ui::Label(panel, "arrow", {rect.w * 0.2f - 30, rect.h - 14, 60, 60}, "▼", 56, ui::kGold, true);
+    panel.blocksClicks = true;
     panel.SetVisible(false);
     return panel;
 }
@@ -41,9 +44,9 @@ Element& Bubble(Element& holder, int nr, Rect rect, const std::string& titleKey,
 
 Tutorial::Tutorial(Scene& scene, Element& holder) : Behaviour(scene, holder) {
     tuts[0] = &Bubble(holder, 0, {700, 300, 980, 440}, "UI.Tutorial.HowToPlayTitle", "UI.Tutorial.HowToPlay",
-                      false);
-    tuts[1] =
-        &Bubble(holder, 1, {170, 560, 640, 360}, "UI.Tutorial.BoosterTitle", "UI.Tutorial.Booster", true);
+                      false, [this] { ClosePanel(0); });
+    tuts[1] = &Bubble(holder, 1, {170, 560, 640, 360}, "UI.Tutorial.BoosterTitle", "UI.Tutorial.Booster",
+                      true, [this] { ClosePanel(1); });
 }
 
 void Tutorial::Start() {
@@ -53,15 +56,44 @@ void Tutorial::Start() {
     prefs.SetInt("TutorialStarted", 1);
 }
 
-void Tutorial::ShowPanel(int i) {
-    if (i < 0 || i >= static_cast<int>(tuts.size()) || !tuts[i]) return;
+void Tutorial::OnDisable() {
+    // A scene change with a panel open must not leave the next scene frozen.
+    ResumeTime();
+}
+
+bool Tutorial::ShowPanel(int i) {
+    if (i < 0 || i >= static_cast<int>(tuts.size()) || !tuts[i]) return false;
+    if (gameFinishing && gameFinishing()) return false;
     Element& panel = *tuts[i];
+    if (!holding_) {
+        heldTimeScale_ = scene().Loop().timeScale;
+        holding_ = true;
+    }
+    scene().Loop().timeScale = 0;
     panel.SetVisible(true);
     panel.scale = 0;
     TweenOptions open;
     open.unscaled = true;
     scene().tweens.ScaleTo(panel, 1, 0.2, Ease::OutBack, open);
     SoundManager::Instance().SoundButtonClick();
+    return true;
+}
+
+void Tutorial::ClosePanel(int i) {
+    if (i < 0 || i >= static_cast<int>(tuts.size()) || !tuts[i]) return;
+    tuts[i]->SetVisible(false);
+    if (!AnyOpen()) ResumeTime();
+}
+
+bool Tutorial::AnyOpen() const {
+    return std::any_of(tuts.begin(), tuts.end(),
+                       [](const Element* panel) { return panel && panel->Visible(); });
+}
+
+void Tutorial::ResumeTime() {
+    if (!holding_) return;
+    holding_ = false;
+    scene().Loop().timeScale = heldTimeScale_;
 }
 
 }  // namespace dab

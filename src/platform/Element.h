@@ -62,6 +62,7 @@ class Element {
     Color textColor;
     Align align = Align::Center;
     bool bold = false;
+    std::string tooltip;  // shown by the pointer resting on the element
 
     float opacity = 1;      // multiplies down the tree
     float scale = 1;        // around the rectangle's centre, multiplies down the tree

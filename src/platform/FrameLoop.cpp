@@ -112,13 +112,16 @@ void FrameLoop::Frame(double realDt) {
     ++frames_;
 }
 
+bool FrameLoop::Busy() const {
+    return !current_ || pending_ || async_ || !input_.empty() || !mainQueue_.Empty() ||
+           current_->NeedsFrames();
+}
+
 void FrameLoop::Advance(double seconds) {
     double left = seconds;
     while (left > 1e-9) {
-        const bool busy = !current_ || pending_ || async_ || !input_.empty() || !mainQueue_.Empty() ||
-                          current_->NeedsFrames();
         double step = kFrame;
-        if (!busy) {
+        if (!Busy()) {
             const auto next = current_->NextTimerIn(timeScale);
             // A hair past the due time, so rounding in the time scale never leaves it just short.
             step = next ? *next + 1e-7 : left;

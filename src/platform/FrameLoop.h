@@ -82,6 +82,11 @@ class FrameLoop {
     // frame, and straight from timer to timer while nothing does.
     void Advance(double seconds);
 
+    // Something runs per frame: a load, input, queued tasks, tweens or objects that update. When
+    // nothing does, only the scene's next timer (Scene::NextTimerIn) can change anything, so the
+    // virtual clock jumps to it and the window sleeps until it.
+    bool Busy() const;
+
     // The click reaches the topmost shown, interactable element under the point with a handler;
     // an element with blocksClicks stops it. Returns the element that took it.
     Element* ClickAt(Vec2 at);

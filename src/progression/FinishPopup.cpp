@@ -8,6 +8,7 @@
 #include "platform/Prefs.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
+#include "progression/SeasonalEvents.h"
 #include "settings/SoundManager.h"
 #include "shell/NumberCounter.h"
 #include "shell/Ui.h"
@@ -517,15 +518,14 @@ void FinishPopup::PrepareOwnedCollectibles() {
 }
 
 void FinishPopup::ProgressUpdate() {
-    const auto showScore = [this](int goal) {
+    // The points of this event and season only, against its goal.
+    if (const auto event = SeasonalEvents::FromFlags(outcome_.eventThanksgiving, outcome_.eventHalloween,
+                                                     outcome_.eventChristmas, outcome_.eventSpring)) {
         eventScore->text =
-            std::to_string(Platform().prefs->GetInt("TotalEventBingos")) + " / " + std::to_string(goal);
+            std::to_string(SeasonalEvents::Points(*event, SeasonalEvents::CurrentSeason(*event))) + " / " +
+            std::to_string(SeasonalEvents::Goal(*event));
         eventScore->SetVisible(true);
-    };
-    if (outcome_.eventThanksgiving) showScore(GameConstan::eventThanksgivingGoal);
-    if (outcome_.eventHalloween) showScore(GameConstan::eventHalloweenGoal);
-    if (outcome_.eventSpring) showScore(GameConstan::eventSpringGoal);
-    if (outcome_.eventChristmas) showScore(GameConstan::eventChristmasGoal);
+    }
     if (!ChristmasGame()) UpdateProgressBar(true, 0);
 }
 

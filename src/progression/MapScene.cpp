@@ -1,5 +1,6 @@
 #include "progression/MapScene.h"
 
+#include "progression/AchievementsWindow.h"
 #include "progression/MapScreen.h"
 #include "progression/Topbar.h"
 #include "settings/BackgroudMusic.h"
@@ -14,6 +15,8 @@ void MapScene::Build() {
     // The top bar comes after the map, so it stays over the scrolled map and its popups.
     Spawn<MapScreen>(root.Add("mapScreen", kFullScreen), dataBase_, layout_);
     Spawn<Topbar>(root.Add("topBar", Rect{0, 0, kDesignWidth, 140}));
+    if (Achievements::instance)
+        Spawn<AchievementsWindow>(root.Add("achievements", kFullScreen), *Achievements::instance);
     auto& music = Spawn<BackgroudMusic>(root.Add("music"), music_);
     music.map = true;
 }

@@ -13,6 +13,7 @@
 #include "progression/MyMapChestBox.h"
 #include "settings/SoundManager.h"
 #include "shell/Ui.h"
+#include "state/BoosterKinds.h"
 #include "state/GameConstan.h"
 
 namespace dab {
@@ -22,22 +23,10 @@ const ProcessWide kMapScreenInstance(MapScreen::instance);
 
 namespace {
 
-struct BoosterKind {
-    const char* name;  // element name: the key of the count it shows
-    const char* icon;
-    const char* label;  // text key
-    int (*count)();
-};
-
-constexpr std::array<BoosterKind, 7> kBoosterKinds = {{
-    {"BoosterTreasure", "emoji:🎁", "UI.Booster.Treasure", &GameConstan::GetBoosterTreasure},
-    {"BoosterDoubleXP", "emoji:⭐", "UI.Booster.DoubleXP", &GameConstan::GetBoosterDoubleXP},
-    {"BoosterDoubleCoins", "emoji:💰", "UI.Booster.DoubleCoins", &GameConstan::GetBoosterDoubleCoins},
-    {"BoosterSingleDaub", "emoji:🎯", "UI.Booster.SingleDaub", &GameConstan::GetBoosterSingleDaub},
-    {"BoosterDoubleDaub", "emoji:✌️", "UI.Booster.DoubleDaub", &GameConstan::GetBoosterDoubleDaub},
-    {"BoosterTripleDaub", "emoji:🔱", "UI.Booster.TripleDaub", &GameConstan::GetBoosterTripleDaub},
-    {"BoosterInstantWin", "emoji:⚡", "UI.Booster.InstantWin", &GameConstan::GetBoosterInstantWin},
-}};
+// Element names of the tiles: the keys of the counts they show, in the order of kOwnedKinds.
+constexpr std::array<const char*, kOwnedKinds.size()> kBoosterTiles = {
+    "BoosterTreasure",   "BoosterDoubleXP",   "BoosterDoubleCoins", "BoosterSingleDaub",
+    "BoosterDoubleDaub", "BoosterTripleDaub", "BoosterInstantWin"};
 
 constexpr float kButton = 150;  // a location button's side
 constexpr Color kLockedTint{110, 104, 128, 255};
@@ -74,6 +63,7 @@ void MapScreen::Build() {
     ui::Icon(boosters, "icon", {14, 10, 70, 70}, "emoji:🚀");
     BuildBoostersPopup();
     BuildChestPopups();
+    BuildVersionUpdatePopup();
 
     Element& card = ui::Hidden(element().Add("popupLocationSelector", kFullScreen));
     popupLocationSelector = &scene().Spawn<LocationSelector>(card, dataBase_, true);
@@ -173,13 +163,13 @@ void MapScreen::BuildBoostersPopup() {
 
     constexpr float kTile = 180, kGap = 12;
     const float left = (1400 - (kTile * 7 + kGap * 6)) / 2;
-    for (size_t i = 0; i < kBoosterKinds.size(); ++i) {
-        const BoosterKind& kind = kBoosterKinds[i];
+    for (size_t i = 0; i < kOwnedKinds.size(); ++i) {
+        const int kind = kOwnedKinds[i];
         Element& tile =
-            ui::Panel(panel, kind.name, {left + i * (kTile + kGap), 130, kTile, 260}, ui::kPlate, 28);
-        ui::Icon(tile, "icon", {40, 20, 100, 100}, kind.icon);
+            ui::Panel(panel, kBoosterTiles[i], {left + i * (kTile + kGap), 130, kTile, 260}, ui::kPlate, 28);
+        ui::Icon(tile, "icon", {40, 20, 100, 100}, BoosterIcons()[kind]);
         boosterCounts_[i] = &ui::Label(tile, "count", {0, 128, kTile, 64}, "", 48, ui::kGold, true);
-        ui::Label(tile, "label", {0, 196, kTile, 44}, TextKey{kind.label}, 24, ui::kMuted);
+        ui::Label(tile, "label", {0, 196, kTile, 44}, TextKey{BoosterNameKey(kind)}, 24, ui::kMuted);
     }
     constexpr std::array<std::pair<const char*, const char*>, 3> kTotals = {
         {{"totalBingos", "emoji:🏆"}, {"totalStars", "emoji:⭐"}, {"totalTickets", "emoji:🎟️"}}};
@@ -230,6 +220,21 @@ void MapScreen::BuildChestPopups() {
     }
 }
 
+void MapScreen::BuildVersionUpdatePopup() {
+    versionUpdatePop = &ui::Hidden(element().Add("versionUpdatePop", {0, 0, 1920, 1080}));
+    Element& window = PopupWindow(*versionUpdatePop, {560, 300, 800, 480}, "closeBut");
+    ui::Label(window, "title", {0, 30, 800, 70}, TextKey{"UI.Map.WhatsNew"}, 52, ui::kGold, true);
+    ui::Label(window, "updateLog", {60, 120, 680, 200}, GameConstan::updateLog, 32, ui::kWhite);
+    ui::Button(
+        window, "okBut", {250, 350, 300, 96}, TextKey{"UI.Map.Ok"}, ui::kGreen,
+        [this] {
+            SoundManager::Instance().SoundButtonClick();
+            versionUpdatePop->SetVisible(false);
+            SyncScrollLock();
+        },
+        44);
+}
+
 void MapScreen::OnEnable() {
     instance = this;
     GameConstan::hooks.mapScreenLoad = [this] { LoadStuff(); };
@@ -255,7 +260,14 @@ void MapScreen::LoadStuff() {
     Redraw();
 }
 
-bool MapScreen::CheckVersion() { return GameConstan::CheckVersion(); }
+bool MapScreen::CheckVersion() {
+    const bool newer = GameConstan::CheckVersion();
+    if (newer && !GameConstan::updateLog.empty()) {
+        versionUpdatePop->SetVisible(true);
+        SyncScrollLock();
+    }
+    return newer;
+}
 
 int MapScreen::LatestLocation() const {
     const int last = static_cast<int>(locations.size()) - 1;
@@ -327,13 +339,14 @@ void MapScreen::LoadScene(int number) {
 
 void MapScreen::SyncScrollLock() {
     const bool covered = popupLocationSelector->element().Visible() || boostersPopup->Visible() ||
-                         chestPopup->Visible() || chestNotReadyPopup->Visible();
+                         chestPopup->Visible() || chestNotReadyPopup->Visible() ||
+                         versionUpdatePop->Visible();
     stageScrollRect->element().interactable = !covered;
 }
 
 void MapScreen::Redraw() {
-    for (size_t i = 0; i < kBoosterKinds.size(); ++i)
-        boosterCounts_[i]->text = std::to_string(kBoosterKinds[i].count());
+    for (size_t i = 0; i < kOwnedKinds.size(); ++i)
+        boosterCounts_[i]->text = std::to_string(OwnedBoosters(kOwnedKinds[i]));
     SetTextKey(*totals_[0], "UI.Map.Bingos", {std::to_string(GameConstan::totalBingos)});
     SetTextKey(*totals_[1], "UI.Map.Stars", {std::to_string(GameConstan::totalStars)});
     SetTextKey(*totals_[2], "UI.Map.Cards", {std::to_string(GameConstan::totalTickets)});

@@ -58,6 +58,7 @@ class MapScreen : public Behaviour {
     Element* boostersPopup = nullptr;
     Element* chestPopup = nullptr;
     Element* chestNotReadyPopup = nullptr;
+    Element* versionUpdatePop = nullptr;  // what's new, when this build is new to the player
 
   private:
     void Build();
@@ -66,6 +67,7 @@ class MapScreen : public Behaviour {
     void BuildChests(Element& content);
     void BuildBoostersPopup();
     void BuildChestPopups();
+    void BuildVersionUpdatePopup();
     void Redraw();
     void LoadScene(int number);
     // Keys and drags reach the map only while no popup covers it.

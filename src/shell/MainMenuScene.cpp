@@ -11,9 +11,10 @@ void MainMenuScene::Build() {
     ui::Icon(root, "logoBall", {880, 170, 160, 160}, "emoji:🎱");
     ui::Label(root, "title", {0, 350, kDesignWidth, 140}, TextKey{"UI.MainMenu.Title"}, 120, ui::kGold, true);
     ui::Label(root, "tagline", {0, 490, kDesignWidth, 60}, TextKey{"UI.MainMenu.Tagline"}, 40, ui::kMuted);
-    ui::Button(
+    Element& playBut = ui::Button(
         root, "playBut", {720, 640, 480, 140}, TextKey{"UI.MainMenu.Play"}, ui::kGreen,
         [this] { Continue(); }, 64);
+    if (accountScreen) accountScreen(*this, playBut);
 
     Element& holder = root.Add("privacyPolicy", kFullScreen);
     Element& popup = holder.Add("popup", kFullScreen);  // the first child: the consent popup

@@ -32,15 +32,17 @@ void NumberCounter::SetValue(int value) {
 void NumberCounter::UpdateText(int value) { CountText(value); }
 
 void NumberCounter::CountText(int newValue) {
+    scene().timers.Cancel(running_);
+    running_ = 0;
     const double steps = std::max(1.0, static_cast<double>(Duration) * std::max(1, CountFPS));
-    const double diff = static_cast<double>(newValue) - _value;
+    const double diff = static_cast<double>(newValue) - shown_;
     if (diff == 0) {
         if (Text) Text->text = FormatNumber(newValue, NumberFormat);
         return;
     }
     const double rawStep = diff / steps;
     const int step = static_cast<int>(diff > 0 ? std::ceil(rawStep) : std::floor(rawStep));
-    Step(Count{_value, newValue, step});
+    Step(Count{shown_, newValue, step});
 }
 
 void NumberCounter::Step(Count count) {
@@ -48,9 +50,11 @@ void NumberCounter::Step(Count count) {
     const long long next = static_cast<long long>(count.shown) + count.step;
     count.shown = static_cast<int>(count.step > 0 ? std::min<long long>(next, count.target)
                                                   : std::max<long long>(next, count.target));
+    shown_ = count.shown;
     if (Text) Text->text = FormatNumber(count.shown, NumberFormat);
-    if (count.shown != count.target)
-        scene().timers.After(1.0 / std::max(1, CountFPS), [this, count] { Step(count); });
+    running_ = count.shown != count.target
+                   ? scene().timers.After(1.0 / std::max(1, CountFPS), [this, count] { Step(count); })
+                   : 0;
 }
 
 }  // namespace dab

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/Behaviour.h"
+#include "platform/Timers.h"
 
 namespace dab {
 
@@ -39,11 +40,14 @@ class NumberCounter : public Behaviour {
         int step;
     };
 
-    // Runs its first step at once. A count already running on this counter goes on beside it.
+    // Runs its first step at once, from the number shown. A count already running on this
+    // counter gives way to it, so the text never jumps back and counts the same amount twice.
     void CountText(int newValue);
     void Step(Count count);
 
     int _value = 0;
+    int shown_ = 0;  // the number the text shows now
+    Timers::Id running_ = 0;
 };
 
 }  // namespace dab

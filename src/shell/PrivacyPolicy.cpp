@@ -15,18 +15,18 @@
 
 namespace dab {
 
-std::variant<Links, std::string> LoadLinks(const std::filesystem::path& file) {
-    DataFileResult read = ReadDataFile(file.string());
-    if (!read.ok()) return read.error;
+Result<Links> LoadLinks(const std::filesystem::path& file) {
+    Result<DataValue> read = ReadDataFile(file.string());
+    if (!read.ok()) return Result<Links>::Failed(read.error);
     const std::string name = file.string();
     Links links;
     for (auto [field, out] :
          {std::pair{"privacyPolicy", &links.privacyPolicy}, {"termsOfUse", &links.termsOfUse}}) {
-        const DataValue* value = read.root.Find(field);
+        const DataValue* value = read.value.Find(field);
         const std::string* text = value ? value->As<std::string>() : nullptr;
         if (!text || !(text->starts_with("https://") || text->starts_with("http://")) ||
             !IsOpenableUrl(*text))
-            return name + ": field \"" + field + "\" must be an http or https address";
+            return Result<Links>::Failed(name + ": field \"" + field + "\" must be an http or https address");
         *out = *text;
     }
     return links;

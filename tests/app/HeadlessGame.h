@@ -15,7 +15,14 @@ namespace dab::testing {
 
 class HeadlessGame {
   public:
-    explicit HeadlessGame(uint64_t seed = 1, Device device = {}) : device_(std::move(device)) { Open(seed); }
+    // device: the machine the game believes it runs on; dataRoot: the game's data files, empty for
+    // the shipped ones.
+    explicit HeadlessGame(uint64_t seed = 1, Device device = {}, std::filesystem::path dataRoot = {})
+        : device_(std::move(device)), dataRoot_(std::move(dataRoot)) {
+        Open(seed);
+    }
+    HeadlessGame(uint64_t seed, std::filesystem::path dataRoot)
+        : HeadlessGame(seed, Device{}, std::move(dataRoot)) {}
 
     // Ends the session and starts a new one on the same data, as a restart of the game would.
     void Restart(uint64_t seed = 2) {
@@ -39,6 +46,7 @@ class HeadlessGame {
         config.dataDir = dataDir_.Path();
         config.seed = seed;
         config.device = device_;
+        if (!dataRoot_.empty()) config.dataRoot = dataRoot_;
         std::string error;
         session_ = GameSession::Open(std::move(config), error);
         if (!session_) throw std::runtime_error(error);
@@ -46,6 +54,7 @@ class HeadlessGame {
 
     test::TempDir dataDir_{"game"};
     Device device_;
+    std::filesystem::path dataRoot_;
     std::unique_ptr<GameSession> session_;
 };
 

@@ -256,6 +256,22 @@ TEST(Map, TheBoostersButtonOpensTodaysInventoryPanel) {
     EXPECT_FALSE(map.Shown("mapScreen/boostersPopup"));
 }
 
+TEST(Map, ABuildNewToThePlayerSaysWhatIsNewOnceAndNotOnTheFirstStart) {
+    MapGame map;
+    map.Progress(1, {});
+    EXPECT_FALSE(map.Shown("mapScreen/versionUpdatePop")) << "a first start has nothing new to tell";
+    map.game.Run("prefs set-int version 2000");  // last seen: an older build
+    map.game.Run("scene 2");
+    map.game.Run("wait 0.05");
+    ASSERT_TRUE(map.Shown("mapScreen/versionUpdatePop"));
+    EXPECT_FALSE(map.Text("mapScreen/versionUpdatePop/window/updateLog").empty());
+    map.game.Run("tap mapScreen/versionUpdatePop/window/okBut");
+    EXPECT_FALSE(map.Shown("mapScreen/versionUpdatePop"));
+    map.game.Run("scene 2");
+    map.game.Run("wait 0.05");
+    EXPECT_FALSE(map.Shown("mapScreen/versionUpdatePop"));
+}
+
 TEST(MapLayoutFile, ABadLayoutIsRefusedNamingTheEntryAndField) {
     const test::TempDir dir("map-layout");
     const std::string base =
@@ -284,12 +300,10 @@ TEST(MapLayoutFile, ABadLayoutIsRefusedNamingTheEntryAndField) {
         std::ofstream(dir / "map.json") << base + c.chests;
         const auto loaded = LoadMapLayout(dir / "map.json", c.count);
         if (c.message.empty()) {
-            EXPECT_TRUE(std::holds_alternative<MapLayout>(loaded))
-                << c.chests << std::get<std::string>(loaded);
+            EXPECT_TRUE(loaded.ok()) << c.chests << loaded.error;
         } else {
-            ASSERT_TRUE(std::holds_alternative<std::string>(loaded)) << c.chests;
-            EXPECT_NE(std::get<std::string>(loaded).find(c.message), std::string::npos)
-                << std::get<std::string>(loaded);
+            ASSERT_FALSE(loaded.ok()) << c.chests;
+            EXPECT_NE(loaded.error.find(c.message), std::string::npos) << loaded.error;
         }
     }
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "TempDir.h"
+#include "TestServer.h"
 
 namespace {
 
@@ -112,16 +113,16 @@ struct Shot {
 };
 
 // Under a virtual X server the window draws the moment a script of docs/screenshots reaches.
-Shot ScreenshotOfScript(const std::string& scriptName) {
+Shot ScreenshotOfScript(const std::string& scriptName, int frames = 5, const std::string& extraFlags = "") {
     const TempDir dir("program");
     const fs::path png = dir / (scriptName + ".png");
     // SDL loads the X and GL driver libraries itself and unloads them before exit, so what they keep
     // until then shows as leaks in no known module; the window's own code is leak-checked by the
     // window tests, which keep those libraries mapped. Address and undefined-behaviour checks stay on.
-    const Result r =
-        Shell("ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' " + kGame +
-              " --seed 3 --frames 5 --data-dir " + (dir / "player").string() + " --script " +
-              DAB_SCREENSHOT_SCRIPTS + "/" + scriptName + ".script --screenshot " + png.string());
+    const Result r = Shell("ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' " + kGame +
+                           " --seed 3 --frames " + std::to_string(frames) + " --data-dir " +
+                           (dir / "player").string() + " --script " + DAB_SCREENSHOT_SCRIPTS + "/" +
+                           scriptName + ".script --screenshot " + png.string() + " " + extraFlags);
     EXPECT_EQ(r.code, 0) << r.output;
     Shot shot;
     SDL_Surface* loaded = IMG_Load(png.c_str());
@@ -173,9 +174,10 @@ double ShareOf(const Shot& shot, const Shows& region) {
 }
 
 // The capture of a scripted moment must show what a player sees there, region by region.
-void ExpectScreenshotOfScript(const std::string& scriptName, const std::vector<Shows>& regions) {
+void ExpectScreenshotOfScript(const std::string& scriptName, const std::vector<Shows>& regions,
+                              const std::string& extraFlags = "") {
     if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
-    const Shot shot = ScreenshotOfScript(scriptName);
+    const Shot shot = ScreenshotOfScript(scriptName, 5, extraFlags);
     ASSERT_EQ(shot.w, 1280);
     ASSERT_EQ(shot.h, 720);
     for (const Shows& region : regions) EXPECT_GE(ShareOf(shot, region), region.atLeast) << region.what;
@@ -221,6 +223,16 @@ TEST(Program, WindowDrawsTheResultScreenWithItsClaimButton) {
                                        });
 }
 
+TEST(Program, WindowDrawsTheAchievementsWithTheFinishedOnesClaimAndBar) {
+    ExpectScreenshotOfScript(
+        "achievements", {
+                            {"the window", 300, 100, 300, 60, {64, 40, 130}, 0.8},
+                            {"the title in gold", 742, 108, 436, 50, kGold, 0.12},
+                            {"the finished row's claim button", 1460, 570, 130, 40, kGreenButton, 0.6},
+                            {"the finished row's full green bar", 480, 632, 450, 12, {88, 214, 104}, 0.8},
+                        });
+}
+
 TEST(Program, WindowDrawsTheMapCentredOnTheLatestLocationWithLockedOnesGreyed) {
     if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
     const Shot shot = ScreenshotOfScript("map");
@@ -256,6 +268,100 @@ TEST(Program, WindowDrawsTheLocationCardWithItsTitleAndPlayButton) {
     EXPECT_GT(gold, 300);
     // The map under the card is dimmed: the latest location's colour is darker than uncovered.
     EXPECT_LT(shot.At(1190, 447)[0], 60);
+}
+
+struct Area {
+    float x, y, w, h;  // design units
+};
+
+// Pixels near colour c (each channel within tolerance) in a design-space rectangle.
+int CountNear(const Shot& shot, Area area, std::array<int, 3> c, int tolerance) {
+    int count = 0;
+    for (float y = area.y; y < area.y + area.h; y += 1.5f)
+        for (float x = area.x; x < area.x + area.w; x += 1.5f) {
+            const auto p = shot.At(x, y);
+            count += std::abs(p[0] - c[0]) <= tolerance && std::abs(p[1] - c[1]) <= tolerance &&
+                     std::abs(p[2] - c[2]) <= tolerance;
+        }
+    return count;
+}
+
+TEST(Program, WindowDrawsTheSlotLobbyWithItsMachines) {
+    if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const Shot shot = ScreenshotOfScript("slots-lobby");
+    ASSERT_EQ(shot.w, 1280);
+    // Each machine's card has its gold Play button and its picture (the cherry's red).
+    EXPECT_GT(CountNear(shot, {520, 830, 80, 40}, {255, 204, 64}, 20), 200) << "the first card's Play button";
+    EXPECT_GT(CountNear(shot, {1160, 830, 80, 40}, {255, 204, 64}, 20), 200)
+        << "the second card's Play button";
+    EXPECT_GT(CountNear(shot, {500, 340, 280, 280}, {220, 20, 40}, 60), 300) << "the cherry";
+}
+
+TEST(Program, WindowDrawsAWinningSpinWithItsLine) {
+    if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const Shot shot = ScreenshotOfScript("slots-win");
+    ASSERT_EQ(shot.w, 1280);
+    // The first winning line (line 1, red) runs along the middle row across all five reels.
+    for (float x : {560.f, 900.f, 1300.f})
+        EXPECT_GT(CountNear(shot, {x, 455, 60, 30}, {255, 59, 48}, 40), 8) << "line dots near x " << x;
+    // The win counter shows gold digits.
+    EXPECT_GT(CountNear(shot, {1150, 905, 200, 60}, {255, 204, 64}, 30), 100);
+}
+
+TEST(Program, WindowDrawsTheDoubleGameWithItsCards) {
+    if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const Shot shot = ScreenshotOfScript("slots-double");
+    ASSERT_EQ(shot.w, 1280);
+    // Five dealt cards face up, the card to guess face down, and the red colour button.
+    for (int i = 0; i < 5; ++i)
+        EXPECT_GT(CountNear(shot, {405.f + i * 150, 300, 20, 40}, {250, 248, 240}, 12), 20) << "card " << i;
+    EXPECT_GT(CountNear(shot, {1290, 285, 30, 50}, {120, 40, 160}, 20), 30) << "the face-down card";
+    EXPECT_GT(CountNear(shot, {335, 650, 40, 40}, {214, 40, 56}, 20), 100) << "the red button";
+}
+
+// The account form over the main menu, reached through a real server's health check.
+TEST(Program, WindowDrawsTheLoginFormOverTheMainMenu) {
+    dab::test::TestDatabase db("sqlite");
+    dab::test::ServerProcess server(db.Location());
+    ExpectScreenshotOfScript("login-form",
+                             {
+                                 {"the form's green log-in button", 690, 740, 180, 14, kGreenButton, 0.9},
+                                 {"the form's raised panel", 590, 880, 200, 18, {64, 40, 130}, 0.9},
+                                 {"the dimmed menu beside the form", 100, 500, 300, 100, {12, 7, 30}, 0.6},
+                             },
+                             "--server http://127.0.0.1:" + std::to_string(server.Port()));
+}
+
+TEST(Program, WindowDrawsTheLoaderWithItsPercentage) {
+    if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const Shot shot = ScreenshotOfScript("loader", 2);  // as docs/screenshots/loader.script asks
+    ASSERT_EQ(shot.w, 1280);
+    // The gold title and the white percentage line below it.
+    const auto count = [&](float top, float bottom, auto wanted) {
+        int n = 0;
+        for (float y = top; y < bottom; y += 1.5f)
+            for (float x = 600; x < 1320; x += 1.5f) n += wanted(shot.At(x, y));
+        return n;
+    };
+    EXPECT_GT(count(400, 500, [](auto c) { return c[0] > 220 && c[1] > 170 && c[2] < 140; }), 300);
+    EXPECT_GT(count(725, 785, [](auto c) { return c[0] > 150 && c[2] > 180; }), 100) << "Loading: 0%";
+}
+
+TEST(Program, WindowDrawsTheMainMenuWithTheConsentPopupOverIt) {
+    if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const Shot shot = ScreenshotOfScript("main-menu");
+    ASSERT_EQ(shot.w, 1280);
+    // The popup's green accept button and its gold title.
+    const auto accept = shot.At(500 + 460, 560 + 220);
+    EXPECT_NEAR(accept[0], 58, 12);
+    EXPECT_NEAR(accept[1], 196, 12);
+    int gold = 0;
+    for (float y = 270; y < 330; y += 1.5f)
+        for (float x = 700; x < 1220; x += 1.5f) {
+            const auto c = shot.At(x, y);
+            gold += c[0] > 220 && c[1] > 170 && c[2] < 140;
+        }
+    EXPECT_GT(gold, 300) << "Your privacy";
 }
 
 }  // namespace

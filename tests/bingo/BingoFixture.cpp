@@ -7,7 +7,7 @@
 namespace dab::test {
 
 const BingoData& ShippedData() {
-    static const Loaded<BingoData> data = LoadBingoData(DAB_DATA_ROOT);
+    static const Result<BingoData> data = LoadBingoData(DAB_DATA_ROOT);
     EXPECT_TRUE(data.ok()) << data.error;
     return data.value;
 }
@@ -24,6 +24,9 @@ void BingoTest::SetUp() {
     GameConstan::voiceOn = true;
     prefs.SetInt("PlayerGems1", kGems);
     prefs.SetInt("voiceNr", 1);
+    // A player past the tutorials: an open panel stands the round's clock still.
+    prefs.SetInt("TutorialStarted", 1);
+    prefs.SetInt("TutorialBooster", 1);
     loop.Register(3, "Bingo", [this](FrameLoop& l) {
         BingoSceneOptions options;
         options.forcedDifficulty = difficulty_;

@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "BingoFixture.h"
-#include "bingo/BoosterKinds.h"
 #include "bingo/BoostersInventory.h"
+#include "state/BoosterKinds.h"
 #include "state/GameConstan.h"
 
 namespace dab::test {
@@ -388,6 +388,8 @@ TEST_F(BoosterTest, TheInventoryPanelFollowsTheCountsWhileTheGameRuns) {
 }
 
 TEST_F(BoosterTest, EachTutorialPanelShowsOnce) {
+    prefs.DeleteKey("TutorialStarted");
+    prefs.DeleteKey("TutorialBooster");
     Own({5, 5});
     StartGame(1);
     loop.Advance(0.1);
@@ -401,8 +403,10 @@ TEST_F(BoosterTest, EachTutorialPanelShowsOnce) {
     EXPECT_EQ(prefs.GetInt("TutorialBooster"), 1);
     ASSERT_TRUE(Tap("boardOverlay/tutorial/1/ok"));
     ASSERT_TRUE(Tap("actualBingo/boosterBut"));
-    for (int k = 0; k < 3; ++k) DaubFree(0);
+    // The fired kind may have taken the free cells: charge the button as three daubs would.
+    for (int k = 0; k < 3; ++k) Button().CounterIncrease();
     loop.Advance(1);
+    ASSERT_TRUE(Button().Ready());
     EXPECT_FALSE(At("boardOverlay/tutorial/1").Shown()) << "not with the second";
 
     loop.LoadScene(3);
@@ -410,6 +414,19 @@ TEST_F(BoosterTest, EachTutorialPanelShowsOnce) {
     StartGame(1);
     loop.Advance(0.1);
     EXPECT_FALSE(At("boardOverlay/tutorial/0").Shown()) << "not in the next game";
+}
+
+TEST_F(BoosterTest, NoTutorialOpensOnceTheGameIsFinishing) {
+    prefs.DeleteKey("TutorialBooster");
+    Own({5, 5});
+    StartGame(1);
+    brain->FinishGame();
+    for (int k = 0; k < 3; ++k) Button().CounterIncrease();
+    loop.Advance(1);
+    ASSERT_TRUE(Button().Ready());
+    EXPECT_FALSE(At("boardOverlay/tutorial/1").Shown()) << "it would cover the end of the game";
+    EXPECT_FALSE(prefs.HasKey("TutorialBooster")) << "kept for a game where it can be read";
+    EXPECT_EQ(loop.timeScale, 1) << "the clock runs on to the results";
 }
 
 TEST_F(BoosterTest, TheSpaceHintShowsOnTheMacUntilTheKeyIsUsed) {

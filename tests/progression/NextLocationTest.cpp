@@ -14,7 +14,7 @@ namespace dab::test {
 namespace {
 
 const BingoData& Shipped() {
-    static const Loaded<BingoData> data = LoadBingoData(DAB_DATA_ROOT);
+    static const Result<BingoData> data = LoadBingoData(DAB_DATA_ROOT);
     EXPECT_TRUE(data.ok()) << data.error;
     return data.value;
 }
@@ -38,7 +38,7 @@ class NextLocationTest : public ResultTest {
     void PlayClaimedGame() {
         loop.LoadScene(3);
         loop.Frame(0);
-        ASSERT_TRUE(loop.Tap(*bingo->Find("preGameMenu/setupPanel/NewMinusCards")));
+        ASSERT_TRUE(loop.Tap(*bingo->Find("preGameMenu/setupPanel/cardsSelections/card1")));
         ASSERT_TRUE(loop.Tap(*bingo->Find("preGameMenu/setupPanel/NewPlayBut")));
         for (int frame = 0; frame < 600 && !bingo->brain->started; ++frame) loop.Advance(FrameLoop::kFrame);
         ASSERT_TRUE(bingo->brain->started);

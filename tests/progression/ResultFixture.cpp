@@ -46,6 +46,9 @@ void ResultTest::SetUp() {
     services.mainQueue = &queue;
     services.localization = &texts;
     process_.emplace(services, [this](LogLevel, std::string_view line) { logLines.emplace_back(line); });
+    // A player past the tutorials: an open panel stands the round's clock still.
+    prefs->SetInt("TutorialStarted", 1);
+    prefs->SetInt("TutorialBooster", 1);
     GameConstan::openedLocation = 0;
     GameConstan::unlockedLocation[0] = true;
     loop.Register(3, "Bingo", [this](FrameLoop& l) {

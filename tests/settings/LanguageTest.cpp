@@ -138,7 +138,7 @@ TEST(ShippedTexts, EveryGameLanguageIsCompleteAndOnlyEnglishIsMarkedReviewed) {
 }
 
 TEST(ShippedTexts, EveryLocationNameHasItsText) {
-    const Loaded<BingoData> data = LoadBingoData(DAB_DATA_ROOT);
+    const Result<BingoData> data = LoadBingoData(DAB_DATA_ROOT);
     ASSERT_TRUE(data.ok()) << data.error;
     const LanguageTexts& english = test::ShippedTexts().Languages().front();
     for (const Datas& location : data.value.dataBase.datas)

@@ -1,10 +1,13 @@
 // The renderer drawn into an offscreen surface through SDL's software renderer, checked by its
 // pixels; no display needed.
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 
+#include "TempDir.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
 
@@ -200,6 +203,59 @@ TEST_F(Offscreen, EmojiDrawInColour) {
         return std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b}) > 60;
     });
     EXPECT_GT(coloured, 2000) << "a grey or missing glyph has no saturated pixels";
+}
+
+// The picture file's own pixel at a point given as fractions of its size.
+Rgba FilePixel(const std::string& path, float fx, float fy) {
+    SurfacePtr loaded(IMG_Load(path.c_str()));
+    if (!loaded) return {-1, -1, -1, -1};
+    SurfacePtr rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    const int x = static_cast<int>(fx * rgba->w), y = static_cast<int>(fy * rgba->h);
+    const uint8_t* p = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+TEST_F(Offscreen, EveryLocationShowsItsOwnBuiltInPicture) {
+    renderer_->SetPictureRoot(DAB_DATA_ROOT);
+    Element& bg = root.Add("bg", {0, 0, 1920, 1080});
+    std::vector<Rgba> skies;
+    for (int location = 0; location <= 34; ++location) {
+        const std::string name = "Backgrounds/bg" + std::to_string(location);
+        bg.image = name;
+        Draw();
+        // The sky at a tenth of the width and height, and the ground near the bottom, as the file has them.
+        for (const auto& [fx, fy] : {std::pair{0.1f, 0.1f}, std::pair{0.5f, 0.97f}}) {
+            const Rgba want = FilePixel(std::string(DAB_DATA_ROOT) + "/" + name + ".png", fx, fy);
+            const Rgba got = At(static_cast<int>(fx * 960), static_cast<int>(fy * 540));
+            EXPECT_TRUE(Near(got, {uint8_t(want.r), uint8_t(want.g), uint8_t(want.b), 255}, 12))
+                << name << " at " << fx << ", " << fy;
+        }
+        skies.push_back(At(96, 54));
+    }
+    // Neighbouring locations do not look alike.
+    for (size_t i = 1; i < skies.size(); ++i)
+        EXPECT_FALSE(Near(
+            skies[i], {uint8_t(skies[i - 1].r), uint8_t(skies[i - 1].g), uint8_t(skies[i - 1].b), 255}, 8))
+            << "bg" << i - 1 << " and bg" << i;
+}
+
+TEST_F(Offscreen, PictureFilesAreReadByAbsolutePathOrFromInsideTheRootOnly) {
+    const test::TempDir temp("render");
+    const std::filesystem::path& dir = temp.Path();
+    std::filesystem::create_directories(dir / "root");
+    const std::string picture = std::string(DAB_DATA_ROOT) + "/Backgrounds/bg3.png";
+    std::filesystem::copy_file(picture, dir / "outside.png");
+    renderer_->SetPictureRoot((dir / "root").string());
+    Element& bg = root.Add("bg", {0, 0, 1920, 1080});
+    for (const std::string id :
+         {"../outside", "/outside", "root/../../outside", "Backgrounds/../../outside"}) {
+        bg.image = id;
+        Draw();
+        EXPECT_EQ(CountAll([](Rgba p) { return !IsBar(p); }), 0) << id;
+    }
+    bg.image = "file:" + (dir / "outside.png").string();
+    Draw();
+    EXPECT_EQ(CountAll([](Rgba p) { return IsBar(p); }), 0) << "a downloaded picture fills its element";
 }
 
 TEST_F(Offscreen, EmojiKeepTheirProportionsInAWideBox) {

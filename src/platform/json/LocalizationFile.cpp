@@ -32,9 +32,9 @@ std::string ReadLanguage(const DataValue& entry, size_t index, LanguageTexts& ou
 }  // namespace
 
 std::string LoadLocalizationFile(const std::string& path, Localization& table) {
-    const DataFileResult file = ReadDataFile(path);
+    const Result<DataValue> file = ReadDataFile(path);
     if (!file.ok()) return file.error;
-    const DataValue* languages = file.root.Find("languages");
+    const DataValue* languages = file.value.Find("languages");
     if (!languages || !languages->As<DataValue::Array>()) return path + ": \"languages\" must be a list";
     Localization read;
     bool hasEnglish = false;

@@ -2,7 +2,10 @@
 // multiply down the tree, and the scale of an element works around its rectangle's centre.
 #include "platform/sdl/SdlRenderer.h"
 
+#include <SDL_image.h>
+
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "platform/Localization.h"
@@ -37,6 +40,14 @@ Pixels ToPixels(SDL_Surface* surface) {
     for (int y = 0; y < rgba->h; ++y)
         std::copy_n(static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch, rgba->w * 4, out.At(0, y));
     return out;
+}
+
+// Letters, digits and single slashes between names: never absolute, never a step upwards.
+bool IsResourcePath(const std::string& id) {
+    if (id.empty() || id.front() == '/' || id.back() == '/' || id.find("//") != std::string::npos)
+        return false;
+    return std::all_of(id.begin(), id.end(),
+                       [](unsigned char c) { return std::isalnum(c) || c == '/' || c == '_' || c == '-'; });
 }
 
 }  // namespace
@@ -230,6 +241,10 @@ const SdlRenderer::Sized* SdlRenderer::ImageTexture(const std::string& id, int w
         const Pixels* bitmap = EmojiBitmap(id.substr(kEmojiPrefix.size()));
         if (!bitmap) return nullptr;
         pixels = ShrinkTo(*bitmap, width, height);
+    } else if (const Pixels* picture = PictureFile(id)) {
+        // A picture file wins over a generator of the same name (the painted location pictures
+        // over the plain built-in ones).
+        pixels = ShrinkTo(*picture, width, height);
     } else if (const ImageGenerator* generate = images_.Find(id)) {
         pixels = (*generate)(width, height);
     } else {
@@ -253,6 +268,21 @@ const Pixels* SdlRenderer::EmojiBitmap(const std::string& emoji) {
         return nullptr;
     }
     return &emojiBitmaps_.Put(emoji, ToPixels(glyph.get()));
+}
+
+const Pixels* SdlRenderer::PictureFile(const std::string& id) {
+    if (const Pixels* cached = pictures_.Get(id)) return cached;
+    std::string path;
+    if (id.starts_with(kFileImagePrefix))
+        path = id.substr(kFileImagePrefix.size());
+    else if (!pictureRoot_.empty() && id.find('/') != std::string::npos && IsResourcePath(id))
+        path = pictureRoot_ + "/" + id + ".png";
+    if (path.empty()) return nullptr;
+    SurfacePtr surface(IMG_Load(path.c_str()));
+    if (!surface) return nullptr;
+    Pixels pixels = ToPixels(surface.get());
+    if (pixels.width == 0) return nullptr;
+    return &pictures_.Put(id, std::move(pixels));
 }
 
 TexturePtr SdlRenderer::Upload(const Pixels& pixels) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Element.h"
@@ -26,6 +27,11 @@ struct FontPaths {
     // A colour bitmap font: its only strike is 109 pixels, which rendered glyphs are scaled from.
     std::string emoji = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
 };
+
+// Image ids that name picture files: "file:" + an absolute path (a downloaded picture), or a
+// resource path such as "Backgrounds/bg3", read from <pictureRoot>/Backgrounds/bg3.png when that
+// file exists (else a generator of the same name draws it).
+inline constexpr std::string_view kFileImagePrefix = "file:";
 
 struct SdlDeleter {
     void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
@@ -57,6 +63,8 @@ class SdlRenderer {
     SurfacePtr Capture() const;
 
     ImageRegistry& Images() { return images_; }
+    // Where resource-path pictures are read from; empty (the default) reads none.
+    void SetPictureRoot(std::string root) { pictureRoot_ = std::move(root); }
     size_t CachedTextTextures() const { return textCache_.Size(); }
     FontChain* Fonts() { return fonts_.get(); }
 
@@ -86,6 +94,8 @@ class SdlRenderer {
     const Sized* TextTexture(const Element& e, int pixelSize, int wrapWidth);
     const Sized* ImageTexture(const std::string& id, int width, int height);
     const Pixels* EmojiBitmap(const std::string& emoji);
+    // The decoded picture file an id names; nullptr when it names none or it does not decode.
+    const Pixels* PictureFile(const std::string& id);
     TexturePtr Upload(const Pixels& pixels);
     void WarnOnce(const std::string& what);
 
@@ -97,6 +107,8 @@ class SdlRenderer {
     LruCache<Sized> textCache_{1024};
     LruCache<Sized> imageCache_{512};
     LruCache<Pixels> emojiBitmaps_{256};
+    LruCache<Pixels> pictures_{8};
+    std::string pictureRoot_;
     Geometry geometry_;
     SDL_Rect designClip_{};
     std::set<std::string> warned_;

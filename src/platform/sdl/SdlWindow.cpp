@@ -7,15 +7,18 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "platform/Log.h"
 #include "platform/SystemLanguage.h"
+#include "platform/sdl/FrameFingerprint.h"
 
 namespace dab {
 namespace {
 
 constexpr double kMaxFrameSeconds = 0.1;  // a stall (drag, breakpoint) must not leap the game ahead
 constexpr double kPacedFrameSeconds = 1.0 / 60.0;
+constexpr double kLongestSleep = 0.25;  // seconds an idle window sleeps at most
 
 // The video subsystem for one scope; leaves audio and the rest of SDL alone.
 class VideoSession {
@@ -77,12 +80,16 @@ Vec2 PointToPixels(SDL_Window* window, SDL_Renderer* renderer, int x, int y) {
 }
 
 // Hands the window's pending events to the loop; false once the window is asked to close.
-bool PumpEvents(SDL_Window* window, SDL_Renderer* renderer, const SdlRenderer& draw, FrameLoop& loop) {
+bool PumpEvents(SDL_Window* window, SDL_Renderer* renderer, const SdlRenderer& draw, FrameLoop& loop,
+                bool& exposed) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
             case SDL_QUIT:
                 return false;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_EXPOSED) exposed = true;
+                break;
             // A press and release is a click; movement between them with the button held is a drag.
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
@@ -147,43 +154,85 @@ class FrameClock {
   public:
     explicit FrameClock(double fixedDt) : fixedDt_(fixedDt), last_(SDL_GetPerformanceCounter()) {}
 
-    // Seconds since the previous call, clamped; the fixed step when one was asked for.
+    // Seconds since the previous call, clamped to a stall's worth past any sleep the loop chose;
+    // the fixed step when one was asked for.
     double Next() {
         const uint64_t now = SDL_GetPerformanceCounter();
         const double real = double(now - last_) / double(SDL_GetPerformanceFrequency());
         last_ = now;
-        return fixedDt_ > 0 ? fixedDt_ : std::clamp(real, 0.0, kMaxFrameSeconds);
+        const double allowed = kMaxFrameSeconds + slept_;
+        slept_ = 0;
+        return fixedDt_ > 0 ? fixedDt_ : std::clamp(real, 0.0, allowed);
     }
 
-    // Without vsync (or while minimised, when vsync stops waiting) frames would spin the CPU.
-    void Pace(bool vsync, SDL_Window* window) const {
+    // Without vsync (or while minimised, when vsync stops waiting), or when nothing was presented,
+    // frames would spin the CPU.
+    void Pace(bool presentWaited, SDL_Window* window) const {
         const bool minimised = SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED;
-        if (vsync && !minimised) return;
-        const double spent =
-            double(SDL_GetPerformanceCounter() - last_) / double(SDL_GetPerformanceFrequency());
+        if (presentWaited && !minimised) return;
+        const double spent = Spent();
         if (spent < kPacedFrameSeconds) SDL_Delay(static_cast<Uint32>((kPacedFrameSeconds - spent) * 1000));
     }
 
+    // Sleeps until an event comes or up to seconds after the last frame began.
+    void SleepUntilEvent(double seconds) {
+        const double left = seconds - Spent();
+        if (left <= 0) return;
+        slept_ = seconds;
+        SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(left * 1000)));
+    }
+
   private:
+    double Spent() const {
+        return double(SDL_GetPerformanceCounter() - last_) / double(SDL_GetPerformanceFrequency());
+    }
+
     double fixedDt_;
     uint64_t last_;
+    double slept_ = 0;
 };
+
+// How long the window may sleep after this frame: none while something moves, else until the
+// scene's next timer, capped so that answers of worker threads are still picked up promptly.
+std::optional<double> IdleWait(const FrameLoop& loop) {
+    if (loop.Busy()) return std::nullopt;
+    const auto next = loop.Current()->NextTimerIn(loop.timeScale);
+    return std::min(next.value_or(kLongestSleep), kLongestSleep);
+}
 
 int RunFrames(FrameLoop& loop, const WindowOptions& options, SDL_Window* window, SDL_Renderer* renderer) {
     SdlRenderer draw(renderer, options.fonts);
+    draw.SetPictureRoot(options.pictureRoot);
     const bool vsync = HasVsync(renderer);
     const Element empty("empty");
     FrameClock clock(options.fixedDt);
+    // A counted run (screenshots, benchmarks) draws every frame, so its pictures and timings
+    // do not depend on what changed.
+    const bool everyFrame = options.frames > 0;
+    std::optional<uint64_t> shown;
     for (int frame = 1;; ++frame) {
-        if (!PumpEvents(window, renderer, draw, loop)) return 0;
+        bool exposed = false;
+        if (!PumpEvents(window, renderer, draw, loop, exposed)) return 0;
         loop.Frame(clock.Next());
-        draw.Draw(loop.Current() ? loop.Current()->Root() : empty);
-        const bool last = options.frames > 0 && frame >= options.frames;
-        if (last && !options.screenshotPath.empty() && !SaveScreenshot(draw, options.screenshotPath))
-            return 1;
-        SDL_RenderPresent(renderer);
-        if (last) return 0;
-        clock.Pace(vsync, window);
+        const Element& root = loop.Current() ? loop.Current()->Root() : empty;
+        int width = 0, height = 0;
+        SDL_GetRendererOutputSize(renderer, &width, &height);
+        const uint64_t picture = FrameFingerprint(root, width, height);
+        // A window uncovered comes back with an exposed event, a resized one with a new size.
+        const bool present = everyFrame || exposed || picture != shown;
+        if (present) {
+            draw.Draw(root);
+            const bool last = everyFrame && frame >= options.frames;
+            if (last && !options.screenshotPath.empty() && !SaveScreenshot(draw, options.screenshotPath))
+                return 1;
+            SDL_RenderPresent(renderer);
+            shown = picture;
+            if (last) return 0;
+        }
+        if (const auto idle = everyFrame ? std::nullopt : IdleWait(loop))
+            clock.SleepUntilEvent(*idle);
+        else
+            clock.Pace(vsync && present, window);
     }
 }
 

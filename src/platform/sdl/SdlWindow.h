@@ -22,6 +22,7 @@ struct WindowOptions {
     std::string screenshotPath;      // with frames: the last frame is saved here as PNG
     double fixedDt = 0;              // > 0: each frame advances this many seconds (repeatable screenshots)
     FontPaths fonts;
+    std::string pictureRoot;  // the folder resource-path pictures are read from (the data root)
     // Called once before RunWindow returns, however the loop ended: the place to save prefs.
     std::function<void()> onQuit;
 };

@@ -1,4 +1,4 @@
-#include "bingo/BoosterKinds.h"
+#include "state/BoosterKinds.h"
 
 #include "state/GameConstan.h"
 
@@ -6,9 +6,22 @@ namespace dab {
 
 const std::array<std::string, item::kHighestBooster + 1>& BoosterIcons() {
     static const std::array<std::string, item::kHighestBooster + 1> icons{
-        "",           "emoji:🎁", "emoji:⚡", "emoji:💰", "emoji:👛", "emoji:☝️", "emoji:✌️",
-        "emoji:🤟", "emoji:🏆"};
+        "",           "emoji:🎁", "emoji:🌟", "emoji:💰", "emoji:👛", "emoji:☝️", "emoji:✌️",
+        "emoji:🤟", "emoji:⚡"};
     return icons;
+}
+
+std::string BoosterNameKey(int code) {
+    static const std::array<const char*, item::kHighestBooster + 1> names{"",
+                                                                          "UI.Booster.Treasure",
+                                                                          "UI.Booster.DoubleXP",
+                                                                          "UI.Booster.DoubleCoins",
+                                                                          "UI.Booster.CoinBag",
+                                                                          "UI.Booster.SingleDaub",
+                                                                          "UI.Booster.DoubleDaub",
+                                                                          "UI.Booster.TripleDaub",
+                                                                          "UI.Booster.InstantWin"};
+    return code >= 0 && code <= item::kHighestBooster ? names[static_cast<size_t>(code)] : "";
 }
 
 namespace {

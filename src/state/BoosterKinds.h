@@ -21,8 +21,15 @@ inline constexpr int kEvent = 101;  // the seasonal-event item, never a booster
 inline constexpr int kHighestBooster = kInstantWin;
 }  // namespace item
 
-// Icons by item code 0 to 8; 0 has none.
+// Icons by item code 0 to 8; 0 has none. Every screen that shows a kind takes its picture here.
 const std::array<std::string, item::kHighestBooster + 1>& BoosterIcons();
+// The text key of each kind's name by item code ("UI.Booster.DoubleXP"); empty for 0 and
+// unknown codes.
+std::string BoosterNameKey(int code);
+// The kinds a player owns and counts, in the order every inventory shows them.
+inline constexpr std::array<int, 7> kOwnedKinds{item::kTreasure,   item::kDoubleXp,   item::kDoubleCoins,
+                                                item::kSingleDaub, item::kDoubleDaub, item::kTripleDaub,
+                                                item::kInstantWin};
 
 // Boosters of the kind the player owns; the coin bag and unknown codes own none.
 int OwnedBoosters(int code);

@@ -1,0 +1,191 @@
+// The round as a player meets it, driven through the headless script: the tutorials hold the
+// clock, the setup's card choice, boosters once the game is finishing, one booster table, and
+// counters that count once.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "HeadlessGame.h"
+
+namespace dab::testing {
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kSetup = "preGameMenu/setupPanel/";
+
+// The shown elements under path, by their path.
+std::map<std::string, json> Shown(HeadlessGame& game, const std::string& path) {
+    std::map<std::string, json> out;
+    const json answer = game.Run("ui " + path);
+    for (const auto& e : answer["elements"]) out[e["path"].get<std::string>()] = e;
+    return out;
+}
+
+bool IsShown(HeadlessGame& game, const std::string& path) {
+    const json answer = game.Run("ui " + path);
+    return !answer.contains("hidden") && !answer.contains("error");
+}
+
+std::string TextOf(HeadlessGame& game, const std::string& path) {
+    const auto elements = Shown(game, path);
+    auto it = elements.find(path);
+    return it != elements.end() && it->second.contains("text") ? it->second["text"].get<std::string>() : "";
+}
+
+// The called balls on the board now.
+int BallsShown(HeadlessGame& game) {
+    int balls = 0;
+    for (const auto& [path, e] : Shown(game, "actualBingo/calledNrsGroup/winningNumbers"))
+        if (path.ends_with("/letter")) ++balls;
+    return balls;
+}
+
+// A player who has seen both tutorials, on the setup screen of location 0.
+void OpenSetup(HeadlessGame& game, bool tutorialsSeen = true) {
+    if (tutorialsSeen) {
+        game.Run("prefs set-int TutorialStarted 1");
+        game.Run("prefs set-int TutorialBooster 1");
+    }
+    game.Run("scene 2");
+    game.Run("scene 3");
+}
+
+TEST(RoundScript, HowToPlayHoldsTheClockUntilItIsClosed) {
+    HeadlessGame game;
+    OpenSetup(game, false);
+    ASSERT_TRUE(game.Run(std::string("tap ") + kSetup + "NewPlayBut").contains("ok"));
+    game.Run("wait 3.7");
+    ASSERT_TRUE(IsShown(game, "boardOverlay/tutorial/0")) << "the first game ever";
+    const double frozen = game.Run("wait 0")["time"];
+    EXPECT_NEAR(game.Run("wait 8")["time"].get<double>(), frozen, 1e-9) << "the game's time stands";
+    EXPECT_EQ(BallsShown(game), 0) << "nothing is called behind the panel";
+    ASSERT_TRUE(game.Run("tap boardOverlay/tutorial/0/ok").contains("ok"));
+    game.Run("wait 2.1");
+    EXPECT_EQ(BallsShown(game), 1) << "the first call comes 2 s after the panel closes";
+    game.Run("wait 5");
+    EXPECT_EQ(BallsShown(game), 2);
+}
+
+TEST(RoundScript, CardChoiceChipsLimitsAndThePaidCount) {
+    HeadlessGame game;
+    OpenSetup(game);
+    const std::string minus = std::string(kSetup) + "NewMinusCards",
+                      plus = std::string(kSetup) + "NewPlusCards";
+    EXPECT_EQ(TextOf(game, std::string(kSetup) + "textNrCards"), "2 Cards");
+    ASSERT_TRUE(game.Run(std::string("tap ") + kSetup + "cardsSelections/card1").contains("ok"));
+    EXPECT_EQ(TextOf(game, std::string(kSetup) + "textNrCards"), "1 Card");
+    EXPECT_EQ(Shown(game, minus)[minus]["button"], false) << "minus looks and is disabled at one card";
+    EXPECT_LT(Shown(game, minus)[minus]["opacity"].get<double>(), 1);
+    EXPECT_TRUE(game.Run("tap " + minus).contains("error"));
+    ASSERT_TRUE(game.Run(std::string("tap ") + kSetup + "cardsSelections/card4").contains("ok"));
+    EXPECT_EQ(Shown(game, plus)[plus]["button"], false) << "plus is disabled at four cards";
+    ASSERT_TRUE(game.Run("tap " + minus).contains("ok"));
+    EXPECT_EQ(TextOf(game, std::string(kSetup) + "textNrCards"), "3 Cards");
+
+    ASSERT_TRUE(game.Run(std::string("tap ") + kSetup + "NewPlayBut").contains("ok"));
+    EXPECT_TRUE(game.Run("tap " + plus).contains("error")) << "the paid count cannot change";
+    EXPECT_TRUE(game.Run("tap " + minus).contains("error"));
+    EXPECT_TRUE(game.Run(std::string("tap ") + kSetup + "cardsSelections/card1").contains("error"));
+    EXPECT_EQ(TextOf(game, std::string(kSetup) + "textNrCards"), "3 Cards");
+    game.Run("wait 4");
+    EXPECT_TRUE(IsShown(game, "tickets/2"));
+    EXPECT_FALSE(IsShown(game, "tickets/3"));
+}
+
+TEST(RoundScript, TheCountBoughtIsRememberedPerLocation) {
+    HeadlessGame game;
+    OpenSetup(game);
+    const std::string count = std::string(kSetup) + "textNrCards";
+    game.Run(std::string("tap ") + kSetup + "cardsSelections/card3");
+    game.Run(std::string("tap ") + kSetup + "NewPlayBut");
+    game.Run("scene 3");
+    EXPECT_EQ(TextOf(game, count), "3 Cards") << "the same location, next game";
+    game.Restart();
+    game.Run("scene 2");
+    game.Run("scene 3");
+    EXPECT_EQ(TextOf(game, count), "3 Cards") << "kept across a restart";
+    game.Run("scene 2");
+    game.Run("tap mapScreen/stageScrollRect/grid/locations/1");
+    ASSERT_TRUE(game.Run("tap mapScreen/popupLocationSelector/window/butPlay/playBut").contains("ok"));
+    game.Run("wait 4");
+    ASSERT_EQ(game.Run("state")["openedLocation"], 1);
+    EXPECT_EQ(TextOf(game, count), "2 Cards") << "another location starts from the default";
+}
+
+// Plays a one-card game until its bingo can be claimed, daubing every called number.
+bool PlayToBingo(HeadlessGame& game) {
+    for (int call = 0; call < 75; ++call) {
+        game.Run("wait 5");
+        for (int cell = 1; cell <= 25; ++cell) game.Run("tap tickets/0/Cells/" + std::to_string(cell));
+        if (IsShown(game, "tickets/0/bingoBut")) return game.Run("tap tickets/0/bingoBut").contains("ok");
+    }
+    return false;
+}
+
+TEST(RoundScript, AReadyBoosterCannotBeFiredOnceTheGameIsFinishing) {
+    HeadlessGame game;
+    OpenSetup(game);
+    game.Run(std::string("tap ") + kSetup + "cardsSelections/card1");
+    game.Run(std::string("tap ") + kSetup + "NewPlayBut");
+    game.Run("wait 3.7");
+    ASSERT_TRUE(PlayToBingo(game));
+    ASSERT_TRUE(IsShown(game, "timerEndPopup")) << "the only card's bingo ends the game";
+    ASSERT_EQ(Shown(game, "actualBingo/boosterBut")["actualBingo/boosterBut"]["animation"], "BoosterButPlay")
+        << "the daubs charged the button";
+    const int boosters = game.Run("state")["GetBoostersNr"];
+    game.Run("tap actualBingo/boosterBut");
+    game.Run("key Space");
+    EXPECT_EQ(game.Run("state")["GetBoostersNr"], boosters) << "nothing is spent on a game that is over";
+}
+
+TEST(RoundScript, EveryScreenShowsABoosterKindWithTheSamePictureAndName) {
+    HeadlessGame game;
+    game.Run("scene 2");
+    ASSERT_TRUE(game.Run("tap mapScreen/boostersBut").contains("ok"));
+    const auto map = Shown(game, "mapScreen/boostersPopup/boostersPanel");
+    OpenSetup(game);
+    game.Run(std::string("tap ") + kSetup + "NewPlayBut");
+    game.Run("wait 3.7");
+    const auto row = Shown(game, "actualBingo/localBoostersetails");
+    const std::pair<const char*, const char*> kinds[] = {
+        {"BoosterTreasure", "treasurePref"},      {"BoosterDoubleXP", "doubleXp"},
+        {"BoosterDoubleCoins", "doubleCoinPref"}, {"BoosterSingleDaub", "daub1Pref"},
+        {"BoosterDoubleDaub", "daub2Pref"},       {"BoosterTripleDaub", "daub3Pref"},
+        {"BoosterInstantWin", "instantPref"}};
+    std::vector<std::string> pictures;
+    for (const auto& [tile, chip] : kinds) {
+        const std::string mapTile = std::string("mapScreen/boostersPopup/boostersPanel/") + tile;
+        const std::string gameChip = std::string("actualBingo/localBoostersetails/") + chip;
+        ASSERT_TRUE(map.count(mapTile + "/icon") && row.count(gameChip + "/icon")) << tile;
+        EXPECT_EQ(map.at(mapTile + "/icon")["image"], row.at(gameChip + "/icon")["image"]) << tile;
+        EXPECT_EQ(map.at(mapTile + "/label")["text"], row.at(gameChip)["tooltip"]) << tile;
+        pictures.push_back(row.at(gameChip + "/icon")["image"]);
+    }
+    std::sort(pictures.begin(), pictures.end());
+    EXPECT_EQ(std::unique(pictures.begin(), pictures.end()), pictures.end()) << "one picture per kind";
+}
+
+TEST(RoundScript, TheTopBarCountsUpOnceToItsValues) {
+    HeadlessGame game;
+    game.Run("scene 2");
+    const std::string coins = "topBar/coinTxtBox/coinTxt";
+    std::vector<int> shown;
+    for (int frame = 0; frame < 90; ++frame) {
+        std::string text = TextOf(game, coins);
+        std::erase(text, ',');
+        shown.push_back(text.empty() ? 0 : std::stoi(text));
+        game.Run("wait 0.0166");
+    }
+    EXPECT_EQ(shown.back(), 5000);
+    for (size_t k = 1; k < shown.size(); ++k)
+        ASSERT_GE(shown[k], shown[k - 1]) << "frame " << k << ": the count went back";
+    const auto first = std::find(shown.begin(), shown.end(), 5000);
+    EXPECT_GT(first - shown.begin(), 10) << "the final value shows only at the end of the count";
+}
+
+}  // namespace
+}  // namespace dab::testing
