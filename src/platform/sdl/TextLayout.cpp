@@ -2,6 +2,7 @@
 
 #include <fribidi.h>
 #include <unicode/ubrk.h>
+#include <unicode/uchar.h>
 #include <unicode/uscript.h>
 
 #include <algorithm>
@@ -93,8 +94,18 @@ std::vector<UScriptCode> Scripts(const std::u32string& text) {
     return scripts;
 }
 
+// Characters no font draws are taken out before layout, so they neither show as boxes nor cut
+// the run around them (which would lose its shaping). Format characters (joiners, direction
+// marks) stay: the shaper uses them without drawing.
+void DropUndrawable(FontChain& fonts, std::u32string& text) {
+    std::erase_if(text, [&fonts](char32_t ch) {
+        return !IsSpace(ch) && u_charType(static_cast<UChar32>(ch)) != U_FORMAT_CHAR && !fonts.Covers(ch);
+    });
+}
+
 Paragraph Analyse(FontChain& fonts, std::u32string text, const TextStyle& style) {
     Paragraph p;
+    DropUndrawable(fonts, text);
     p.text = std::move(text);
     const auto length = static_cast<FriBidiStrIndex>(p.text.size());
     const auto* chars = reinterpret_cast<const FriBidiChar*>(p.text.data());
@@ -324,8 +335,10 @@ TextSurface RenderText(FontChain& fonts, std::string_view utf8, const TextStyle&
         const Paragraph p = Analyse(fonts, std::move(text), style);
         if (first) result.rightToLeft = p.rightToLeft;
         first = false;
-        for (const auto& [begin, end] : Lines(fonts, p, style))
+        for (const auto& [begin, end] : Lines(fonts, p, style)) {
             lines.push_back(DrawLine(fonts, p, begin, end, style, minAscent, minHeight));
+            result.lines.push_back(Utf8Of(p, Piece{begin, TrimEnd(p, begin, end), {}, 0, USCRIPT_COMMON}));
+        }
     }
     int width = 0, height = 0;
     for (const DrawnLine& line : lines) {

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Element.h"
 #include "platform/sdl/FontChain.h"
@@ -24,6 +25,8 @@ struct TextStyle {
 struct TextSurface {
     SDL_Surface* surface = nullptr;  // white glyphs on transparent, ARGB; null for an empty text
     bool rightToLeft = false;        // the first paragraph's base direction
+    std::vector<std::string>
+        lines;  // each drawn line's characters in reading order, spaces at its end left out
 };
 
 // Draws utf8 into a new surface the caller frees. Characters no font has are left out (and
