@@ -38,6 +38,19 @@ class Text : public ::testing::Test {
     int Width(const std::string& text) {
         return TextWidth(*fonts, text, TextStyle{40, false, Align::Left, 0});
     }
+    // The lines of text wrapped as wide as sample: together they hold all of it, each fits.
+    std::vector<std::string> WrappedLines(const std::string& text, const std::string& sample) {
+        const int width = Width(sample);
+        const TextSurface drawn = Render(text, width);
+        SDL_FreeSurface(drawn.surface);
+        std::string all;
+        for (const std::string& line : drawn.lines) {
+            EXPECT_LE(Width(line), width) << line;
+            all += line;
+        }
+        EXPECT_EQ(all, text);
+        return drawn.lines;
+    }
 
     std::unique_ptr<FontChain> fonts;
 };
@@ -131,28 +144,19 @@ std::string Joined(const std::vector<std::string>& lines, const std::string& sep
 TEST_F(Text, ThaiBreaksLinesBetweenWords) {
     const std::vector<std::string> words = {"สวัสดี", "ยินดี", "ต้อนรับ", "ทุก", "คน", "สู่", "เกม", "บิงโก"};
     const std::string text = "ยินดีต้อนรับทุกคนสู่เกมบิงโกสวัสดี";
-    const int width = Width("ต้อนรับทุก");
-    const TextSurface drawn = Render(text, width);
-    Surface owned(drawn.surface);
-    ASSERT_GT(drawn.lines.size(), 2u);
-    EXPECT_EQ(Joined(drawn.lines), text);
-    for (const std::string& line : drawn.lines) {
+    const std::vector<std::string> lines = WrappedLines(text, "ต้อนรับทุก");
+    EXPECT_GT(lines.size(), 2u);
+    for (const std::string& line : lines)
         EXPECT_TRUE(MadeOfWords(line, words)) << "broken inside a word: " << line;
-        EXPECT_LE(Width(line), width) << line;
-    }
 }
 
 // Japanese breaks between most characters, but never before a full stop, a comma or a small
 // kana, and a Latin word inside it stays whole.
 TEST_F(Text, JapaneseBreaksBetweenCharactersButNotBeforeClosingMarks) {
     const std::string text = "ゲームを始めましょう。今日もBingoで、たくさん遊んでください。";
-    const int width = Width("ゲームを始め");
-    const TextSurface drawn = Render(text, width);
-    Surface owned(drawn.surface);
-    ASSERT_GT(drawn.lines.size(), 3u);
-    EXPECT_EQ(Joined(drawn.lines), text);
-    for (const std::string& line : drawn.lines) {
-        EXPECT_LE(Width(line), width) << line;
+    const std::vector<std::string> lines = WrappedLines(text, "ゲームを始め");
+    EXPECT_GT(lines.size(), 3u);
+    for (const std::string& line : lines) {
         for (const char* closing : {"。", "、", "ょ", "っ", "ー"})
             EXPECT_NE(line.rfind(closing, 0), 0u) << line;
         EXPECT_TRUE(line.find("Bing") == std::string::npos || line.find("Bingo") != std::string::npos)
