@@ -128,7 +128,7 @@ Shot ScreenshotOfScript(const std::string& scriptName, int frames = 5, const std
     // until then shows as leaks in no known module; the window's own code is leak-checked by the
     // window tests, which keep those libraries mapped. Address and undefined-behaviour checks stay on.
     const Result r =
-        Shell("ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' " + kGame +
+        Shell("ASAN_OPTIONS=detect_leaks=0 " DAB_WITH_XVFB " -s '-screen 0 1280x720x24' " + kGame +
               " --seed 3 --frames " + std::to_string(frames) + " --data-dir " + (dir / "player").string() +
               " --script " + DAB_SCREENSHOT_SCRIPTS + "/" + scriptName + ".script --screenshot " +
               png.string() + NowFlagOfScript(scriptName) + " " + extraFlags);
@@ -185,7 +185,7 @@ double ShareOf(const Shot& shot, const Shows& region) {
 // The capture of a scripted moment must show what a player sees there, region by region.
 void ExpectScreenshotOfScript(const std::string& scriptName, const std::vector<Shows>& regions,
                               const std::string& extraFlags = "") {
-    if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    if (Shell("command -v Xvfb").code != 0) GTEST_SKIP() << "Xvfb is not installed";
     const Shot shot = ScreenshotOfScript(scriptName, 5, extraFlags);
     ASSERT_EQ(shot.w, 1280);
     ASSERT_EQ(shot.h, 720);
@@ -271,7 +271,7 @@ TEST(Program, WindowDrawsTheCupcakeCountdownAndItsCoinButton) {
 }
 
 TEST(Program, WindowDrawsTheMapCentredOnTheLatestLocationWithLockedOnesGreyed) {
-    if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    if (Shell("command -v Xvfb").code != 0) GTEST_SKIP() << "Xvfb is not installed";
     const Shot shot = ScreenshotOfScript("map");
     ASSERT_EQ(shot.w, 1280);
     // Location 4, the latest, in the middle of the window: its own colour inside, the gold ring round it.
@@ -288,7 +288,7 @@ TEST(Program, WindowDrawsTheMapCentredOnTheLatestLocationWithLockedOnesGreyed) {
 }
 
 TEST(Program, WindowDrawsTheLocationCardWithItsTitleAndPlayButton) {
-    if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    if (Shell("command -v Xvfb").code != 0) GTEST_SKIP() << "Xvfb is not installed";
     const Shot shot = ScreenshotOfScript("location-card");
     ASSERT_EQ(shot.w, 1280);
     const auto play = shot.At(800, 930);
@@ -324,7 +324,7 @@ int CountNear(const Shot& shot, Area area, std::array<int, 3> c, int tolerance) 
 }
 
 TEST(Program, WindowDrawsTheSlotLobbyWithItsMachines) {
-    if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    if (Shell("command -v Xvfb").code != 0) GTEST_SKIP() << "Xvfb is not installed";
     const Shot shot = ScreenshotOfScript("slots-lobby");
     ASSERT_EQ(shot.w, 1280);
     // Each machine's card has its gold Play button and its picture (the cherry's red).
@@ -335,7 +335,7 @@ TEST(Program, WindowDrawsTheSlotLobbyWithItsMachines) {
 }
 
 TEST(Program, WindowDrawsAWinningSpinWithItsLine) {
-    if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    if (Shell("command -v Xvfb").code != 0) GTEST_SKIP() << "Xvfb is not installed";
     const Shot shot = ScreenshotOfScript("slots-win");
     ASSERT_EQ(shot.w, 1280);
     // The first winning line (line 1, red) runs along the middle row across all five reels.
@@ -346,7 +346,7 @@ TEST(Program, WindowDrawsAWinningSpinWithItsLine) {
 }
 
 TEST(Program, WindowDrawsTheDoubleGameWithItsCards) {
-    if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    if (Shell("command -v Xvfb").code != 0) GTEST_SKIP() << "Xvfb is not installed";
     const Shot shot = ScreenshotOfScript("slots-double");
     ASSERT_EQ(shot.w, 1280);
     // Five dealt cards face up, the card to guess face down, and the red colour button.
@@ -370,7 +370,7 @@ TEST(Program, WindowDrawsTheLoginFormOverTheMainMenu) {
 }
 
 TEST(Program, WindowDrawsTheLoaderWithItsPercentage) {
-    if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    if (Shell("command -v Xvfb").code != 0) GTEST_SKIP() << "Xvfb is not installed";
     const Shot shot = ScreenshotOfScript("loader", 2);  // as docs/screenshots/loader.script asks
     ASSERT_EQ(shot.w, 1280);
     // The gold title and the white percentage line below it.
@@ -385,7 +385,7 @@ TEST(Program, WindowDrawsTheLoaderWithItsPercentage) {
 }
 
 TEST(Program, WindowDrawsTheMainMenuWithTheConsentPopupOverIt) {
-    if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    if (Shell("command -v Xvfb").code != 0) GTEST_SKIP() << "Xvfb is not installed";
     const Shot shot = ScreenshotOfScript("main-menu");
     ASSERT_EQ(shot.w, 1280);
     // The popup's green accept button and its gold title.
@@ -404,7 +404,7 @@ TEST(Program, WindowDrawsTheMainMenuWithTheConsentPopupOverIt) {
 // The consent popup in four scripts: each language's title, its wrapped paragraph and its accept
 // button are drawn (the glyphs themselves are checked by the renderer's text tests).
 TEST(Program, WindowDrawsTheConsentPopupInEnglishArabicThaiAndJapanese) {
-    if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    if (Shell("command -v Xvfb").code != 0) GTEST_SKIP() << "Xvfb is not installed";
     for (const char* language : {"en", "ar", "th", "ja"}) {
         const Shot shot = ScreenshotOfScript(std::string("language-") + language);
         ASSERT_EQ(shot.w, 1280) << language;
