@@ -71,10 +71,8 @@ void AdsC::PayReward(const std::string& kind) {
 
 MyShowRewardAdsButton::MyShowRewardAdsButton(Scene& scene, Element& element) : Behaviour(scene, element) {
     element.onClick = [this] { ShowRewardedVideo(); };
-    // Half the buttons built stay hidden, on every build; the draw comes first so the random
-    // sequence does not depend on the build.
-    const bool drawnAway = Platform().random->Draw(1, 3) == 1;
-    if (!ClipButtonsShown() || drawnAway) element.SetVisible(false);
+    // Half the buttons built stay hidden, on the builds that show them at all.
+    if (!ClipButtonsShown() || Platform().random->Draw(1, 3) == 1) element.SetVisible(false);
 }
 
 void MyShowRewardAdsButton::ShowRewardedVideo() {
