@@ -199,7 +199,8 @@ void ScoreManager::FillDaily(const std::vector<LeaderboardEntry>& entries, bool 
 void ScoreManager::RequestAroundPlayer() {
     if (!LoggedIn()) return;
     Platform().backend->GetLeaderboardAroundPlayer(
-        kAllTimeStatistic, kPage, Alive([this](const std::vector<LeaderboardEntry>& e) { OnAroundPlayer(e); }),
+        kAllTimeStatistic, kPage,
+        Alive([this](const std::vector<LeaderboardEntry>& e) { OnAroundPlayer(e); }),
         Alive([this](const BackendError& error) { OnListFailure(error); }));
 }
 
@@ -292,7 +293,8 @@ void ScoreManager::OnPage(int start, const std::vector<LeaderboardEntry>& entrie
         localLb_DisplayName[start + k] = entries[k].displayName;
         localLb_StatValue[start + k] = entries[k].value;
         FillRow(start + k);
-        if (entries[k].playerId == MyId()) HighlightPlayer(start + k);
+        // Only the background: a page loaded while scrolling never pulls the view away.
+        if (entries[k].playerId == MyId()) rows_[start + k].bg->fill = kMyScoreBg;
     }
 }
 
