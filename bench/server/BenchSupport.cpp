@@ -22,7 +22,6 @@
 namespace dab::bench {
 
 using namespace dab::server;
-using SteadyClock = std::chrono::steady_clock;
 
 std::string Hex(std::mt19937_64& random, int bytes) {
     static const char* digits = "0123456789abcdef";

@@ -27,7 +27,6 @@ namespace {
 
 using namespace dab::bench;
 using namespace dab::server;
-using SteadyClock = std::chrono::steady_clock;
 
 struct Settings {
     int players = 1000000;

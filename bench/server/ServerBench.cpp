@@ -28,7 +28,6 @@ namespace {
 
 using namespace dab::bench;
 using namespace dab::server;
-using SteadyClock = std::chrono::steady_clock;
 
 struct Settings {
     Population population;

@@ -24,7 +24,6 @@ namespace {
 
 using namespace dab::bench;
 using namespace dab::server;
-using SteadyClock = std::chrono::steady_clock;
 
 struct Settings {
     double seconds = 1800;
