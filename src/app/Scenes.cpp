@@ -3,6 +3,7 @@
 #include "bingo/BingoScene.h"
 #include "online/AccountScreen.h"
 #include "progression/MapScene.h"
+#include "rewards/MapRewards.h"
 #include "settings/BackgroudMusic.h"
 #include "shell/MainMenuScene.h"
 #include "shell/TeleportMainMenu.h"
@@ -28,6 +29,9 @@ std::string LoadGameData(const std::filesystem::path& root, GameData& data) {
     auto map = LoadMapLayout(root / "map.json", static_cast<int>(data.bingo.dataBase.datas.size()));
     if (!map.ok()) return map.error;
     data.map = std::move(map.value);
+    auto daily = LoadDailyRewardSeries(root / "dailyrewards.json");
+    if (!daily.ok()) return daily.error;
+    data.dailyRewards = std::move(daily.value);
     data.slots->machines = LoadSlotMachines((root / "slots").string());
     if (!data.slots->machines.ok()) return data.slots->machines.error;
     if (!data.music.set1.empty()) data.slots->music = data.music.set1.front();
@@ -44,7 +48,9 @@ void RegisterScenes(FrameLoop& loop, const GameData& data) {
         return scene;
     });
     loop.Register(2, "Map", [&data](FrameLoop& l) {
-        return std::make_unique<MapScene>(l, data.bingo.dataBase, data.map, data.music);
+        auto scene = std::make_unique<MapScene>(l, data.bingo.dataBase, data.map, data.music);
+        scene->buildRewards = [&data](Scene& map) { BuildMapRewards(map, data.dailyRewards); };
+        return scene;
     });
     loop.Register(kSlotIntroScene, "SlotIntro", [](FrameLoop& l) { return std::make_unique<IntroScene>(l); });
     loop.Register(kSlotLobbyScene, "Lobby",

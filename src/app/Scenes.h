@@ -10,6 +10,7 @@
 #include "progression/Achievements.h"
 #include "progression/MapLayout.h"
 #include "progression/SeasonalEvents.h"
+#include "rewards/DailyRewards.h"
 #include "settings/MusicSets.h"
 #include "shell/PrivacyPolicy.h"
 #include "slots/SlotScenes.h"
@@ -22,7 +23,8 @@ struct GameData {
     Links links;      // the privacy-policy and terms-of-use pages
     std::vector<AchievementData> achievements;
     EventCalendar events;
-    MapLayout map;  // where the map's locations and chests sit
+    MapLayout map;                     // where the map's locations and chests sit
+    std::vector<Reward> dailyRewards;  // the daily calendar's series
     // The slot machines and the lobby's choice, which the scenes change while the data stays const.
     std::unique_ptr<SlotsPlay> slots = std::make_unique<SlotsPlay>();
 };
