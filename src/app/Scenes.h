@@ -7,6 +7,7 @@
 
 #include "bingo/BingoData.h"
 #include "platform/FrameLoop.h"
+#include "platform/Result.h"
 #include "progression/Achievements.h"
 #include "progression/MapLayout.h"
 #include "progression/SeasonalEvents.h"
@@ -29,9 +30,8 @@ struct GameData {
     std::unique_ptr<SlotsPlay> slots = std::make_unique<SlotsPlay>();
 };
 
-// Reads and checks every data file under root; returns the first error ("file: entry: field"),
-// or empty when all are good.
-std::string LoadGameData(const std::filesystem::path& root, GameData& data);
+// Reads and checks every data file under root; the error is the first fault ("file: entry: field").
+Result<GameData> LoadGameData(const std::filesystem::path& root);
 
 // data must outlive the loop.
 void RegisterScenes(FrameLoop& loop, const GameData& data);

@@ -63,9 +63,9 @@ class HeadlessGame {
         config.device = device_;
         config.now = now;
         if (!dataRoot_.empty()) config.dataRoot = dataRoot_;
-        std::string error;
-        session_ = GameSession::Open(std::move(config), error);
-        if (!session_) throw std::runtime_error(error);
+        auto opened = GameSession::Open(std::move(config));
+        if (!opened.ok()) throw std::runtime_error(opened.error);
+        session_ = std::move(opened.value);
     }
 
     test::TempDir dataDir_{"game"};
