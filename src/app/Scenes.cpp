@@ -32,7 +32,7 @@ Result<GameData> LoadGameData(const std::filesystem::path& root) {
     if (!map.ok()) return Loaded::Failed(map.error);
     data.map = std::move(map.value);
     auto daily = LoadDailyRewardSeries(root / "dailyrewards.json");
-    if (!daily.ok()) return daily.error;
+    if (!daily.ok()) return Loaded::Failed(daily.error);
     data.dailyRewards = std::move(daily.value);
     data.slots->machines = LoadSlotMachines((root / "slots").string());
     if (!data.slots->machines.ok()) return Loaded::Failed(data.slots->machines.error);

@@ -24,11 +24,12 @@ TEST_F(StoredTimeTest, MomentsAreWholeUtcSecondsWhateverTheLocaleAndBadOnesReadA
     std::setlocale(LC_ALL, saved.c_str());
     EXPECT_EQ(GetStoredTime("missing"), std::nullopt);
     for (const char* bad : {"", "45283,5", "1798020000x", "-", "99999999999999999999999"}) {
-        logLines.clear();
+        process.lines.clear();
         prefs.SetString("t", bad);
         EXPECT_EQ(GetStoredTime("t"), std::nullopt) << bad;
-        ASSERT_EQ(logLines.size(), 1u) << bad;
-        EXPECT_NE(logLines[0].find("Stored time t is unreadable"), std::string::npos) << logLines[0];
+        ASSERT_EQ(process.lines.size(), 1u) << bad;
+        EXPECT_NE(process.lines[0].find("Stored time t is unreadable"), std::string::npos)
+            << process.lines[0];
     }
 }
 
