@@ -90,7 +90,7 @@ TEST_P(ConnectionLimitsTest, OneAddressHoldsAtMostItsShare) {
     Client other(server_->Port(), "127.0.0.4");
     EXPECT_EQ(other.Get("/health").status, 200);
     EXPECT_NE(server_->Log().find("\"connection_refused\""), std::string::npos) << server_->Log();
-    // Closing one lets the address in again, once the server has seen it go.
+    // Closing one lets the address in again, once the server has seen it close.
     held.back().shutdown(tcp::socket::shutdown_send);
     EXPECT_TRUE(ClosedByServer(held.back()));
     held.pop_back();
