@@ -103,6 +103,7 @@ std::unique_ptr<GameSession> GameSession::Open(SessionConfig config, std::string
     services.device.uniqueId = LoadOrCreateDeviceId(config.dataDir);
     session->process_ = std::make_unique<ProcessState>(services);
     GameConstan::buildType = BuildTypeOfThisBuild();
+    SoundManager::Place();
 
     // The achievements live as long as the session, so progress made in any scene counts.
     session->achievements_ = std::make_unique<Achievements>(session->data_.achievements);

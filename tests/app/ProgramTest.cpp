@@ -185,6 +185,31 @@ int Spread(const std::array<uint8_t, 4>& c) {
     return std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]});
 }
 
+// The window's sound recorded through SDL's disk driver, where the window opens on a result
+// screen with its cues already due: the mix rises from silence and never reaches full scale.
+TEST(Program, TheSoundStartsWithoutAClickAndNeverClips) {
+    if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const TempDir dir("program");
+    const fs::path recording = dir / "sound.raw";
+    const Result r =
+        Shell("ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + recording.string() +
+              " xvfb-run -a -s '-screen 0 1280x720x24' " + kGame + " --seed 3 --frames 40 --data-dir " +
+              (dir / "player").string() + " --script " + DAB_SCREENSHOT_SCRIPTS + "/result.script");
+    ASSERT_EQ(r.code, 0) << r.output;
+    std::ifstream in(recording, std::ios::binary);
+    std::vector<int16_t> samples;  // 16-bit stereo at 44.1 kHz, as the mixer opens the device
+    for (int16_t s; in.read(reinterpret_cast<char*>(&s), sizeof s);) samples.push_back(s);
+    ASSERT_GT(samples.size(), 44100u / 10 * 2) << "at least a tenth of a second was played";
+    const auto peakOf = [&samples](size_t from, size_t to) {
+        int peak = 0;
+        for (size_t i = from; i < std::min(to, samples.size()); ++i)
+            peak = std::max(peak, std::abs(int(samples[i])));
+        return peak;
+    };
+    EXPECT_LT(peakOf(0, 2 * 44), 32768 / 8) << "the first millisecond rises from silence";
+    EXPECT_LT(peakOf(0, samples.size()), 32767) << "no sample is clipped";
+}
+
 // The first screen of a fresh install is the map.
 TEST(Program, WindowDrawsTheFirstScreen) {
     ExpectScreenshotOfScript(
