@@ -5,7 +5,8 @@ DAB_PACKAGES=(
   build-essential cmake ninja-build pkg-config git clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
-  fonts-dejavu-core fonts-noto-color-emoji
+  fonts-dejavu-core fonts-noto-color-emoji fonts-noto-core fonts-noto-cjk
+  libfribidi-dev libicu-dev
   libsqlite3-dev nlohmann-json3-dev libmimalloc-dev libpng-dev
   espeak-ng libespeak-ng-dev
   libcurl4-openssl-dev libsecret-1-dev

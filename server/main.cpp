@@ -1,6 +1,7 @@
 // dabbleton-server: the game backend. Reads its flags, opens the storage and serves HTTP
 // until SIGTERM.
 #include <sys/resource.h>
+#include <sys/statvfs.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +39,8 @@ constexpr const char* kUsage = R"(usage: dabbleton-server [options]
   --max-connections-per-address N
                             open connections from one client address (default 64)
   --session-hours N         lifetime of a session ticket (default 24)
+  --max-sessions N          live sessions per player; a new login drops the oldest (default 10)
+  --storage-quota-mb N      disk the storage may take before new user data is refused (default: none)
   --wal-limit-mb N          SQLite: bound of the write-ahead log (default 64)
   --port-file PATH          write the bound port there once listening
   --pictures DIR            serve the PNG files of DIR read-only under /Backgrounds/ (read at start)
@@ -134,6 +137,10 @@ Options Parse(int argc, char** argv) {
             o.http.maxConnectionsPerAddress = static_cast<int>(Number(flag, value, 1, 10000000));
         else if (flag == "--session-hours")
             o.sessionHours = Number(flag, value, 1, 24 * 365);
+        else if (flag == "--max-sessions")
+            o.storage.maxSessionsPerPlayer = static_cast<int>(Number(flag, value, 1, 100000));
+        else if (flag == "--storage-quota-mb")
+            o.limits.storageQuotaBytes = Number(flag, value, 0, 1 << 30) << 20;
         else if (flag == "--wal-limit-mb")
             o.storage.logLimitBytes = Number(flag, value, 1, 1 << 20) << 20;
         else if (flag == "--port-file")
@@ -172,6 +179,23 @@ void RaiseDescriptorLimit() {
     if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
     limit.rlim_cur = limit.rlim_max;
     setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+// Why /health says "degraded": the quota reached, the disk nearly full, or the storage
+// failing requests lately.
+std::string HealthProblem(Service& service, const Api& api, const std::string& dataDir) {
+    try {
+        if (service.StorageFull()) return "storage full: the quota is reached, new user data is refused";
+    } catch (const std::exception& error) {
+        return std::string("storage failing: ") + error.what();
+    }
+    if (std::string failure = api.RecentFailure(); !failure.empty()) return "storage failing: " + failure;
+    struct statvfs disk {};
+    constexpr std::uint64_t kLowDisk = 64ull << 20;
+    if (!dataDir.empty() && statvfs(dataDir.c_str(), &disk) == 0 &&
+        static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize < kLowDisk)
+        return "disk nearly full: under 64 MiB free for " + dataDir;
+    return "";
 }
 
 std::vector<Gauge> StorageGauges(const StorageUsage& usage) {
@@ -214,7 +238,21 @@ int main(int argc, char** argv) {
             pictures = StaticFiles(options.pictures);
             options.http.pictures = &pictures;
         }
-        metrics.AddGauges([&storage] { return StorageGauges(storage->Usage()); });
+        metrics.AddGauges([&storage, &limits] {
+            std::vector<Gauge> gauges = StorageGauges(storage->Usage());
+            if (limits.storageQuotaBytes > 0) {
+                gauges.push_back(
+                    {"dabbleton_storage_quota_bytes", "The storage quota.", limits.storageQuotaBytes});
+                gauges.push_back({"dabbleton_storage_full",
+                                  "1 when the storage quota is reached: new user data is refused.",
+                                  storage->Usage().totalBytes >= limits.storageQuotaBytes});
+            }
+            return gauges;
+        });
+        std::string dataDir = options.db.rfind("sqlite:", 0) == 0 ? options.dataDir : "";
+        options.http.healthProblem = [&service, &api, dataDir] {
+            return HealthProblem(service, api, dataDir);
+        };
         HttpServer server(
             options.http, [&api](const ApiRequest& request) { return api.Handle(request); }, metrics);
 

@@ -1,6 +1,8 @@
 // Load benchmark of dabbleton-server on loopback with 100,000 players: requests per second and
 // latency percentiles per operation, the server pinned to two cores, and redis-benchmark's
-// ZADD and ZREVRANK on the same cores as the reference. Prints a Markdown table.
+// ZADD and ZREVRANK on the same cores as the reference. Then device logins and reads while 256
+// clients register in a loop, the write-ahead log's size at the end and the time a restart
+// takes after SIGKILL. Prints a Markdown table and those figures.
 //   server_bench [--players N] [--seconds S] [--connections C] [--db postgres://...]
 //                [--io-threads N] [--workers N]   (the server's own flags)
 // clang-format off
@@ -140,6 +142,20 @@ std::uint16_t WaitForPort(const std::string& portFile) {
     throw std::runtime_error("server did not start");
 }
 
+// One request on a kept-alive connection; the answer's status.
+unsigned Exchange(beast::tcp_stream& stream, beast::flat_buffer& buffer, const std::string& path,
+                  const json& body, const std::string& ticket) {
+    http::request<http::string_body> request{http::verb::post, path, 11};
+    request.set(http::field::host, "127.0.0.1");
+    if (!ticket.empty()) request.set("X-Authorization", ticket);
+    request.body() = body.dump();
+    request.prepare_payload();
+    http::write(stream, request);
+    http::response<http::string_body> response;
+    http::read(stream, buffer, response);
+    return response.result_int();
+}
+
 // One keep-alive connection per thread; each request is made by `next` for that thread.
 Row Measure(const std::string& operation, std::uint16_t port, const Settings& s,
             const std::function<std::pair<std::string, json>(int thread, std::int64_t n,
@@ -157,18 +173,11 @@ Row Measure(const std::string& operation, std::uint16_t port, const Settings& s,
             for (std::int64_t n = 0; !stop; ++n) {
                 std::string ticket;
                 auto [path, body] = next(t, n, ticket);
-                http::request<http::string_body> request{http::verb::post, path, 11};
-                request.set(http::field::host, "127.0.0.1");
-                if (!ticket.empty()) request.set("X-Authorization", ticket);
-                request.body() = body.dump();
-                request.prepare_payload();
                 auto start = SteadyClock::now();
-                http::write(stream, request);
-                http::response<http::string_body> response;
-                http::read(stream, buffer, response);
+                unsigned status = Exchange(stream, buffer, path, body, ticket);
                 latencies[static_cast<std::size_t>(t)].push_back(
                     std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count());
-                if (response.result_int() != 200) ++failures;
+                if (status != 200) ++failures;
             }
         });
     }
@@ -267,10 +276,24 @@ int main(int argc, char** argv) {
                  std::chrono::duration<double>(SteadyClock::now() - setupStart).count());
 
     const std::vector<int> serverCpus = {0, 1};
-    pid_t server =
-        StartPinned({DAB_SERVER_BINARY, "--listen", "127.0.0.1:0", "--db", db, "--data-dir", dir,
-                     "--port-file", dir + "/port", "--io-threads", s.ioThreads, "--workers", s.workers},
-                    serverCpus);
+    // The flood below registers from many addresses: the per-address account limit would turn
+    // it away before any hashing, which is not what it measures.
+    const std::vector<std::string> serverArgs = {DAB_SERVER_BINARY,
+                                                 "--listen",
+                                                 "127.0.0.1:0",
+                                                 "--db",
+                                                 db,
+                                                 "--data-dir",
+                                                 dir,
+                                                 "--port-file",
+                                                 dir + "/port",
+                                                 "--io-threads",
+                                                 s.ioThreads,
+                                                 "--workers",
+                                                 s.workers,
+                                                 "--accounts-per-address-hour",
+                                                 "100000000"};
+    pid_t server = StartPinned(serverArgs, serverCpus);
     std::uint16_t port = WaitForPort(dir + "/port");
     // The load generator runs on other cores than the server.
     cpu_set_t set;
@@ -313,6 +336,52 @@ int main(int argc, char** argv) {
         return std::pair{std::string("/Client/LoginWithEmailAddress"),
                          json{{"Email", p.email}, {"Password", "bench-password"}}};
     }));
+    // 256 clients registering in a loop (each from an address of its own) while the 16
+    // connections log in and read.
+    std::atomic<bool> flooding{true};
+    std::atomic<std::int64_t> registered{0}, busy{0}, otherAnswers{0};
+    std::vector<std::thread> flood;
+    for (int f = 0; f < 256; ++f)
+        flood.emplace_back([&, f] {
+            asio::io_context ioc;
+            beast::tcp_stream stream(ioc);
+            stream.socket().open(tcp::v4());
+            stream.socket().bind(
+                tcp::endpoint(asio::ip::make_address("127.0.1." + std::to_string(f % 200 + 1)), 0));
+            stream.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
+            beast::flat_buffer buffer;
+            for (int n = 0; flooding; ++n) {
+                json body = {
+                    {"Email", "flood" + std::to_string(f) + "-" + std::to_string(n) + "@example.com"},
+                    {"Password", "flood-password"}};
+                unsigned status = Exchange(stream, buffer, "/Client/RegisterPlayFabUser", body, "");
+                (status == 200 ? registered : status == 503 ? busy : otherAnswers)++;
+            }
+        });
+    rows.push_back(
+        Measure("device login, 256 clients registering", port, s, [&](int t, std::int64_t n, std::string&) {
+            return std::pair{std::string("/Client/LoginWithCustomID"),
+                             json{{"CustomId", playerOf(t, n).deviceId}}};
+        }));
+    rows.push_back(Measure("get user data, 256 clients registering", port, s,
+                           [&](int t, std::int64_t n, std::string& ticket) {
+                               ticket = playerOf(t, n).ticket;
+                               return std::pair{std::string("/Client/GetUserData"), json::object()};
+                           }));
+    flooding = false;
+    for (std::thread& t : flood) t.join();
+
+    // The log after the run, and how long a restart takes after a crash.
+    std::string file = db.rfind("sqlite:", 0) == 0 ? db.substr(7) : "";
+    std::error_code ec;
+    auto walBytes = file.empty() ? 0 : std::filesystem::file_size(file + "-wal", ec);
+    kill(server, SIGKILL);
+    waitpid(server, nullptr, 0);
+    std::filesystem::remove(dir + "/port");
+    auto restartBegin = SteadyClock::now();
+    server = StartPinned(serverArgs, serverCpus);
+    WaitForPort(dir + "/port");
+    double restartMs = std::chrono::duration<double, std::milli>(SteadyClock::now() - restartBegin).count();
     kill(server, SIGTERM);
     waitpid(server, nullptr, 0);
     for (const Row& r : RedisReference(serverCpus)) rows.push_back(r);
@@ -324,5 +393,12 @@ int main(int argc, char** argv) {
     std::printf("| operation | requests/s | p50 ms | p99 ms |\n|---|---:|---:|---:|\n");
     for (const Row& r : rows)
         std::printf("| %s | %.0f | %.3f | %.3f |\n", r.operation.c_str(), r.perSecond, r.p50Ms, r.p99Ms);
+    std::printf("\nregistration flood: %lld registered, %lld answered busy (503), %lld other answers\n",
+                static_cast<long long>(registered.load()), static_cast<long long>(busy.load()),
+                static_cast<long long>(otherAnswers.load()));
+    if (!file.empty())
+        std::printf("write-ahead log at the end: %.1f MiB\n",
+                    static_cast<double>(ec ? 0 : walBytes) / (1 << 20));
+    std::printf("restart after SIGKILL until listening: %.0f ms\n", restartMs);
     return 0;
 }

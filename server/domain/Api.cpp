@@ -220,6 +220,19 @@ ApiReply ErrorReply(ErrorKind kind, const std::string& message, const std::strin
             kind == ErrorKind::InternalError, message};
 }
 
+void Api::RecordFailure(const std::string& detail) {
+    std::lock_guard lock(failureMutex_);
+    lastFailureAt_ = std::chrono::steady_clock::now();
+    lastFailure_ = detail;
+}
+
+std::string Api::RecentFailure() const {
+    std::lock_guard lock(failureMutex_);
+    bool recent =
+        !lastFailure_.empty() && std::chrono::steady_clock::now() - lastFailureAt_ < std::chrono::minutes(1);
+    return recent ? lastFailure_ : "";
+}
+
 bool Api::HashesPasswords(const std::string& path) {
     return path == "/Client/LoginWithEmailAddress" || path == "/Client/RegisterPlayFabUser";
 }
@@ -251,6 +264,7 @@ ApiReply Api::Handle(const ApiRequest& request) {
         // Storage failures; their text goes to the log, not to the caller.
         ApiReply reply = ErrorReply(ErrorKind::InternalError, "internal error", name);
         reply.logDetail = error.what();
+        RecordFailure(reply.logDetail);
         return reply;
     }
 }

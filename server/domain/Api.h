@@ -2,6 +2,8 @@
 // of the transport, so tests and the fuzzer call it directly.
 #pragma once
 
+#include <chrono>
+#include <mutex>
 #include <string>
 
 #include "domain/Service.h"
@@ -45,9 +47,17 @@ class Api {
     // Routes that hash a password: they wait in a queue of their own.
     static bool HashesPasswords(const std::string& path);
 
+    // The reason of the last request that failed inside within the last minute; empty when none.
+    std::string RecentFailure() const;
+
   private:
+    void RecordFailure(const std::string& detail);
+
     Service& service_;
     SettableClock* testClock_;
+    mutable std::mutex failureMutex_;
+    std::chrono::steady_clock::time_point lastFailureAt_{};
+    std::string lastFailure_;
 };
 
 }  // namespace dab::server

@@ -19,6 +19,7 @@ const ErrorInfo& InfoOf(ErrorKind kind) {
         {413, "PayloadTooLarge", "RequestTooLarge", 1073},
         {429, "TooManyRequests", "TooManyRequests", 1199},
         {503, "ServiceUnavailable", "ServiceUnavailable", 1123},
+        {507, "InsufficientStorage", "StorageFull", 1198},
         {500, "InternalServerError", "InternalError", 1110},
     };
     return table[static_cast<int>(kind)];

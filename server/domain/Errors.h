@@ -20,6 +20,7 @@ enum class ErrorKind {
     RequestTooLarge,
     TooManyRequests,     // failed logins of one account from one address
     ServiceUnavailable,  // password hashing is saturated
+    StorageFull,         // the storage quota is reached: no new user data
     InternalError,
 };
 

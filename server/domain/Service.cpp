@@ -202,6 +202,8 @@ void Service::UpdateUserData(const std::string& playerId, const std::map<std::st
         if (value.size() > limits_.maxValueBytes)
             Fail(ErrorKind::InvalidParams, "entry \"" + name + "\" is over 10 KiB");
     }
+    if (StorageFull())
+        Fail(ErrorKind::StorageFull, "The service's storage is full; user data cannot be saved now");
     switch (storage_.UpdateUserData(playerId, entries, clock_.Now(), limits_.perPlayer)) {
         case UserDataResult::Stored:
             return;
@@ -217,6 +219,10 @@ void Service::UpdateUserData(const std::string& playerId, const std::map<std::st
 
 std::map<std::string, UserDataValue> Service::GetUserData(const std::string& playerId) {
     return storage_.GetUserData(playerId);
+}
+
+bool Service::StorageFull() {
+    return limits_.storageQuotaBytes > 0 && storage_.Usage().totalBytes >= limits_.storageQuotaBytes;
 }
 
 void Service::RunDueResets() {

@@ -26,6 +26,8 @@ struct ServiceLimits {
     int accountsPerAddressHour = 20;
     // Logins one client address may get wrong in an hour (unknown address or wrong password).
     int failedLoginsPerAddressHour = 60;
+    // Bytes the storage may take on disk before new user data is refused; 0: no quota.
+    std::int64_t storageQuotaBytes = 0;
 };
 
 struct Login {
@@ -75,6 +77,8 @@ class Service {
     void RunDueResets();
 
     const ServiceLimits& Limits() const { return limits_; }
+    // True when the storage has reached its quota.
+    bool StorageFull();
 
   private:
     Login StartSession(const std::string& playerId, bool newlyCreated);

@@ -155,8 +155,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
         bool keepAlive = request.keep_alive();
         unsigned version = request.version();
         std::string path(request.target());
-        if (request.method() == http::verb::get && (path == "/health" || path == "/metrics"))
-            return Send(Builtin(path), version, keepAlive);
+        bool head = request.method() == http::verb::head;
+        if ((request.method() == http::verb::get || head) && (path == "/health" || path == "/metrics"))
+            return Send(Builtin(path), version, keepAlive, head);
         if (request.method() == http::verb::get && shared_.options.pictures &&
             shared_.options.pictures->Serves(path))
             return SendPicture(
@@ -194,11 +195,18 @@ class Connection : public std::enable_shared_from_this<Connection> {
     }
 
     ApiReply Builtin(const std::string& path) {
-        if (path == "/health") return {200, R"({"status":"ok"})", "/health", false, ""};
+        if (path == "/health") {
+            std::string problem = shared_.options.healthProblem ? shared_.options.healthProblem() : "";
+            if (problem.empty()) return {200, R"({"status":"ok"})", "/health", false, ""};
+            nlohmann::json body = {{"status", "degraded"}, {"reason", problem}};
+            return {200, body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), "/health",
+                    false, ""};
+        }
         return {200, shared_.metrics.Render(), "/metrics", false, ""};
     }
 
-    void Send(ApiReply reply, unsigned version, bool keepAlive) {
+    // `headersOnly` answers HEAD: the length of the body it would have, without the body.
+    void Send(ApiReply reply, unsigned version, bool keepAlive, bool headersOnly = false) {
         double seconds = std::chrono::duration<double>(Clock::now() - started_).count();
         shared_.metrics.Record(reply.route, reply.status, seconds);
         // Both kinds of line can come in floods: rate-limited.
@@ -220,6 +228,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
         response->keep_alive(keepAlive);
         response->body() = std::move(reply.body);
         response->prepare_payload();
+        if (headersOnly) response->body().clear();
         Write(std::move(response));
     }
 

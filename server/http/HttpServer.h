@@ -37,6 +37,8 @@ struct HttpOptions {
     // Threads that hash passwords, and how many such requests may wait for them.
     int hashThreads = 2;
     int hashQueue = 16;
+    // What /health reports: empty when all is well, else why the service is degraded.
+    std::function<std::string()> healthProblem;
 };
 
 // The connection cap that fits the process's descriptor limit.

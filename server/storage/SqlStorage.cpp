@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -154,11 +155,13 @@ class SqlStorage final : public Storage {
 
   public:
     // `file`: the SQLite file, locked for this process; empty for PostgreSQL.
-    SqlStorage(const SqlDialect& dialect, const Opener& open, int connections, const std::string& file = "")
+    SqlStorage(const SqlDialect& dialect, const Opener& open, const StorageOptions& options,
+               const std::string& file = "")
         : lock_(file.empty() ? nullptr : std::make_unique<FileLock>(file)),
           file_(file),
+          maxSessions_(std::max(1, options.maxSessionsPerPlayer)),
           dialect_(dialect),
-          pool_(open, connections) {
+          pool_(open, options.connections) {
         if (dialect_.singleWriter) {
             writer_ = open();
             ranks_ = std::make_unique<RankIndex>();
@@ -220,6 +223,16 @@ class SqlStorage final : public Storage {
             // Expired tickets of this player go when a new one comes.
             c.Exec("DELETE FROM sessions WHERE player_id = $1 AND expires_at <= $2",
                    {playerId, expiresAt - kDay});
+            // A player keeps a few live sessions; the oldest go first (trimmed before the new
+            // one comes, so it is never the one dropped). Expiry times of one player are kept
+            // distinct (a second later at most) so that they order the logins.
+            c.Exec(
+                "DELETE FROM sessions WHERE player_id = $1 AND ticket_hash NOT IN"
+                " (SELECT ticket_hash FROM sessions WHERE player_id = $1 ORDER BY expires_at DESC LIMIT $2)",
+                {playerId, static_cast<std::int64_t>(maxSessions_ - 1)});
+            SqlResult latest =
+                c.Exec("SELECT MAX(expires_at) FROM sessions WHERE player_id = $1", {playerId});
+            if (!latest.IsNull(0, 0)) expiresAt = std::max(expiresAt, latest.Int(0, 0) + 1);
             c.Exec("INSERT INTO sessions (ticket_hash, player_id, expires_at) VALUES ($1, $2, $3)",
                    {ticketHash, playerId, expiresAt});
             return 0;
@@ -385,9 +398,16 @@ class SqlStorage final : public Storage {
             std::int64_t log = FileSize(file_ + "-wal");
             return {FileSize(file_) + log, log};
         }
-        return Read([](SqlConnection& c) {
-            return StorageUsage{c.Exec("SELECT pg_database_size(current_database())").Int(0, 0), -1};
-        });
+        // Measuring walks the database's files: once a second is enough for a quota.
+        std::lock_guard lock(usageMutex_);
+        auto now = std::chrono::steady_clock::now();
+        if (now - usageAt_ >= std::chrono::seconds(1)) {
+            usage_ = Read([](SqlConnection& c) {
+                return StorageUsage{c.Exec("SELECT pg_database_size(current_database())").Int(0, 0), -1};
+            });
+            usageAt_ = now;
+        }
+        return usage_;
     }
 
   private:
@@ -476,6 +496,10 @@ class SqlStorage final : public Storage {
 
     std::unique_ptr<FileLock> lock_;
     std::string file_;
+    std::mutex usageMutex_;  // PostgreSQL's size, measured at most once a second
+    std::chrono::steady_clock::time_point usageAt_{};
+    StorageUsage usage_;
+    int maxSessions_;
     const SqlDialect& dialect_;
     ConnectionPool pool_;
     std::mutex writerMutex_;
@@ -493,11 +517,11 @@ std::unique_ptr<Storage> OpenStorage(const std::string& location, const StorageO
         if (path.empty()) throw StorageError("--db sqlite: needs a file path");
         std::int64_t limit = options.logLimitBytes;
         return std::make_unique<SqlStorage>(
-            kSqliteDialect, [path, limit] { return OpenSqlite(path, limit); }, options.connections, path);
+            kSqliteDialect, [path, limit] { return OpenSqlite(path, limit); }, options, path);
     }
     if (location.rfind("postgres://", 0) == 0 || location.rfind("postgresql://", 0) == 0)
         return std::make_unique<SqlStorage>(
-            kPostgresDialect, [location] { return OpenPostgres(location); }, options.connections);
+            kPostgresDialect, [location] { return OpenPostgres(location); }, options);
     throw StorageError("--db must be sqlite:PATH or postgres://...; got " + location);
 }
 

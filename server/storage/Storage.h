@@ -83,6 +83,7 @@ struct StorageUsage {
 struct StorageOptions {
     int connections = 4;
     std::int64_t logLimitBytes = 64ll << 20;  // SQLite: the write-ahead log's bound
+    int maxSessionsPerPlayer = 10;            // a new login drops the oldest beyond this
 };
 
 class Storage {

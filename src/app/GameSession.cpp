@@ -5,12 +5,17 @@
 #include "app/DeviceId.h"
 #include "app/HeadlessScript.h"
 #include "app/StateJson.h"
+#include "platform/LocalizationFile.h"
+#include "platform/Log.h"
 #include "platform/OfflineBackend.h"
 #include "platform/ProcessState.h"
+#include "platform/Reachability.h"
 #include "platform/Services.h"
 #include "platform/curl/CurlBackend.h"
 #include "platform/curl/CurlImageLoader.h"
+#include "platform/curl/CurlReachability.h"
 #include "platform/sqlite/SqlitePrefs.h"
+#include "settings/LanguageInit.h"
 #include "settings/SoundManager.h"
 #include "state/GameConstan.h"
 
@@ -51,20 +56,32 @@ std::unique_ptr<GameSession> GameSession::Open(SessionConfig config, std::string
     }
     std::unique_ptr<GameSession> session(new GameSession());
     if (error = LoadGameData(config.dataRoot, session->data_); !error.empty()) return nullptr;
+    if (error =
+            LoadLocalizationFile((config.dataRoot / "localization.json").string(), session->localization_);
+        !error.empty())
+        return nullptr;
+    for (const TextGap& gap : session->localization_.Gaps()) LogWarning("Text table: " + Describe(gap));
 
     session->random_.Seed(config.seed);
     session->prefs_ = SqlitePrefs::Open(config.dataDir);
-    if (config.serverAddress.empty())
+    if (config.serverAddress.empty()) {
         session->backend_ = std::make_unique<OfflineBackend>(session->mainQueue_);
-    else
+        session->reachability_ = std::make_unique<NoReachability>(session->mainQueue_);
+    } else {
         session->backend_ = std::make_unique<CurlBackend>(
             session->mainQueue_,
             CurlBackendConfig{.titleId = config.titleId, .serviceAddress = config.serverAddress});
+        session->reachability_ = std::make_unique<CurlReachability>(
+            session->mainQueue_, CurlReachabilityConfig{.serviceAddress = config.serverAddress});
+    }
     if (!config.serverAddress.empty())
         session->images_ = std::make_unique<CurlImageLoader>(
             session->mainQueue_,
             ImageLoaderConfig{.cacheDir = config.imageCacheDir.empty() ? DefaultImageCacheDir()
                                                                        : config.imageCacheDir});
+    session->credentials_ = config.credentials
+                                ? std::move(config.credentials)
+                                : std::make_unique<FileCredentials>(config.dataDir / "credentials");
     if (config.audio) {
         session->audio_ = std::move(config.audio);
     } else {
@@ -99,11 +116,19 @@ std::unique_ptr<GameSession> GameSession::Open(SessionConfig config, std::string
     if (session->images_) services.picturesAddress = config.serverAddress + "/Backgrounds/";
     services.wallClock = session->wallClock_.get();
     services.urls = session->urlOpener_.get();
+    services.credentials = session->credentials_.get();
+    services.reachability = session->reachability_.get();
     services.device = config.device;
     services.device.uniqueId = LoadOrCreateDeviceId(config.dataDir);
+    services.localization = &session->localization_;
     session->process_ = std::make_unique<ProcessState>(services);
     GameConstan::buildType = BuildTypeOfThisBuild();
     SoundManager::Place();
+    LanguageInit::LangStuffInit();
+    // A change of language shows at once in every keyed text of the scene on screen.
+    session->relocalize_ = session->localization_.OnLanguageChanged([&loop = session->loop_] {
+        if (Scene* scene = loop.Current()) RelocalizeTree(scene->Root());
+    });
 
     // The achievements live as long as the session, so progress made in any scene counts.
     session->achievements_ = std::make_unique<Achievements>(session->data_.achievements);

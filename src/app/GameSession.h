@@ -10,8 +10,10 @@
 
 #include "app/Scenes.h"
 #include "platform/Audio.h"
+#include "platform/Credentials.h"
 #include "platform/Device.h"
 #include "platform/FrameLoop.h"
+#include "platform/Localization.h"
 #include "platform/Random.h"
 #include "platform/TaskQueue.h"
 #include "platform/UrlOpener.h"
@@ -20,6 +22,7 @@
 namespace dab {
 
 class Backend;
+class Reachability;
 class ImageLoader;
 class Achievements;
 class SqlitePrefs;
@@ -42,6 +45,8 @@ struct SessionConfig {
     std::optional<ZonedTime> now = kDefaultNow;
     // Opens web pages and mail links; null: a recording opener (headless, tests).
     std::unique_ptr<UrlOpener> urlOpener;
+    // The account secrets' store; null: a 0600 file in the data directory (headless, tests).
+    std::unique_ptr<Credentials> credentials;
 
     static constexpr ZonedTime kDefaultNow{1798020000, 0};  // 2026-12-23T10:00:00Z
 };
@@ -65,11 +70,15 @@ class GameSession {
     GameSession() = default;
 
     GameData data_;
+    Localization localization_;
+    LanguageSubscription relocalize_;
     TaskQueue mainQueue_;
     Random random_;
     FrameLoop loop_{mainQueue_};
     std::unique_ptr<SqlitePrefs> prefs_;
     std::unique_ptr<Backend> backend_;
+    std::unique_ptr<Reachability> reachability_;
+    std::unique_ptr<Credentials> credentials_;
     std::unique_ptr<ImageLoader> images_;
     std::unique_ptr<Achievements> achievements_;
     std::unique_ptr<Audio> audio_;

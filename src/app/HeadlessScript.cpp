@@ -1,10 +1,15 @@
 #include "app/HeadlessScript.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <thread>
 
+#include "platform/Localization.h"
 #include "platform/Prefs.h"
+#include "platform/Services.h"
+#include "settings/LanguageInit.h"
 
 namespace dab {
 namespace {
@@ -40,6 +45,7 @@ bool ParseNumber(const std::string& text, T& out) {
 json Describe(const Element& e) {
     json j{{"path", e.Path()}};
     if (!e.text.empty()) j["text"] = e.text;
+    if (!e.textKey.empty()) j["key"] = e.textKey;
     if (!e.image.empty()) j["image"] = e.image;
     if (!e.tooltip.empty()) j["tooltip"] = e.tooltip;
     if (e.fillAmount != 1) j["fill"] = e.fillAmount;
@@ -72,11 +78,13 @@ std::string HeadlessScript::Execute(const std::string& line) {
     if (command == "key") return Key(args);
     if (command == "type") return Type(args);
     if (command == "wait") return Wait(args);
+    if (command == "until") return Until(args);
     if (command == "drag") return Drag(args);
     if (command == "scroll") return Scroll(args);
     if (command == "prefs") return PrefsCommand(args);
     if (command == "state") return hooks_.stateJson ? hooks_.stateJson() : Error("no player state");
     if (command == "ui") return Ui(args);
+    if (command == "language") return Language(args);
     if (command == "sounds") return hooks_.soundsJson ? hooks_.soundsJson() : "[]";
     if (command == "urls") return hooks_.urlsJson ? hooks_.urlsJson() : "[]";
     if (command == "quit") {
@@ -96,6 +104,11 @@ int HeadlessScript::Run(std::istream& in, std::ostream& out) {
 }
 
 std::string HeadlessScript::Scene(const std::string& arg) {
+    if (arg.empty()) {  // which scene is running
+        const auto* current = loop_.Current();
+        if (!current) return Error("no scene loaded");
+        return Ok({{"scene", current->Number()}, {"name", current->Name()}});
+    }
     int number = 0;
     const bool known = ParseNumber(arg, number) ? loop_.LoadScene(number) : loop_.LoadScene(arg);
     if (!known) return Error("unknown scene '" + arg + "'");
@@ -196,6 +209,21 @@ std::string HeadlessScript::Wait(const std::string& seconds) {
     return Ok({{"time", loop_.Time()}});
 }
 
+// Answers from the network arrive in real time: frames run, each a real millisecond apart, until
+// the element shows or 10 s of real time pass.
+std::string HeadlessScript::Until(const std::string& path) {
+    if (!loop_.Current()) return Error("no scene loaded");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        Element* element = nullptr;
+        if (ShownElement(path, element).empty()) return Ok({{"time", loop_.Time()}});
+        if (std::chrono::steady_clock::now() > deadline)
+            return Error("'" + path + "' did not show within 10 s");
+        loop_.Frame(FrameLoop::kFrame);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 std::string HeadlessScript::PrefsCommand(const std::string& args) {
     auto [verb, rest] = SplitFirst(args);
     auto [key, value] = SplitFirst(rest);
@@ -231,6 +259,13 @@ std::string HeadlessScript::PrefsCommand(const std::string& args) {
         return Ok();
     }
     return Error("unknown prefs verb '" + verb + "' (get, del, set-int, set-float, set-string)");
+}
+
+std::string HeadlessScript::Language(const std::string& name) {
+    const Localization* table = Platform().localization;
+    if (!table) return Error("no localisation table");
+    if (!name.empty()) LanguageInit::ChangeLanguage(name);
+    return Ok({{"language", table->CurrentLanguage()}, {"system", Platform().device.systemLanguage}});
 }
 
 std::string HeadlessScript::Ui(const std::string& path) {

@@ -35,12 +35,14 @@ class HeadlessScript {
     std::string Key(const std::string& name);
     std::string Type(const std::string& args);
     std::string Wait(const std::string& seconds);
+    std::string Until(const std::string& path);
     std::string Drag(const std::string& args);
     std::string Scroll(const std::string& args);
     // Finds a shown element of the current scene; a message saying what is wrong otherwise.
     std::string ShownElement(const std::string& path, Element*& element);
     std::string PrefsCommand(const std::string& args);
     std::string Ui(const std::string& path);
+    std::string Language(const std::string& name);
 
     FrameLoop& loop_;
     Prefs& prefs_;

@@ -5,6 +5,8 @@
 #include <functional>
 #include <map>
 
+#include "platform/SystemLanguage.h"
+
 namespace dab {
 namespace {
 
@@ -35,7 +37,8 @@ constexpr const char* kUsage = R"(usage: dabbleton [options]
   --screen WxH          headless: screen size in pixels
   --dpi N               headless: dots per inch
   --model NAME          headless: device model name
-  --language NAME       headless: system language ("English", "German", ...)
+  --language NAME       the system language: a name ("German") or a locale ("de_AT",
+                        "zh_TW"); the window reads the system's when it is not given
   --memory MB           headless: memory size
   --help                this text
 )";
@@ -153,7 +156,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error, b
          }},
         {"--language",
          [&](const std::string& v) {
-             o.device.systemLanguage = v;
+             o.device.systemLanguage = SystemLanguageOfName(v);
+             o.languageGiven = true;
              return !v.empty();
          }},
         {"--memory",

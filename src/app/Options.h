@@ -44,6 +44,7 @@ struct Options {
     // Device values the headless game reports instead of the display's.
     Device device;
     bool deviceGiven = false;
+    bool languageGiven = false;  // --language: also the window's, instead of the system's
 };
 
 // Parses argv; on a bad flag fills error and returns nothing. --help fills error with the usage

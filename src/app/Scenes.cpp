@@ -1,6 +1,7 @@
 #include "app/Scenes.h"
 
 #include "bingo/BingoScene.h"
+#include "online/AccountScreen.h"
 #include "progression/MapScene.h"
 #include "settings/BackgroudMusic.h"
 #include "shell/MainMenuScene.h"
@@ -13,11 +14,11 @@ std::string LoadGameData(const std::filesystem::path& root, GameData& data) {
     if (!bingo.ok()) return bingo.error;
     data.bingo = std::move(bingo.value);
     auto music = LoadMusicSets(root / "music.json");
-    if (auto* error = std::get_if<std::string>(&music)) return *error;
-    data.music = std::move(std::get<MusicSets>(music));
+    if (!music.ok()) return music.error;
+    data.music = std::move(music.value);
     auto links = LoadLinks(root / "links.json");
-    if (auto* error = std::get_if<std::string>(&links)) return *error;
-    data.links = std::move(std::get<Links>(links));
+    if (!links.ok()) return links.error;
+    data.links = std::move(links.value);
     auto achievements = LoadAchievementData(root / "achievements.json");
     if (auto* error = std::get_if<std::string>(&achievements)) return *error;
     data.achievements = std::move(std::get<std::vector<AchievementData>>(achievements));
@@ -25,18 +26,31 @@ std::string LoadGameData(const std::filesystem::path& root, GameData& data) {
     if (auto* error = std::get_if<std::string>(&events)) return *error;
     data.events = std::get<EventCalendar>(events);
     auto map = LoadMapLayout(root / "map.json", static_cast<int>(data.bingo.dataBase.datas.size()));
-    if (auto* error = std::get_if<std::string>(&map)) return *error;
-    data.map = std::move(std::get<MapLayout>(map));
+    if (!map.ok()) return map.error;
+    data.map = std::move(map.value);
+    data.slots->machines = LoadSlotMachines((root / "slots").string());
+    if (!data.slots->machines.ok()) return data.slots->machines.error;
+    if (!data.music.set1.empty()) data.slots->music = data.music.set1.front();
     return {};
 }
 
 void RegisterScenes(FrameLoop& loop, const GameData& data) {
     loop.Register(0, "Loader", [](FrameLoop& l) { return std::make_unique<LoaderScene>(l); });
-    loop.Register(1, "MainMenu",
-                  [&data](FrameLoop& l) { return std::make_unique<MainMenuScene>(l, data.links); });
-    loop.Register(2, "Map", [&data](FrameLoop& l) {
-        return std::make_unique<MapScene>(l, data.bingo.dataBase, data.bingo.titles, data.map, data.music);
+    loop.Register(1, "MainMenu", [&data](FrameLoop& l) {
+        auto scene = std::make_unique<MainMenuScene>(l, data.links);
+        scene->accountScreen = [](MainMenuScene& menu, Element& playBut) {
+            BuildAccountScreen(menu, menu.Root(), true, &playBut, [&menu] { menu.Continue(); });
+        };
+        return scene;
     });
+    loop.Register(2, "Map", [&data](FrameLoop& l) {
+        return std::make_unique<MapScene>(l, data.bingo.dataBase, data.map, data.music);
+    });
+    loop.Register(kSlotIntroScene, "SlotIntro", [](FrameLoop& l) { return std::make_unique<IntroScene>(l); });
+    loop.Register(kSlotLobbyScene, "Lobby",
+                  [&data](FrameLoop& l) { return std::make_unique<LobbyScene>(l, *data.slots); });
+    loop.Register(kSlotGameScene, "SlotGame",
+                  [&data](FrameLoop& l) { return std::make_unique<SlotGameScene>(l, *data.slots); });
     loop.Register(3, "Bingo", [&data](FrameLoop& l) {
         auto scene = MakeBingoScene(l, data.bingo);
         // The game's music: the location's track, chosen when the scene starts.

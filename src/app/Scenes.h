@@ -2,25 +2,29 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "bingo/BingoData.h"
 #include "platform/FrameLoop.h"
 #include "progression/Achievements.h"
-#include "progression/SeasonalEvents.h"
 #include "progression/MapLayout.h"
+#include "progression/SeasonalEvents.h"
 #include "settings/MusicSets.h"
 #include "shell/PrivacyPolicy.h"
+#include "slots/SlotScenes.h"
 
 namespace dab {
 
 struct GameData {
-    BingoData bingo;  // the location table, opponents and location titles
+    BingoData bingo;  // the location table and the opponents
     MusicSets music;  // background track names per location, both music sets
     Links links;      // the privacy-policy and terms-of-use pages
     std::vector<AchievementData> achievements;
     EventCalendar events;
-    MapLayout map;    // where the map's locations and chests sit
+    MapLayout map;  // where the map's locations and chests sit
+    // The slot machines and the lobby's choice, which the scenes change while the data stays const.
+    std::unique_ptr<SlotsPlay> slots = std::make_unique<SlotsPlay>();
 };
 
 // Reads and checks every data file under root; returns the first error ("file: entry: field"),

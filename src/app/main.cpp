@@ -11,6 +11,7 @@
 #include "platform/sdl/SdlUrlOpener.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl_audio/SdlAudio.h"
+#include "platform/secret/SecretCredentials.h"
 #include "platform/sqlite/SqlitePrefs.h"
 #include "slots/SlotSimulation.h"
 
@@ -39,6 +40,7 @@ int RunGame(const Options& options) {
     config.dataRoot = options.dataRoot;
     config.seed = options.seed.value_or(ClockSeed());
     config.device = options.headless ? options.device : ReadDisplayDevice(options.device);
+    if (!options.headless && !options.languageGiven) config.device.systemLanguage = ReadSystemLanguage();
     if (!options.headless) config.audio = OpenSdlAudio(options.dataDir / "cache");
     if (!options.headless && !options.offline) config.serverAddress = options.serverAddress;
     config.titleId = options.titleId;
@@ -46,6 +48,7 @@ int RunGame(const Options& options) {
     config.now = options.now;
     if (options.headless && !config.now) config.now = SystemWallClock().Now();
     if (!options.headless) config.urlOpener = std::make_unique<SdlUrlOpener>();
+    if (!options.headless) config.credentials = std::make_unique<SecretCredentials>(options.dataDir);
 
     std::string error;
     auto session = GameSession::Open(std::move(config), error);

@@ -80,14 +80,14 @@ Problem ReadNames(const DataValue& value, size_t count, std::vector<std::string>
 
 }  // namespace
 
-Loaded<BotsData> LoadBotsData(const std::string& path) {
-    DataFileResult file = ReadDataFile(path);
+Result<BotsData> LoadBotsData(const std::string& path) {
+    Result<DataValue> file = ReadDataFile(path);
     if (!file.ok()) return {{}, file.error};
-    if (!file.root.As<DataValue::Object>())
-        return {{}, path + ": expected an object at the top, " + Found(file.root)};
+    if (!file.value.As<DataValue::Object>())
+        return {{}, path + ": expected an object at the top, " + Found(file.value)};
     BotsData data;
     Problem problem;
-    const DataValue* bots = Member(file.root, "bots", problem);
+    const DataValue* bots = Member(file.value, "bots", problem);
     if (!bots) return {{}, FieldError(path, "", "bots", *problem)};
     const DataValue::Array* tiers = bots->As<DataValue::Array>();
     if (!tiers) return {{}, FieldError(path, "", "bots", "expected a list, " + Found(*bots))};
@@ -109,7 +109,7 @@ Loaded<BotsData> LoadBotsData(const std::string& path) {
         {"possibleNamesAdditions", {kPossibleNamesAdditions, &data.possibleNamesAdditions}},
     };
     for (const auto& [name, sizeAndList] : lists) {
-        const DataValue* value = Member(file.root, name, problem);
+        const DataValue* value = Member(file.value, name, problem);
         if (!value) return {{}, FieldError(path, "", name, *problem)};
         if (Problem p = ReadNames(*value, sizeAndList.first, *sizeAndList.second))
             return {{}, FieldError(path, "", name, *p)};
@@ -117,37 +117,15 @@ Loaded<BotsData> LoadBotsData(const std::string& path) {
     return {std::move(data), ""};
 }
 
-Loaded<std::map<std::string, std::string, std::less<>>> LoadLocationTitles(const std::string& path) {
-    DataFileResult file = ReadDataFile(path);
-    if (!file.ok()) return {{}, file.error};
-    std::map<std::string, std::string, std::less<>> titles;
-    const DataValue* members = file.root.Find("titles");
-    if (!members) return {std::move(titles), ""};
-    const DataValue::Object* object = members->As<DataValue::Object>();
-    if (!object) return {{}, FieldError(path, "", "titles", "expected an object, " + Found(*members))};
-    for (const auto& [key, value] : *object) {
-        const std::string* text = value.As<std::string>();
-        if (!text)
-            return {
-                {},
-                FieldError(path, "", "titles", "entry \"" + key + "\": expected a string, " + Found(value))};
-        titles.emplace(key, *text);
-    }
-    return {std::move(titles), ""};
-}
-
-Loaded<BingoData> LoadBingoData(const std::string& dataRoot) {
+Result<BingoData> LoadBingoData(const std::string& dataRoot) {
     BingoData data;
     const std::string locations = dataRoot + "/locations.json";
-    DataBaseResult table = LoadDataBase(locations);
+    Result<DataBase> table = LoadDataBase(locations);
     if (!table.ok()) return {{}, table.error};
-    data.dataBase = std::move(table.table);
+    data.dataBase = std::move(table.value);
     auto bots = LoadBotsData(dataRoot + "/bots.json");
     if (!bots.ok()) return {{}, bots.error};
     data.bots = std::move(bots.value);
-    auto titles = LoadLocationTitles(locations);
-    if (!titles.ok()) return {{}, titles.error};
-    data.titles = std::move(titles.value);
     return {std::move(data), ""};
 }
 

@@ -1,11 +1,12 @@
 // The data files the bingo scene is made from: the location table, the opponents' tiers and name
-// lists, and the English titles of the locations. Read and checked once at start.
+// lists. Read and checked once at start.
 #pragma once
 
 #include <map>
 #include <string>
 
 #include "bingo/MyAi.h"
+#include "platform/Result.h"
 #include "state/Datas.h"
 
 namespace dab {
@@ -17,25 +18,13 @@ inline constexpr int kPossibleNamesAdditions = 124;
 struct BingoData {
     DataBase dataBase;
     BotsData bots;
-    std::map<std::string, std::string, std::less<>> titles;  // title key -> English title
-};
-
-template <class T>
-struct Loaded {
-    T value;
-    // Empty on success; otherwise one line naming the file, the entry and the field.
-    std::string error;
-    bool ok() const { return error.empty(); }
 };
 
 // {"bots": [5 x {"tier", "minTries", "maxTries"}], "possibleNames": [137 strings],
 // "possibleNamesAdditions": [124 strings]}; tier k is entry k and 1 <= minTries < maxTries.
-Loaded<BotsData> LoadBotsData(const std::string& path);
-
-// The "titles" object of the location file: title key -> English name. A file without one gives none.
-Loaded<std::map<std::string, std::string, std::less<>>> LoadLocationTitles(const std::string& path);
+Result<BotsData> LoadBotsData(const std::string& path);
 
 // locations.json and bots.json under dataRoot.
-Loaded<BingoData> LoadBingoData(const std::string& dataRoot);
+Result<BingoData> LoadBingoData(const std::string& dataRoot);
 
 }  // namespace dab

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "bingo/BingoTexts.h"
 #include "bingo/BoosterBut.h"
 #include "bingo/BoostersInventory.h"
 #include "bingo/Brain.h"
@@ -46,7 +45,7 @@ GameOutcome OutcomeOf(const Brain& brain, const PreGameMenu& menu) {
     outcome.eventHalloween = brain.eventHalloween;
     outcome.eventChristmas = brain.eventChristmas;
     outcome.collectiblesCompleteBonus = brain.GetCollectiblesCompleteBonus();
-    outcome.locationName = menu.GetRealName();
+    outcome.locationTitleKey = menu.TitleKey();
     return outcome;
 }
 
@@ -77,7 +76,7 @@ void BingoScene::Build() {
     BuildTickets(root.Add("tickets"));
     BuildBoosters(board, Hidden(root.Add("boardOverlay", kFullScreen)));
     Element& screen = root.Add("preGameMenu", kFullScreen);
-    preGameMenu = &Spawn<PreGameMenu>(screen, data_.dataBase, data_.titles);
+    preGameMenu = &Spawn<PreGameMenu>(screen, data_.dataBase);
     preGameMenu->eventThanksgiving = options_.eventThanksgiving;
     preGameMenu->eventSpring = options_.eventSpring;
     preGameMenu->eventHalloween = options_.eventHalloween;
@@ -99,7 +98,7 @@ void BingoScene::BuildSetup(Element& screen) {
     menu.topBar = &top;
     brain->topBar = &top;
     ui::Button(
-        top, "GoToMapScreen", {24, 14, 190, 64}, "‹ " + BingoText("UI.Tag.Map"), kButtonBlue,
+        top, "GoToMapScreen", {24, 14, 190, 64}, TextKey{"UI.Tag.BackToMap"}, kButtonBlue,
         [&menu] { menu.GoToMapScreen(); }, 30);
     Element& gems = ui::Panel(top, "gems", {1650, 16, 240, 60}, Color{0, 0, 0, 90}, 30);
     ui::Icon(gems, "icon", {10, 6, 48, 48}, "emoji:💎");
@@ -115,7 +114,7 @@ void BingoScene::BuildSetup(Element& screen) {
     menu.mapProgressBar = &ui::Panel(barBg, "mapProgressBar", {0, 0, 500, 36}, ui::kGold, 18);
     menu.mapProgressText = &ui::Label(barBg, "mapProgressText", {0, 0, 500, 36}, "", 24, ui::kWhite, true);
 
-    ui::Label(panel, "chooseLabel", {0, 280, 800, 50}, BingoText("UI.Tag.ChooseCards"), 34, ui::kMuted);
+    ui::Label(panel, "chooseLabel", {0, 280, 800, 50}, TextKey{"UI.Tag.ChooseCards"}, 34, ui::kMuted);
     menu.minusBut = &ui::Button(
         panel, "NewMinusCards", {150, 346, 100, 100}, "−", ui::kPink, [&menu] { menu.NewMinusCards(); }, 64);
     menu.textNrCards = &ui::Label(panel, "textNrCards", {260, 346, 280, 100}, "", 50, ui::kWhite, true);
@@ -145,13 +144,15 @@ void BingoScene::BuildSetup(Element& screen) {
     menu.priceNrCards =
         &ui::Label(panel, "priceNrCards", {380, 560, 200, 64}, "", 48, ui::kWhite, true, Align::Left);
     menu.playBut = &ui::Button(
-        panel, "NewPlayBut", {230, 648, 340, 100}, BingoText("UI.Tag.Play"), ui::kGreen,
+        panel, "NewPlayBut", {230, 648, 340, 100}, TextKey{"UI.Tag.Play"}, ui::kGreen,
         [&menu] { menu.NewPlayBut(); }, 56);
-    ui::Label(panel, "botsNotice", {0, 760, 800, 36}, BingoText("UI.Tag.ComputerOpponents"), 24, ui::kMuted);
+    ui::Label(panel, "botsNotice", {0, 760, 800, 36}, TextKey{"UI.Tag.ComputerOpponents"}, 24, ui::kMuted);
 
     Element& bottom = screen.Add("bottomBar", {0, 988, kDesignWidth, 92});
     menu.bottomBar = &bottom;
-    menu.slotsBut = &Hidden(ui::Button(bottom, "slotsBut", {1660, 8, 230, 72}, "Slots", ui::kPink, {}, 34));
+    menu.slotsBut = &Hidden(ui::Button(
+        bottom, "slotsBut", {1660, 8, 230, 72}, TextKey{"UI.Tag.Slots"}, ui::kPink,
+        [&menu] { menu.GoToSlots(); }, 34));
     // Hooks of the card-layout setting, the account button and the leaderboard panel, whose
     // screens come with their own features.
     menu.butMultipleCardsDisplaySetting = &bottom.Add("butMultipleCardsDisplaySetting");
@@ -164,7 +165,7 @@ void BingoScene::BuildSetup(Element& screen) {
     startsIn.outline = ui::kGold;
     startsIn.outlineWidth = 4;
     startsIn.blocksClicks = true;
-    ui::Label(startsIn, "Title", {0, 40, 500, 70}, BingoText("UI.Tag.StartsIn"), 48, ui::kMuted, true);
+    ui::Label(startsIn, "Title", {0, 40, 500, 70}, TextKey{"UI.Tag.StartsIn"}, 48, ui::kMuted, true);
     ui::Label(startsIn, "Number", {0, 120, 500, 240}, "3", 200, ui::kGold, true);
     menu.startsIn = &startsIn;
     menu.hideWhenStart.push_back(&startsIn);
@@ -176,13 +177,13 @@ void BingoScene::BuildBoard(Element& board) {
     called.outline = ui::kPanelLine;
     called.outlineWidth = 2;
     b.calledNrsGroup = &called;
-    ui::Label(called, "title", {0, 10, 440, 44}, BingoText("UI.Tag.Called"), 30, ui::kMuted, true);
+    ui::Label(called, "title", {0, 10, 440, 44}, TextKey{"UI.Tag.Called"}, 30, ui::kMuted, true);
     b.winningNumbersGroup = &called.Add("winningNumbers");
 
     Element& ranking = ui::Panel(board, "leaderboardHolder", {20, 394, 440, 420}, ui::kPanel, 32);
     b.leadImg1A = &ranking;
     b.leadImg2 = &ui::Panel(ranking, "banner", {90, 12, 260, 48}, Color{88, 58, 168, 255}, 24);
-    ui::Label(*b.leadImg2, "title", {0, 0, 260, 48}, BingoText("UI.Tag.Ranking"), 28, ui::kWhite, true);
+    ui::Label(*b.leadImg2, "title", {0, 0, 260, 48}, TextKey{"UI.Tag.Ranking"}, 28, ui::kWhite, true);
     Element& rows = ranking.Add("rows");
     for (int k = 0; k < Brain::kRankingRows; ++k) {
         Element& row = Hidden(ui::Panel(rows, std::to_string(k), {16, 68 + k * 68.0f, 408, 62}, kRow, 20));
@@ -196,7 +197,7 @@ void BingoScene::BuildBoard(Element& board) {
 
     Element& remaining = ui::Panel(board, "bingosRemaining", {20, 914, 440, 146}, ui::kPanel, 32);
     b.leadImg1B = &remaining;
-    ui::Label(remaining, "label", {0, 14, 220, 40}, BingoText("UI.Tag.BingosLeft"), 26, ui::kMuted, true);
+    ui::Label(remaining, "label", {0, 14, 220, 40}, TextKey{"UI.Tag.BingosLeft"}, 26, ui::kMuted, true);
     b.bingosRemainingTxt =
         &ui::Label(remaining, "bingosRemainingTxt", {0, 52, 220, 84}, "0", 72, ui::kGold, true);
 
@@ -234,7 +235,7 @@ void BingoScene::BuildPopups() {
         Hidden(ui::Panel(root, "timerEndPopup", {890, 420, 600, 220}, Color{60, 34, 130, 235}, 40));
     endsIn.outline = ui::kGold;
     endsIn.outlineWidth = 4;
-    ui::Label(endsIn, "Title", {0, 24, 600, 60}, BingoText("UI.Tag.EndsIn"), 44, ui::kMuted, true);
+    ui::Label(endsIn, "Title", {0, 24, 600, 60}, TextKey{"UI.Tag.EndsIn"}, 44, ui::kMuted, true);
     ui::Label(endsIn, "Count", {0, 84, 600, 120}, "7", 110, ui::kGold, true);
     brain->timerEndPopup = &endsIn;
 
@@ -256,7 +257,7 @@ void BingoScene::BuildPopups() {
     // The next-location popup, after a game that unlocks a location: from the result screen's
     // claim or from the level-up popup's.
     Element& next = Hidden(root.Add("nextLocationPopup", kFullScreen));
-    LocationSelector& locator = Spawn<LocationSelector>(next, data_.dataBase, data_.titles, false);
+    LocationSelector& locator = Spawn<LocationSelector>(next, data_.dataBase, false);
     PreGameMenu* setup = preGameMenu;
     locator.closed = [b] { b->OneOfTheClaimedButsClicked(); };
     locator.goToMap = [setup] { setup->GoToMapScreen(); };

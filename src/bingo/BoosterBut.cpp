@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "bingo/BingoTexts.h"
 #include "bingo/Brain.h"
 #include "bingo/Ticket.h"
 #include "bingo/Tutorial.h"
@@ -70,18 +69,18 @@ void BoosterBut::Build() {
     const Rect sparkles[] = {
         {-18, -22, 40, 40}, {w - 10, -26, 44, 44}, {w - 4, h - 24, 36, 36}, {-20, h - 20, 34, 34}};
     for (int k = 0; k < 4; ++k) ui::Icon(*particles, std::to_string(k), sparkles[k], "emoji:✨");
-    ui::Label(button, "label", {0, 4, w, 34}, BingoText("UI.Tag.Boost"), 26, ui::kWhite, true);
+    ui::Label(button, "label", {0, 4, w, 34}, TextKey{"UI.Tag.Boost"}, 26, ui::kWhite, true);
     symbol = &ui::Icon(button, "symbol", {w / 2 - 26, 34, 52, 44}, "");
     Element& track = ui::Panel(button, "track", {16, h - 34, w - 32, 20}, Color{0, 0, 0, 90}, 10);
     bar = &ui::Panel(track, "bar", {0, 0, w - 32, 20}, Color{255, 255, 255, 235}, 10);
     Element& ready = ui::Panel(*bar, "ready", {0, 0, w - 32, 20}, ui::kGold, 10);
-    ready.text = BingoText("UI.Tag.Ready");
+    SetTextKey(ready, "UI.Tag.Ready");
     ready.fontSize = 16;
     ready.bold = true;
     ready.textColor = ui::kInk;
     // Over the label while it shows: the board has no room around the button.
     spacebarInfo = &ui::Panel(button, "spacebarInfo", {8, 3, w - 16, 34}, Color{20, 12, 48, 235}, 17);
-    spacebarInfo->text = BingoText("UI.Tag.SpacebarFires");
+    SetTextKey(*spacebarInfo, "UI.Tag.SpacebarFires");
     spacebarInfo->fontSize = 20;
     spacebarInfo->bold = true;
     spacebarInfo->outline = ui::kGold;

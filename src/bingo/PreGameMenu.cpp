@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "bingo/BingoTexts.h"
 #include "online/MyLoader.h"
+#include "platform/Localization.h"
 #include "platform/Prefs.h"
 #include "platform/ProcessState.h"
 #include "platform/Random.h"
@@ -20,6 +20,7 @@ constexpr double kStartGameDelay = 3.5;
 constexpr int kSlotsCoins = 10001;
 constexpr int kSlotsTickets = 4;
 constexpr int kMapScene = 2;
+constexpr int kSlotIntroScene = 6;  // the slot mini-game's intro, then its lobby
 constexpr float kDisabledOpacity = 0.35f;
 
 // A control that cannot act now looks it.
@@ -34,8 +35,8 @@ void SetUsable(Element* control, bool usable) {
 PreGameMenu* PreGameMenu::instance = nullptr;
 const ProcessWide kPreGameMenuInstance(PreGameMenu::instance);
 
-PreGameMenu::PreGameMenu(Scene& scene, Element& screen, const DataBase& table, const Titles& titles)
-    : Behaviour(scene, screen), dataBase(table), titles_(titles) {}
+PreGameMenu::PreGameMenu(Scene& scene, Element& screen, const DataBase& table)
+    : Behaviour(scene, screen), dataBase(table) {}
 
 PreGameMenu::~PreGameMenu() {
     if (instance == this) instance = nullptr;
@@ -77,7 +78,7 @@ void PreGameMenu::CheckShowSlots() {
 }
 
 void PreGameMenu::PrintTitles() {
-    if (title) title->text = GetRealName();
+    if (title) SetTextKey(*title, TitleKey());
     if (EventGame()) return;
     const int location = GameConstan::openedLocation;
     if (location < 0 || location >= kLocationSlots) return;
@@ -90,11 +91,9 @@ void PreGameMenu::PrintTitles() {
     if (mapProgressText) mapProgressText->text = std::to_string(progress) + "/" + std::to_string(most);
 }
 
-std::string PreGameMenu::GetRealName() const {
+std::string PreGameMenu::TitleKey() const {
     const Datas* record = Record();
-    if (!record) return "";
-    auto it = titles_.find(record->title);
-    return it != titles_.end() ? it->second : record->title;
+    return record ? record->title : std::string();
 }
 
 void PreGameMenu::CheckShowMultipleCardsSetting() {
@@ -111,9 +110,7 @@ std::string PreGameMenu::CardChoiceKey() const {
 }
 
 void PreGameMenu::VisualPreparation() {
-    if (textNrCards)
-        textNrCards->text =
-            std::to_string(tempCardNr) + " " + BingoText(tempCardNr == 1 ? "UI.Tag.Card" : "UI.Tag.Cards2");
+    if (textNrCards) SetTextKey(*textNrCards, Counted("UI.Tag.CardsCount", tempCardNr));
     if (priceNrCards) priceNrCards->text = std::to_string(Price(tempCardNr));
     if (gemsTxt) gemsTxt->text = std::to_string(GameConstan::GetGem());
     for (Element* highlight : cardsSelections)
@@ -185,11 +182,15 @@ void PreGameMenu::DelayStartGame(double time) {
     });
 }
 
-void PreGameMenu::GoToMapScreen() {
+void PreGameMenu::GoToMapScreen() { LoadSceneByButton(kMapScene); }
+
+void PreGameMenu::GoToSlots() { LoadSceneByButton(kSlotIntroScene); }
+
+void PreGameMenu::LoadSceneByButton(int sceneNumber) {
     if (teleport_ && teleport_->Loading()) return;
     SoundManager::Instance().SoundButtonClick();
     teleport_.emplace(scene(), canvas);
-    teleport_->LoadScene(kMapScene);
+    teleport_->LoadScene(sceneNumber);
 }
 
 }  // namespace dab

@@ -20,9 +20,7 @@ class MyLoader;
 
 class PreGameMenu : public Behaviour {
   public:
-    using Titles = std::map<std::string, std::string, std::less<>>;
-
-    PreGameMenu(Scene& scene, Element& screen, const DataBase& table, const Titles& titles);
+    PreGameMenu(Scene& scene, Element& screen, const DataBase& table);
     ~PreGameMenu() override;
 
     void OnEnable() override { instance = this; }
@@ -35,11 +33,13 @@ class PreGameMenu : public Behaviour {
     void NewPlayBut();
     void SelectNrTickets(int nr);
     void GoToMapScreen();
+    // The slot button: the slot mini-game's intro.
+    void GoToSlots();
     void StartsInNumberChange();
     void TinyAnimationelay(double time);
     void DelayStartGame(double time);
     void VisualPreparation();
-    std::string GetRealName() const;
+    std::string TitleKey() const;  // the localisation key of the location's name; empty when none
     bool EventGame() const { return eventThanksgiving || eventSpring || eventHalloween || eventChristmas; }
     // The price of a game of nr cards (1 to 4) on this screen's location.
     int Price(int nr) const;
@@ -80,13 +80,13 @@ class PreGameMenu : public Behaviour {
 
   private:
     void CheckShowSlots();
+    void LoadSceneByButton(int sceneNumber);
     void PrintTitles();
     void CheckShowMultipleCardsSetting();
     const Datas* Record() const;
     // The preferences key of the count last bought here, per location (one for the events).
     std::string CardChoiceKey() const;
 
-    const Titles& titles_;
     bool bought_ = false;
     std::optional<Teleport> teleport_;
     Timers::Id countdown_ = 0;

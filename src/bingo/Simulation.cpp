@@ -170,7 +170,7 @@ int RunSimulation(int games, std::optional<int> difficulty, int cards, uint64_t 
         return std::fprintf(stderr, "simulate: --cards must be 1 to 4, not %d\n", cards), 2;
     if (difficulty && (*difficulty < 0 || *difficulty > 5))
         return std::fprintf(stderr, "simulate: --difficulty must be 0 to 5, not %d\n", *difficulty), 2;
-    Loaded<BingoData> data = LoadBingoData(dataRoot.empty() ? DAB_DATA_ROOT : dataRoot);
+    Result<BingoData> data = LoadBingoData(dataRoot.empty() ? DAB_DATA_ROOT : dataRoot);
     if (!data.ok()) return std::fprintf(stderr, "simulate: %s\n", data.error.c_str()), 2;
     std::vector<int> difficulties;
     if (difficulty)

@@ -72,10 +72,11 @@ Ticket::Ticket(Scene& scene, Element& card, Brain& owner, int nr)
         Cells[i] = &cell;
     }
     Element& idle = ui::Panel(card, "bingoButIdle", {}, Color{255, 255, 255, 40});
-    idle.text = "BINGO";
+    SetTextKey(idle, "UI.Tag.Bingo");
     idle.textColor = Color{255, 255, 255, 110};
     idle.bold = true;
-    bingoBut = &ui::Button(card, "bingoBut", {}, "BINGO!", ui::kGold, [this] { BingoButPressed(); });
+    bingoBut = &ui::Button(card, "bingoBut", {}, TextKey{"UI.Tag.BingoShout"}, ui::kGold,
+                           [this] { BingoButPressed(); });
     bingoBut->textColor = ui::kInk;
     bingoBut->animation = "BingoIdle";
     bingoButGlow = &bingoBut->Add("Glow");
@@ -118,7 +119,7 @@ Element& Ticket::CollectibleObj() {
 Element& Ticket::FinishedPref() {
     if (!finishedPref) {
         finishedPref = &ui::Panel(element(), "finishedPref", {}, BoardSkins().finishBgColors[skin_]);
-        ui::Label(*finishedPref, "Banner", {}, "BINGO!", 48, ui::kGold, true);
+        ui::Label(*finishedPref, "Banner", {}, TextKey{"UI.Tag.BingoShout"}, 48, ui::kGold, true);
         finishedPref->Add("Shine").image = "confetti";
         bingoNrPref = &ui::Label(*finishedPref, "bingoNrPref", {}, "", 40, ui::kWhite, true);
         miniCollectible = &finishedPref->Add("miniCollectible");

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "bingo/BingoTexts.h"
 #include "platform/Element.h"
 #include "platform/FrameLoop.h"
 #include "platform/Prefs.h"
@@ -19,16 +18,17 @@ namespace {
 constexpr Color kBubble{60, 34, 130, 245};
 
 // A speech bubble with a title, a text, an OK button and, when pointing, an arrow under it.
-Element& Bubble(Element& holder, int nr, Rect rect, const std::string& title, const std::string& text,
+Element& Bubble(Element& holder, int nr, Rect rect, const std::string& titleKey, const std::string& textKey,
                 bool arrow, std::function<void()> close) {
     Element& panel = ui::Panel(holder, std::to_string(nr), rect, kBubble, 36);
     panel.outline = ui::kGold;
     panel.outlineWidth = 4;
-    ui::Label(panel, "title", {0, 20, rect.w, 56}, title, 42, ui::kGold, true);
-    Element& body = ui::Label(panel, "text", {40, 84, rect.w - 80, rect.h - 200}, text, 30, ui::kWhite);
+    ui::Label(panel, "title", {0, 20, rect.w, 56}, TextKey{titleKey}, 42, ui::kGold, true);
+    Element& body =
+        ui::Label(panel, "text", {40, 84, rect.w - 80, rect.h - 200}, TextKey{textKey}, 30, ui::kWhite);
     body.align = Align::Center;
     ui::Button(
-        panel, "ok", {rect.w / 2 - 110, rect.h - 100, 220, 76}, BingoText("UI.Tag.Ok"), ui::kGreen,
+        panel, "ok", {rect.w / 2 - 110, rect.h - 100, 220, 76}, TextKey{"UI.Tag.Ok"}, ui::kGreen,
         [close = std::move(close)] {
             close();
             SoundManager::Instance().SoundButtonClosed();
@@ -43,10 +43,10 @@ Element& Bubble(Element& holder, int nr, Rect rect, const std::string& title, co
 }  // namespace
 
 Tutorial::Tutorial(Scene& scene, Element& holder) : Behaviour(scene, holder) {
-    tuts[0] = &Bubble(holder, 0, {700, 300, 980, 440}, BingoText("UI.Tutorial.HowToPlayTitle"),
-                      BingoText("UI.Tutorial.HowToPlay"), false, [this] { ClosePanel(0); });
-    tuts[1] = &Bubble(holder, 1, {170, 560, 640, 360}, BingoText("UI.Tutorial.BoosterTitle"),
-                      BingoText("UI.Tutorial.Booster"), true, [this] { ClosePanel(1); });
+    tuts[0] = &Bubble(holder, 0, {700, 300, 980, 440}, "UI.Tutorial.HowToPlayTitle", "UI.Tutorial.HowToPlay",
+                      false, [this] { ClosePanel(0); });
+    tuts[1] = &Bubble(holder, 1, {170, 560, 640, 360}, "UI.Tutorial.BoosterTitle", "UI.Tutorial.Booster",
+                      true, [this] { ClosePanel(1); });
 }
 
 void Tutorial::Start() {

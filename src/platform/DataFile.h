@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/Result.h"
+
 namespace dab {
 
 class DataValue {
@@ -38,15 +40,10 @@ class DataValue {
     Storage storage_;
 };
 
-struct DataFileResult {
-    DataValue root;
-    std::string error;  // empty on success; otherwise "file:line:column: what is wrong"
-    bool ok() const { return error.empty(); }
-};
-
-// Reads and parses the JSON file at path; errors name the file by its path.
-DataFileResult ReadDataFile(const std::string& path);
+// Reads and parses the JSON file at path; the error line names the file by its path and, for a
+// parse error, the place: "file:line:column: what is wrong".
+Result<DataValue> ReadDataFile(const std::string& path);
 // Parses JSON text; sourceName names it in errors.
-DataFileResult ParseDataText(std::string_view text, std::string_view sourceName);
+Result<DataValue> ParseDataText(std::string_view text, std::string_view sourceName);
 
 }  // namespace dab

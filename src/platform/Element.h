@@ -85,6 +85,11 @@ class Element {
     bool clipChildren = false;  // children are drawn and hit only inside this rectangle
     int caret = -1;             // a text caret before this byte of text; -1: none
 
+    // The localisation key the text shows and the values of its "{0}", "{1}" places; empty for
+    // a text that is no key (a number, a player's name). Set through SetTextKey.
+    std::string textKey;
+    std::vector<std::string> textArgs;
+
     // Visibility of the element itself; an element is shown when it and all its parents are.
     bool Visible() const { return visible_; }
     bool Shown() const;

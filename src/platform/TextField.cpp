@@ -199,9 +199,20 @@ void TextField::Show() {
         text_->caret = -1;
         return;
     }
-    text_->text = value_.substr(0, caret_) + composing_ + value_.substr(caret_);
+    std::string before = value_.substr(0, caret_) + composing_;
+    std::string after = value_.substr(caret_);
+    if (masked) {
+        const auto bullets = [](size_t n) {
+            std::string s;
+            for (size_t i = 0; i < n; ++i) s += "\u2022";
+            return s;
+        };
+        before = bullets(CodePointCount(before));
+        after = bullets(CodePointCount(after));
+    }
+    text_->text = before + after;
     text_->textColor = textColor;
-    text_->caret = focused ? static_cast<int>(caret_ + composing_.size()) : -1;
+    text_->caret = focused ? static_cast<int>(before.size()) : -1;
 }
 
 }  // namespace dab

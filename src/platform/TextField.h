@@ -19,6 +19,7 @@ class TextField : public Behaviour {
     TextField(Scene& scene, Element& field, std::string placeholder = {});
 
     size_t maxLength = 64;  // characters (code points); longer input is cut
+    bool masked = false;    // shows one bullet per character: passwords never reach the screen or a dump
     Color textColor{255, 255, 255, 255};
     Color placeholderColor{200, 190, 235, 160};
     std::function<void(const std::string& value)> onValueChanged;

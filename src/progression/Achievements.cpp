@@ -93,10 +93,10 @@ bool FedBy(AchievementFeed feed, int id) {
 
 std::variant<std::vector<AchievementData>, std::string> LoadAchievementData(
     const std::filesystem::path& file) {
-    const DataFileResult parsed = ReadDataFile(file.string());
+    const Result<DataValue> parsed = ReadDataFile(file.string());
     if (!parsed.ok()) return parsed.error;
-    const DataValue::Array* list = parsed.root.As<DataValue::Array>();
-    if (!list) return file.string() + ": expected a list of achievements, " + Found(parsed.root);
+    const DataValue::Array* list = parsed.value.As<DataValue::Array>();
+    if (!list) return file.string() + ": expected a list of achievements, " + Found(parsed.value);
     if (list->empty() || list->size() > Achievements::kMaxAchievements)
         return file.string() + ": expected 1 to " + std::to_string(Achievements::kMaxAchievements) +
                " achievements, found " + std::to_string(list->size());

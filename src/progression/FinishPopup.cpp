@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/Scene.h"
@@ -11,7 +12,6 @@
 #include "settings/SoundManager.h"
 #include "shell/NumberCounter.h"
 #include "shell/Ui.h"
-#include "shell/WorldTexts.h"
 #include "state/GameConstan.h"
 
 namespace dab {
@@ -456,12 +456,10 @@ void FinishPopup::AnimationRewardsFinished() {
     }
     scene().tweens.CancelAll(*locationName);
     locationName->scale = 1;
-    const auto counted = [](int n, const char* one, const char* many) {
-        return std::to_string(n) + (n == 1 ? one : many);
-    };
-    summary_->text = PlaceText(GameConstan::tempPlace) + " place\n" +
-                     counted(GameConstan::tempNumbers, " daub", " daubs") + "   " +
-                     counted(GameConstan::tempBingos, " bingo", " bingos");
+    SetTextKey(
+        *summary_, "UI.Result.Summary",
+        {PlaceText(GameConstan::tempPlace), Localize(Counted("UI.Result.Daubs", GameConstan::tempNumbers)),
+         Localize(Counted("UI.Result.Bingos", GameConstan::tempBingos))});
     summary_->SetVisible(true);
     summary_->opacity = 0;
     scene().tweens.FadeTo(*summary_, 1, 0.5, Ease::OutQuad);
@@ -516,7 +514,7 @@ void FinishPopup::PrepareOwnedCollectibles() {
     collectiblesVar->text += std::to_string(outcome_.collectiblesCompleteBonus);
     // The panel says what completing the collection pays, until it has been paid.
     collectiblesVar->Parent()->SetVisible(!CompletionBonusPaid(location) && !completionBonusGranted);
-    locationName->text = outcome_.locationName;
+    SetTextKey(*locationName, outcome_.locationTitleKey);
 }
 
 void FinishPopup::ProgressUpdate() {
@@ -582,7 +580,7 @@ void FinishPopup::ShowStarRewards() {
     if (!record || !IsNotEvent()) return;
     const StarRewards due = StarRewardsDue(*record, GameConstan::openedLocation, starNr);
     if (due.toStar <= due.fromStar) return;
-    starReward->Find("label")->text = WorldText("UI.Result.StarReward", {std::to_string(due.toStar)});
+    SetTextKey(*starReward->Find("label"), "UI.Result.StarReward", {std::to_string(due.toStar)});
     starReward->Find("coins")->text = "+" + std::to_string(due.coins);
     starReward->Find("gems")->text = "+" + std::to_string(due.gems);
     if (starReward->Visible()) return;

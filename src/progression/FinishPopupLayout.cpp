@@ -19,7 +19,8 @@ using ui::Icon;
 using ui::Panel;
 
 // The result screen writes all its texts in bold.
-Element& Label(Element& parent, std::string name, Rect rect, std::string text, float size, Color color) {
+template <class Text>
+Element& Label(Element& parent, std::string name, Rect rect, Text text, float size, Color color) {
     return ui::Label(parent, std::move(name), rect, std::move(text), size, color, true);
 }
 
@@ -61,7 +62,7 @@ void FinishPopup::BuildPlacePanel(Element& window) {
     placeBg->outlineWidth = 4;
     placePicture = &placeBg->Add("placePicture", {180, 24, 200, 200});
     placeVar = &Label(*placeBg, "placeVar", {0, 226, 560, 140}, "", 128, ui::kGold);
-    Label(*placeBg, "placeLabel", {0, 366, 560, 50}, "PLACE", 34, ui::kMuted);
+    Label(*placeBg, "placeLabel", {0, 366, 560, 50}, TextKey{"UI.Result.Place"}, 34, ui::kMuted);
     // What the stage shows once both panels have gone.
     summary_ = &Hidden(Label(window, "summary", {100, 250, 620, 300}, "", 44, ui::kWhite));
 }
@@ -81,10 +82,9 @@ void FinishPopup::BuildCardsPanel(Element& window) {
                                         {(560 - width) / 2 + c * (size + gap), (260 - size) / 2, size, size});
             card.image = "emoji:🎫";
         }
-        Label(picture, "count", {0, 270, 560, 60}, std::to_string(k + 1) + (k == 0 ? " CARD" : " CARDS"), 40,
-              ui::kWhite);
+        Label(picture, "count", {0, 270, 560, 60}, Counted("UI.Result.CardsCount", k + 1), 40, ui::kWhite);
     }
-    Label(*cardsPrize, "label", {0, 370, 560, 50}, "CARDS PLAYED", 30, ui::kMuted);
+    Label(*cardsPrize, "label", {0, 370, 560, 50}, TextKey{"UI.Result.CardsPlayed"}, 30, ui::kMuted);
 }
 
 Element& FinishPopup::RewardBox(Element& window, const std::string& name, Rect rect, const std::string& icon,
@@ -118,7 +118,7 @@ void FinishPopup::BuildRewardBoxes(Element& window) {
 }
 
 void FinishPopup::BuildStarBar(Element& window) {
-    Label(window, "starsLabel", {100, 650, 640, 40}, "LOCATION STARS", 30, ui::kMuted);
+    Label(window, "starsLabel", {100, 650, 640, 40}, TextKey{"UI.Result.LocationStars"}, 30, ui::kMuted);
     Element& track = Panel(window, "starsProgressTrack", {110, 730, 620, 44}, ui::kTrack, 22);
     starsProgressBar = &Panel(track, "starsProgressBar", {0, 0, 620, 44}, ui::kGold, 22);
     starsProgressBar->fillAmount = 0;
@@ -141,10 +141,10 @@ void FinishPopup::BuildStarBar(Element& window) {
 }
 
 void FinishPopup::BuildCollection(Element& window) {
-    Label(window, "collectionLabel", {800, 640, 440, 40}, "COLLECTION", 30, ui::kMuted);
+    Label(window, "collectionLabel", {800, 640, 440, 40}, TextKey{"UI.Result.Collection"}, 30, ui::kMuted);
     holderCollectibles = &window.Add("holderCollectibles", {800, 684, 440, 206});
     Element& bonus = Panel(window, "collectiblesBonus", {1260, 690, 210, 170}, ui::kPlate, 28);
-    Label(bonus, "title", {0, 12, 210, 40}, "COMPLETE", 26, ui::kMuted);
+    Label(bonus, "title", {0, 12, 210, 40}, TextKey{"UI.Result.Complete"}, 26, ui::kMuted);
     bonus.Add("icon", {20, 64, 70, 70}).image = "emoji:💎";
     collectiblesVar = &Label(bonus, "collectiblesVar", {90, 56, 110, 86}, "", 46, ui::kGold);
 }
@@ -157,7 +157,7 @@ void FinishPopup::BuildClosingPanel(Element& popup) {
     butClaim = &Hidden(Panel(*otherObj, "butClaim", {210, 10, 340, 100}, ui::kGreen, 50));
     butClaim->outline = Color{255, 255, 255, 110};
     butClaim->outlineWidth = 4;
-    butClaim->text = "CLAIM";
+    SetTextKey(*butClaim, "UI.Tag.Claim");
     butClaim->fontSize = 52;
     butClaim->bold = true;
     butClaim->onClick = [this] {

@@ -42,7 +42,7 @@ void LevelupPopup::Build() {
     placeVar->bold = true;
     placeVar->textColor = ui::kInkOnGold;
     Element& title = window.Add("title", {0, 160, 1000, 90});
-    title.text = "LEVEL UP!";
+    SetTextKey(title, "UI.LevelUp.Title");
     title.fontSize = 76;
     title.bold = true;
     title.textColor = ui::kGold;
@@ -54,7 +54,7 @@ void LevelupPopup::Build() {
     claimBut->cornerRadius = 52;
     claimBut->outline = Color{255, 255, 255, 110};
     claimBut->outlineWidth = 4;
-    claimBut->text = "CLAIM";
+    SetTextKey(*claimBut, "UI.Tag.Claim");
     claimBut->fontSize = 52;
     claimBut->bold = true;
     claimBut->onClick = [this] {

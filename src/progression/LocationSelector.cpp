@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "platform/Element.h"
+#include "platform/Localization.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
 #include "settings/SoundManager.h"
 #include "shell/Ui.h"
-#include "shell/WorldTexts.h"
 #include "state/GameConstan.h"
 
 namespace dab {
@@ -34,9 +34,8 @@ int ClampedStars(int stored) { return std::clamp(stored, 0, kMaxStars); }
 
 bool LocationFinished(int o) { return StoredStars(o) >= kMaxStars && Unlocked(o + 1); }
 
-LocationSelector::LocationSelector(Scene& scene, Element& popup, const DataBase& dataBase,
-                                   const LocationTitles& titles, bool onMap)
-    : Behaviour(scene, popup), dataBase_(dataBase), titles_(titles), onMap_(onMap) {
+LocationSelector::LocationSelector(Scene& scene, Element& popup, const DataBase& dataBase, bool onMap)
+    : Behaviour(scene, popup), dataBase_(dataBase), onMap_(onMap) {
     Build(popup);
 }
 
@@ -47,7 +46,7 @@ void LocationSelector::Build(Element& popup) {
     window.outline = ui::kPanelLine;
     window.outlineWidth = 4;
     heading_ = &ui::Hidden(ui::Label(window, "heading", {0, -70, 1000, 60},
-                                     WorldText("UI.Location.NewUnlocked"), 48, ui::kGold, true));
+                                     TextKey{"UI.Location.NewUnlocked"}, 48, ui::kGold, true));
     locationBg = &ui::Panel(window, "locationBg", {30, 30, 940, 300}, Color{0, 0, 0, 0}, 30);
     title = &ui::Label(window, "title", {0, 340, 1000, 70}, "", 56, ui::kGold, true);
     starsImg = &ui::Label(window, "starsImg", {0, 408, 1000, 60}, kStarImages[0], 50, ui::kGold);
@@ -55,7 +54,7 @@ void LocationSelector::Build(Element& popup) {
     Element& price = ui::Panel(window, "price", {150, 482, 330, 70}, ui::kPlate, 35);
     ui::Icon(price, "icon", {14, 9, 52, 52}, "emoji:💎");
     minTicket = &ui::Label(price, "minTicket", {74, 0, 110, 70}, "", 36, ui::kWhite, true, Align::Left);
-    ui::Label(price, "label", {180, 0, 140, 70}, WorldText("UI.Location.CardPrice"), 28, ui::kMuted, false,
+    ui::Label(price, "label", {180, 0, 140, 70}, TextKey{"UI.Location.CardPrice"}, 28, ui::kMuted, false,
               Align::Left);
     Element& players = ui::Panel(window, "players", {520, 482, 330, 70}, ui::kPlate, 35);
     ui::Icon(players, "icon", {14, 9, 52, 52}, "emoji:👥");
@@ -71,19 +70,19 @@ void LocationSelector::Build(Element& popup) {
     // The three panels, of which one shows.
     butPlay = &window.Add("butPlay", {0, 680, 1000, 180});
     ui::Button(
-        *butPlay, "playBut", {300, 40, 400, 120}, WorldText("UI.Location.Play"), ui::kGreen,
-        [this] { Play(); }, 56);
-    loadingText = &ui::Label(*butPlay, "loadingText", {0, 0, 1000, 40}, WorldText("UI.Location.Loading"), 28,
-                             ui::kMuted);
+        *butPlay, "playBut", {300, 40, 400, 120}, TextKey{"UI.Location.Play"}, ui::kGreen, [this] { Play(); },
+        56);
+    loadingText =
+        &ui::Label(*butPlay, "loadingText", {0, 0, 1000, 40}, TextKey{"UI.Location.Loading"}, 28, ui::kMuted);
     levelFinished = &ui::Hidden(window.Add("levelFinished", {0, 572, 1000, 280}));
     ui::Icon(*levelFinished, "icon", {440, 10, 120, 120}, "emoji:🏆");
-    ui::Label(*levelFinished, "title", {0, 140, 1000, 60}, WorldText("UI.Location.Finished"), 44, ui::kGold,
+    ui::Label(*levelFinished, "title", {0, 140, 1000, 60}, TextKey{"UI.Location.Finished"}, 44, ui::kGold,
               true);
-    ui::Label(*levelFinished, "text", {100, 200, 800, 70}, WorldText("UI.Location.FinishedText"), 28,
+    ui::Label(*levelFinished, "text", {100, 200, 800, 70}, TextKey{"UI.Location.FinishedText"}, 28,
               ui::kMuted);
     locked = &ui::Hidden(window.Add("locked", {0, 572, 1000, 290}));
     ui::Icon(*locked, "icon", {450, 0, 100, 100}, "emoji:🔒");
-    ui::Label(*locked, "title", {0, 100, 1000, 60}, WorldText("UI.Location.Locked"), 44, ui::kMuted, true);
+    ui::Label(*locked, "title", {0, 100, 1000, 60}, TextKey{"UI.Location.Locked"}, 44, ui::kMuted, true);
     conditionPrevLocation =
         &ui::Label(*locked, "conditionPrevLocation", {0, 170, 1000, 50}, "", 32, ui::kWhite);
     conditionLevel = &ui::Label(*locked, "conditionLevel", {0, 225, 1000, 50}, "", 32, ui::kWhite);
@@ -95,11 +94,11 @@ void LocationSelector::Build(Element& popup) {
     } else {
         nextLocationButtons_ = &window.Add("nextLocationButtons", {0, 680, 1000, 180});
         ui::Button(
-            *nextLocationButtons_, "closeBut", {120, 40, 360, 120}, WorldText("UI.Location.Close"),
+            *nextLocationButtons_, "closeBut", {120, 40, 360, 120}, TextKey{"UI.Location.Close"},
             Color{220, 70, 110, 255}, [this] { Close(); }, 48);
         ui::Button(
-            *nextLocationButtons_, "mapBut", {520, 40, 360, 120}, WorldText("UI.Location.GoToMap"),
-            ui::kGreen, [this] { ForceGoToMap(); }, 48);
+            *nextLocationButtons_, "mapBut", {520, 40, 360, 120}, TextKey{"UI.Location.GoToMap"}, ui::kGreen,
+            [this] { ForceGoToMap(); }, 48);
         heading_->SetVisible(true);
     }
 }
@@ -121,8 +120,7 @@ const Datas* LocationSelector::Record(int o) const {
 std::string LocationSelector::Name(int o) const {
     const Datas* record = Record(o);
     if (!record) return {};
-    auto it = titles_.find(record->title);
-    return it == titles_.end() ? record->title : it->second;
+    return Localize(record->title);
 }
 
 void LocationSelector::Fill(int o) {
@@ -153,21 +151,20 @@ void LocationSelector::Fill(int o) {
         conditionPrevLocation->SetVisible(conditions);
         conditionLevel->SetVisible(conditions);
         if (conditions) {
-            conditionPrevLocation->text = WorldText("UI.Location.ConditionPrevLocation", {Name(o - 1)});
-            conditionLevel->text =
-                WorldText("UI.Location.ConditionLevel", {std::to_string(record->unlockLvl)});
+            SetTextKey(*conditionPrevLocation, "UI.Location.ConditionPrevLocation", {Name(o - 1)});
+            SetTextKey(*conditionLevel, "UI.Location.ConditionLevel", {std::to_string(record->unlockLvl)});
         }
     }
     GetCorrectBG(o);
-    title->text = Name(o);
+    SetTextKey(*title, Record(o)->title);
     starsImg->text = kStarImages[stars];
     minTicket->text = Thousands(record->priceTickets[1]);
-    playersNr->text =
-        WorldText("UI.Location.Players", {std::to_string(Platform().random->Draw(350, 450) - 10 * o)});
+    SetTextKey(*playersNr, "UI.Location.Players",
+               {std::to_string(Platform().random->Draw(350, 450) - 10 * o)});
     rews->SetVisible(stars < kMaxStars);
     if (stars < kMaxStars) {
         const int next = stars + 1;
-        nextStars->text = WorldText("UI.Location.NextStar", {std::to_string(next)});
+        SetTextKey(*nextStars, "UI.Location.NextStar", {std::to_string(next)});
         rewGems->text = Thousands(record->gemRewardsPerStar[next]);
         rewCoins->text = Thousands(record->coinRewardsPerStar[next]);
     }

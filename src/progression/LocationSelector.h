@@ -17,7 +17,6 @@
 namespace dab {
 
 // Title key -> the location's name.
-using LocationTitles = std::map<std::string, std::string, std::less<>>;
 
 // The star-count images, by stars 0 to 3; a stored count outside that range is clamped.
 inline constexpr std::array<const char*, kMaxStars + 1> kStarImages{"☆☆☆", "★☆☆", "★★☆", "★★★"};
@@ -31,8 +30,7 @@ class LocationSelector : public Behaviour {
 
     // popup: the card's root, built hidden under it. onMap: the map's card (it auto-starts and
     // shows the finished panel); otherwise the next-location popup of the bingo scene.
-    LocationSelector(Scene& scene, Element& popup, const DataBase& dataBase, const LocationTitles& titles,
-                     bool onMap);
+    LocationSelector(Scene& scene, Element& popup, const DataBase& dataBase, bool onMap);
 
     // ---- Set by the scene ----
     std::function<void()> startLocation;  // the map screen's StartLocation; empty: no map screen
@@ -80,7 +78,6 @@ class LocationSelector : public Behaviour {
     const Datas* Record(int o) const;
 
     const DataBase& dataBase_;
-    const LocationTitles& titles_;
     const bool onMap_;
     Timers::Id autoStart_ = 0;
     Element* nextLocationButtons_ = nullptr;

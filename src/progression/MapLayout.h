@@ -4,10 +4,10 @@
 
 #include <filesystem>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "platform/Element.h"
+#include "platform/Result.h"
 
 namespace dab {
 
@@ -31,6 +31,6 @@ struct MapLayout {
 
 // locationCount: the entries the location table holds; the layout must place each of them.
 // The error names the file, the entry and the field.
-std::variant<MapLayout, std::string> LoadMapLayout(const std::filesystem::path& file, int locationCount);
+Result<MapLayout> LoadMapLayout(const std::filesystem::path& file, int locationCount);
 
 }  // namespace dab

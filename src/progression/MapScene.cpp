@@ -13,7 +13,7 @@ void MapScene::Build() {
     ui::Backdrop(root);
     // The load must run before the top bar reconciles the boosters: objects start in spawn order.
     // The top bar comes after the map, so it stays over the scrolled map and its popups.
-    Spawn<MapScreen>(root.Add("mapScreen", kFullScreen), dataBase_, titles_, layout_);
+    Spawn<MapScreen>(root.Add("mapScreen", kFullScreen), dataBase_, layout_);
     Spawn<Topbar>(root.Add("topBar", Rect{0, 0, kDesignWidth, 140}));
     if (Achievements::instance)
         Spawn<AchievementsWindow>(root.Add("achievements", kFullScreen), *Achievements::instance);

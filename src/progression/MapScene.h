@@ -11,14 +11,12 @@ namespace dab {
 
 class MapScene : public Scene {
   public:
-    MapScene(FrameLoop& loop, const DataBase& dataBase, const LocationTitles& titles, const MapLayout& layout,
-             const MusicSets& music)
-        : Scene(loop, 2, "Map"), dataBase_(dataBase), titles_(titles), layout_(layout), music_(music) {}
+    MapScene(FrameLoop& loop, const DataBase& dataBase, const MapLayout& layout, const MusicSets& music)
+        : Scene(loop, 2, "Map"), dataBase_(dataBase), layout_(layout), music_(music) {}
     void Build() override;
 
   private:
     const DataBase& dataBase_;
-    const LocationTitles& titles_;
     const MapLayout& layout_;
     const MusicSets& music_;
 };

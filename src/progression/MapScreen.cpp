@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/Element.h"
+#include "platform/Localization.h"
 #include "platform/Prefs.h"
 #include "platform/ProcessState.h"
 #include "platform/ScrollView.h"
@@ -12,7 +13,6 @@
 #include "progression/MyMapChestBox.h"
 #include "settings/SoundManager.h"
 #include "shell/Ui.h"
-#include "shell/WorldTexts.h"
 #include "state/BoosterKinds.h"
 #include "state/GameConstan.h"
 
@@ -44,9 +44,8 @@ Color LocationColor(int i) {
 
 }  // namespace
 
-MapScreen::MapScreen(Scene& scene, Element& element, const DataBase& dataBase, const LocationTitles& titles,
-                     const MapLayout& layout)
-    : Behaviour(scene, element), dataBase_(dataBase), titles_(titles), layout_(layout) {
+MapScreen::MapScreen(Scene& scene, Element& element, const DataBase& dataBase, const MapLayout& layout)
+    : Behaviour(scene, element), dataBase_(dataBase), layout_(layout) {
     Build();
 }
 
@@ -54,7 +53,7 @@ void MapScreen::Build() {
     Element& view = element().Add("stageScrollRect", {0, 140, kDesignWidth, 940});
     BuildMap(view);
     Element& boosters = ui::Button(
-        element(), "boostersBut", {40, 960, 340, 90}, WorldText("UI.Map.Boosters"), ui::kPink,
+        element(), "boostersBut", {40, 960, 340, 90}, TextKey{"UI.Map.Boosters"}, ui::kPink,
         [this] {
             SoundManager::Instance().SoundButtonClick();
             boostersPopup->SetVisible(true);
@@ -67,7 +66,7 @@ void MapScreen::Build() {
     BuildVersionUpdatePopup();
 
     Element& card = ui::Hidden(element().Add("popupLocationSelector", kFullScreen));
-    popupLocationSelector = &scene().Spawn<LocationSelector>(card, dataBase_, titles_, true);
+    popupLocationSelector = &scene().Spawn<LocationSelector>(card, dataBase_, true);
     popupLocationSelector->startLocation = [this] { StartLocation(); };
     popupLocationSelector->closed = [this] { SyncScrollLock(); };
 }
@@ -120,10 +119,7 @@ void MapScreen::BuildLocation(Element& content, int i) {
     ui::Icon(button, "icon", {30, 30, kButton - 60, kButton - 60}, record ? record->collectiblesImgs[0] : "");
     Element& name =
         ui::Label(button, "name", {-70, kButton + 44, kButton + 140, 36}, "", 26, ui::kWhite, true);
-    if (record) {
-        auto it = titles_.find(record->title);
-        name.text = it == titles_.end() ? record->title : it->second;
-    }
+    if (record) SetTextKey(name, record->title);
     ui::Hidden(ui::Icon(button, "lock", {kButton - 56, kButton - 56, 56, 56}, "emoji:🔒"));
     locations.push_back(&button);
 }
@@ -163,7 +159,7 @@ void MapScreen::BuildBoostersPopup() {
     boostersPopup = &ui::Hidden(element().Add("boostersPopup", kFullScreen));
     Element& panel = PopupWindow(*boostersPopup, {260, 250, 1400, 560}, "closeBut");
     panel.name = "boostersPanel";
-    ui::Label(panel, "title", {0, 24, 1400, 72}, WorldText("UI.Map.YourBoosters"), 52, ui::kWhite, true);
+    ui::Label(panel, "title", {0, 24, 1400, 72}, TextKey{"UI.Map.YourBoosters"}, 52, ui::kWhite, true);
 
     constexpr float kTile = 180, kGap = 12;
     const float left = (1400 - (kTile * 7 + kGap * 6)) / 2;
@@ -173,7 +169,7 @@ void MapScreen::BuildBoostersPopup() {
             ui::Panel(panel, kBoosterTiles[i], {left + i * (kTile + kGap), 130, kTile, 260}, ui::kPlate, 28);
         ui::Icon(tile, "icon", {40, 20, 100, 100}, BoosterIcons()[kind]);
         boosterCounts_[i] = &ui::Label(tile, "count", {0, 128, kTile, 64}, "", 48, ui::kGold, true);
-        ui::Label(tile, "label", {0, 196, kTile, 44}, WorldText(BoosterNameKey(kind)), 24, ui::kMuted);
+        ui::Label(tile, "label", {0, 196, kTile, 44}, TextKey{BoosterNameKey(kind)}, 24, ui::kMuted);
     }
     constexpr std::array<std::pair<const char*, const char*>, 3> kTotals = {
         {{"totalBingos", "emoji:🏆"}, {"totalStars", "emoji:⭐"}, {"totalTickets", "emoji:🎟️"}}};
@@ -188,12 +184,12 @@ void MapScreen::BuildBoostersPopup() {
 void MapScreen::BuildChestPopups() {
     chestPopup = &ui::Hidden(element().Add("chestPopup", kFullScreen));
     Element& reward = PopupWindow(*chestPopup, {560, 300, 800, 520}, "closeBut");
-    ui::Label(reward, "title", {0, 30, 800, 70}, WorldText("UI.Chest.Title"), 52, ui::kGold, true);
+    ui::Label(reward, "title", {0, 30, 800, 70}, TextKey{"UI.Chest.Title"}, 52, ui::kGold, true);
     ui::Icon(reward, "icon", {330, 110, 140, 140}, "emoji:📭");
-    ui::Label(reward, "label", {0, 260, 800, 50}, WorldText("UI.Chest.Reward"), 32, ui::kMuted);
+    ui::Label(reward, "label", {0, 260, 800, 50}, TextKey{"UI.Chest.Reward"}, 32, ui::kMuted);
     chestRewardTxt_ = &ui::Label(reward, "reward", {0, 310, 800, 70}, "", 46, ui::kWhite, true);
     ui::Button(
-        reward, "collectBut", {220, 400, 360, 96}, WorldText("UI.Chest.Collect"), ui::kGreen,
+        reward, "collectBut", {220, 400, 360, 96}, TextKey{"UI.Chest.Collect"}, ui::kGreen,
         [this] {
             SoundManager::Instance().SoundButtonClick();
             chestPopup->SetVisible(false);
@@ -218,8 +214,7 @@ void MapScreen::BuildChestPopups() {
             const Datas* record = chest.unlocksAtLocation < static_cast<int>(dataBase_.datas.size())
                                       ? &dataBase_.datas[chest.unlocksAtLocation]
                                       : nullptr;
-            auto it = record ? titles_.find(record->title) : titles_.end();
-            chestNotReadyTxt_->text = WorldText("UI.Chest.NotReady", {it == titles_.end() ? "" : it->second});
+            SetTextKey(*chestNotReadyTxt_, "UI.Chest.NotReady", {record ? Localize(record->title) : ""});
             SyncScrollLock();
         };
     }
@@ -228,10 +223,10 @@ void MapScreen::BuildChestPopups() {
 void MapScreen::BuildVersionUpdatePopup() {
     versionUpdatePop = &ui::Hidden(element().Add("versionUpdatePop", {0, 0, 1920, 1080}));
     Element& window = PopupWindow(*versionUpdatePop, {560, 300, 800, 480}, "closeBut");
-    ui::Label(window, "title", {0, 30, 800, 70}, WorldText("UI.Map.WhatsNew"), 52, ui::kGold, true);
+    ui::Label(window, "title", {0, 30, 800, 70}, TextKey{"UI.Map.WhatsNew"}, 52, ui::kGold, true);
     ui::Label(window, "updateLog", {60, 120, 680, 200}, GameConstan::updateLog, 32, ui::kWhite);
     ui::Button(
-        window, "okBut", {250, 350, 300, 96}, WorldText("UI.Map.Ok"), ui::kGreen,
+        window, "okBut", {250, 350, 300, 96}, TextKey{"UI.Map.Ok"}, ui::kGreen,
         [this] {
             SoundManager::Instance().SoundButtonClick();
             versionUpdatePop->SetVisible(false);
@@ -352,10 +347,10 @@ void MapScreen::SyncScrollLock() {
 void MapScreen::Redraw() {
     for (size_t i = 0; i < kOwnedKinds.size(); ++i)
         boosterCounts_[i]->text = std::to_string(OwnedBoosters(kOwnedKinds[i]));
-    totals_[0]->text = WorldText("UI.Map.Bingos", {std::to_string(GameConstan::totalBingos)});
-    totals_[1]->text = WorldText("UI.Map.Stars", {std::to_string(GameConstan::totalStars)});
-    totals_[2]->text = WorldText("UI.Map.Cards", {std::to_string(GameConstan::totalTickets)});
-    versionTxt_->text = WorldText("UI.MainMenu.Version", {std::to_string(GameConstan::version)});
+    SetTextKey(*totals_[0], "UI.Map.Bingos", {std::to_string(GameConstan::totalBingos)});
+    SetTextKey(*totals_[1], "UI.Map.Stars", {std::to_string(GameConstan::totalStars)});
+    SetTextKey(*totals_[2], "UI.Map.Cards", {std::to_string(GameConstan::totalTickets)});
+    SetTextKey(*versionTxt_, "UI.MainMenu.Version", {std::to_string(GameConstan::version)});
 }
 
 }  // namespace dab

@@ -24,8 +24,7 @@ class MapScreen : public Behaviour {
     static constexpr int kBingoScene = 3;
     static constexpr int kEventScene = 5;
 
-    MapScreen(Scene& scene, Element& element, const DataBase& dataBase, const LocationTitles& titles,
-              const MapLayout& layout);
+    MapScreen(Scene& scene, Element& element, const DataBase& dataBase, const MapLayout& layout);
 
     static MapScreen* instance;
 
@@ -76,7 +75,6 @@ class MapScreen : public Behaviour {
     Element& PopupWindow(Element& popup, Rect rect, const std::string& closeName);
 
     const DataBase& dataBase_;
-    const LocationTitles& titles_;
     const MapLayout& layout_;
     std::array<Element*, 7> boosterCounts_{};
     std::array<Element*, 3> totals_{};  // bingos, stars, cards

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/Localization.h"
 #include "platform/Prefs.h"
 #include "platform/Services.h"
 #include "state/GameConstan.h"
@@ -23,22 +24,23 @@ std::string CompletedKey(int location) {
     return "Location" + std::to_string(location) + "_CollectiblesCollected!";
 }
 
-}  // namespace
-
-std::string PlaceSuffix(int place) {
+// The table's ordinal of a place: 1st, 2nd, 3rd, 4th to 19th; from 20 on the bare number.
+const char* PlaceKey(int place) {
     switch (place) {
         case 1:
-            return "st";
+            return "UI.Place.1";
         case 2:
-            return "nd";
+            return "UI.Place.2";
         case 3:
-            return "rd";
+            return "UI.Place.3";
         default:
-            return place >= 4 && place <= 19 ? "th" : "";
+            return place >= 4 && place <= 19 ? "UI.Place.Th" : "UI.Place.Plain";
     }
 }
 
-std::string PlaceText(int place) { return std::to_string(place) + PlaceSuffix(place); }
+}  // namespace
+
+std::string PlaceText(int place) { return Localize(PlaceKey(place), {std::to_string(place)}); }
 
 bool IsWinningPlace(int place) { return place >= 1 && place <= 5; }
 

@@ -10,9 +10,9 @@
 
 namespace dab {
 
-// "st", "nd", "rd" for 1 to 3, "th" for 4 to 19, nothing from 20 on (and below 1).
-std::string PlaceSuffix(int place);
-std::string PlaceText(int place);  // "2nd", "21"
+// The place as an ordinal in the current language; in English "st", "nd", "rd" for 1 to 3,
+// "th" for 4 to 19, nothing from 20 on (and below 1): "2nd", "21".
+std::string PlaceText(int place);
 // Places 1 to 5 win: win sound, confetti, place picture and place rewards.
 bool IsWinningPlace(int place);
 
@@ -35,7 +35,7 @@ struct GameOutcome {
     std::vector<CardResult> cards;  // the cards played, in card order
     bool eventThanksgiving = false, eventSpring = false, eventHalloween = false, eventChristmas = false;
     int collectiblesCompleteBonus = 0;  // gems
-    std::string locationName;
+    std::string locationTitleKey;       // the localisation key of the location's name
 
     bool EventGame() const { return eventThanksgiving || eventSpring || eventHalloween || eventChristmas; }
 };

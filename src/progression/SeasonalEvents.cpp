@@ -42,14 +42,15 @@ std::optional<MonthDay> ParseMonthDay(const std::string& text) {
 const char* EventName(SeasonalEvent event) { return kNames[static_cast<int>(event)]; }
 
 std::variant<EventCalendar, std::string> LoadEventCalendar(const std::filesystem::path& file) {
-    const DataFileResult parsed = ReadDataFile(file.string());
+    const Result<DataValue> parsed = ReadDataFile(file.string());
     if (!parsed.ok()) return parsed.error;
-    if (!parsed.root.As<DataValue::Object>())
-        return file.string() + ": expected an object of events, found " + std::string(parsed.root.KindName());
+    if (!parsed.value.As<DataValue::Object>())
+        return file.string() + ": expected an object of events, found " +
+               std::string(parsed.value.KindName());
     EventCalendar calendar;
     for (int i = 0; i < kSeasonalEvents; ++i) {
         const std::string where = file.string() + ": event \"" + kNames[i] + "\"";
-        const DataValue* entry = parsed.root.Find(kNames[i]);
+        const DataValue* entry = parsed.value.Find(kNames[i]);
         if (!entry || !entry->As<DataValue::Object>()) return where + ": missing, or not an object";
         for (const auto& [field, into] : {std::pair{"shownFrom", &calendar.windows[i].shownFrom},
                                           std::pair{"hiddenFrom", &calendar.windows[i].hiddenFrom}}) {

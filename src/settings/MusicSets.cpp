@@ -38,17 +38,17 @@ std::vector<std::string> MusicSets::AllNames() const {
     return names;
 }
 
-std::variant<MusicSets, std::string> LoadMusicSets(const std::filesystem::path& file) {
-    DataFileResult read = ReadDataFile(file.string());
-    if (!read.ok()) return read.error;
+Result<MusicSets> LoadMusicSets(const std::filesystem::path& file) {
+    Result<DataValue> read = ReadDataFile(file.string());
+    if (!read.ok()) return Result<MusicSets>::Failed(read.error);
     const std::string name = file.string();
-    if (!read.root.As<DataValue::Object>()) return name + ": must hold an object";
+    if (!read.value.As<DataValue::Object>()) return Result<MusicSets>::Failed(name + ": must hold an object");
     MusicSets sets;
     std::vector<std::string> events;
-    for (std::string error : {ReadNames(read.root, "musicsNames", kMusicLocations, name, sets.set1),
-                              ReadNames(read.root, "musicsNames2", kMusicLocations, name, sets.set2),
-                              ReadNames(read.root, "musics", 2, name, events)})
-        if (!error.empty()) return error;
+    for (std::string error : {ReadNames(read.value, "musicsNames", kMusicLocations, name, sets.set1),
+                              ReadNames(read.value, "musicsNames2", kMusicLocations, name, sets.set2),
+                              ReadNames(read.value, "musics", 2, name, events)})
+        if (!error.empty()) return Result<MusicSets>::Failed(error);
     sets.events = {events[0], events[1]};
     return sets;
 }

@@ -5,8 +5,9 @@
 #include <array>
 #include <filesystem>
 #include <string>
-#include <variant>
 #include <vector>
+
+#include "platform/Result.h"
 
 namespace dab {
 
@@ -22,6 +23,6 @@ struct MusicSets {
 };
 
 // The sets, or a text naming the file, entry and field that is wrong.
-std::variant<MusicSets, std::string> LoadMusicSets(const std::filesystem::path& file);
+Result<MusicSets> LoadMusicSets(const std::filesystem::path& file);
 
 }  // namespace dab

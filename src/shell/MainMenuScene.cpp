@@ -2,7 +2,6 @@
 
 #include "settings/SoundManager.h"
 #include "shell/Ui.h"
-#include "shell/WorldTexts.h"
 
 namespace dab {
 
@@ -10,12 +9,12 @@ void MainMenuScene::Build() {
     Element& root = Root();
     ui::Backdrop(root);
     ui::Icon(root, "logoBall", {880, 170, 160, 160}, "emoji:🎱");
-    ui::Label(root, "title", {0, 350, kDesignWidth, 140}, WorldText("UI.MainMenu.Title"), 120, ui::kGold,
-              true);
-    ui::Label(root, "tagline", {0, 490, kDesignWidth, 60}, WorldText("UI.MainMenu.Tagline"), 40, ui::kMuted);
-    ui::Button(
-        root, "playBut", {720, 640, 480, 140}, WorldText("UI.MainMenu.Play"), ui::kGreen,
+    ui::Label(root, "title", {0, 350, kDesignWidth, 140}, TextKey{"UI.MainMenu.Title"}, 120, ui::kGold, true);
+    ui::Label(root, "tagline", {0, 490, kDesignWidth, 60}, TextKey{"UI.MainMenu.Tagline"}, 40, ui::kMuted);
+    Element& playBut = ui::Button(
+        root, "playBut", {720, 640, 480, 140}, TextKey{"UI.MainMenu.Play"}, ui::kGreen,
         [this] { Continue(); }, 64);
+    if (accountScreen) accountScreen(*this, playBut);
 
     Element& holder = root.Add("privacyPolicy", kFullScreen);
     Element& popup = holder.Add("popup", kFullScreen);  // the first child: the consent popup
@@ -33,18 +32,18 @@ void MainMenuScene::BuildConsentPopup(Element& popup, PrivacyPolicy& policy) {
     Element& window = ui::Panel(popup, "window", {460, 220, 1000, 640}, ui::kPanelRaised, 40);
     window.outline = ui::kPanelLine;
     window.outlineWidth = 4;
-    ui::Label(window, "title", {0, 40, 1000, 80}, WorldText("UI.Privacy.Title"), 56, ui::kGold, true);
-    ui::Label(window, "text", {80, 140, 840, 200}, WorldText("UI.Privacy.Text"), 32, ui::kWhite);
+    ui::Label(window, "title", {0, 40, 1000, 80}, TextKey{"UI.Privacy.Title"}, 56, ui::kGold, true);
+    ui::Label(window, "text", {80, 140, 840, 200}, TextKey{"UI.Privacy.Text"}, 32, ui::kWhite);
     Element& privacy = ui::Button(
-        window, "privacyPolicyBut", {90, 380, 390, 90}, WorldText("UI.Privacy.PrivacyPolicy"), ui::kPlate,
+        window, "privacyPolicyBut", {90, 380, 390, 90}, TextKey{"UI.Privacy.PrivacyPolicy"}, ui::kPlate,
         [&policy] { policy.PrivacyPolicyLink(); }, 32);
     privacy.outline = ui::kPanelLine;
     Element& terms = ui::Button(
-        window, "termsOfUseBut", {520, 380, 390, 90}, WorldText("UI.Privacy.TermsOfUse"), ui::kPlate,
+        window, "termsOfUseBut", {520, 380, 390, 90}, TextKey{"UI.Privacy.TermsOfUse"}, ui::kPlate,
         [&policy] { policy.TermsOfUseLink(); }, 32);
     terms.outline = ui::kPanelLine;
     ui::Button(
-        window, "acceptBut", {300, 510, 400, 100}, WorldText("UI.Privacy.Accept"), ui::kGreen,
+        window, "acceptBut", {300, 510, 400, 100}, TextKey{"UI.Privacy.Accept"}, ui::kGreen,
         [&policy] { policy.AcceptTerms(); }, 48);
 }
 

@@ -1,7 +1,8 @@
 // Scene 1, the main menu: the game's title, the way on to the map, the build version and the
-// consent popup. (The account screen joins it with the online features.)
+// consent popup, with the account screen over it.
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "platform/Scene.h"
@@ -20,6 +21,10 @@ class MainMenuScene : public Scene {
 
     // The play button: on to the map, once.
     void Continue();
+
+    // Builds the account screen over the menu, under the consent popup (the online layer sits
+    // above this one and fills it in); playBut is the plain play button.
+    std::function<void(MainMenuScene& scene, Element& playBut)> accountScreen;
 
   private:
     void BuildConsentPopup(Element& holder, PrivacyPolicy& policy);

@@ -5,28 +5,28 @@
 
 #include "platform/DataFile.h"
 #include "platform/Element.h"
+#include "platform/Localization.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
 #include "platform/Services.h"
 #include "platform/UrlOpener.h"
 #include "settings/SoundManager.h"
-#include "shell/WorldTexts.h"
 #include "state/GameConstan.h"
 
 namespace dab {
 
-std::variant<Links, std::string> LoadLinks(const std::filesystem::path& file) {
-    DataFileResult read = ReadDataFile(file.string());
-    if (!read.ok()) return read.error;
+Result<Links> LoadLinks(const std::filesystem::path& file) {
+    Result<DataValue> read = ReadDataFile(file.string());
+    if (!read.ok()) return Result<Links>::Failed(read.error);
     const std::string name = file.string();
     Links links;
     for (auto [field, out] :
          {std::pair{"privacyPolicy", &links.privacyPolicy}, {"termsOfUse", &links.termsOfUse}}) {
-        const DataValue* value = read.root.Find(field);
+        const DataValue* value = read.value.Find(field);
         const std::string* text = value ? value->As<std::string>() : nullptr;
         if (!text || !(text->starts_with("https://") || text->starts_with("http://")) ||
             !IsOpenableUrl(*text))
-            return name + ": field \"" + field + "\" must be an http or https address";
+            return Result<Links>::Failed(name + ": field \"" + field + "\" must be an http or https address");
         *out = *text;
     }
     return links;
@@ -38,7 +38,7 @@ PrivacyPolicy::PrivacyPolicy(Scene& scene, Element& element, const Links& links)
 Element* PrivacyPolicy::Popup() const { return element().Child(0); }
 
 void PrivacyPolicy::Start() {
-    if (versionNr) versionNr->text = WorldText("UI.MainMenu.Version", {std::to_string(GameConstan::version)});
+    if (versionNr) SetTextKey(*versionNr, "UI.MainMenu.Version", {std::to_string(GameConstan::version)});
     OpenPrivacyPopup();
 }
 

@@ -4,9 +4,9 @@
 
 #include <filesystem>
 #include <string>
-#include <variant>
 
 #include "platform/Behaviour.h"
+#include "platform/Result.h"
 
 namespace dab {
 
@@ -16,7 +16,7 @@ struct Links {
     std::string termsOfUse;
 };
 // {"privacyPolicy": URL, "termsOfUse": URL}, each an http(s) address; the error names the field.
-std::variant<Links, std::string> LoadLinks(const std::filesystem::path& file);
+Result<Links> LoadLinks(const std::filesystem::path& file);
 
 class PrivacyPolicy : public Behaviour {
   public:

@@ -1,6 +1,7 @@
 #include "shell/Teleport.h"
 
 #include "platform/FrameLoop.h"
+#include "platform/Localization.h"
 
 namespace dab {
 
@@ -15,7 +16,7 @@ void Teleport::loadingDay(Element& parent, double timeAnimation, int nextScene) 
     overlay.fill = Color{18, 12, 40, 235};
     overlay.blocksClicks = true;
     Element& label = overlay.Add("Text", Rect{0, 480, kDesignWidth, 120});
-    label.text = "Loading...";
+    SetTextKey(label, "UI.Tag.Loading");
     label.fontSize = 64;
     label.bold = true;
     Element& spinner = overlay.Add("Spinner", Rect{910, 620, 100, 100});

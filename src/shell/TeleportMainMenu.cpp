@@ -1,8 +1,8 @@
 #include "shell/TeleportMainMenu.h"
 
+#include "platform/Localization.h"
 #include "platform/Log.h"
 #include "shell/Ui.h"
-#include "shell/WorldTexts.h"
 
 namespace dab {
 
@@ -32,15 +32,13 @@ void TeleportMainMenu::LoadFirstScene() {
 
 void TeleportMainMenu::ShowProgress(float progress) {
     if (!percentageText) return;
-    percentageText->text =
-        WorldText("UI.Loader.Progress", {std::to_string(static_cast<int>(progress * 100))});
+    SetTextKey(*percentageText, "UI.Loader.Progress", {std::to_string(static_cast<int>(progress * 100))});
 }
 
 void LoaderScene::Build() {
     Element& root = Root();
     ui::Backdrop(root);
-    ui::Label(root, "title", {0, 380, kDesignWidth, 140}, WorldText("UI.MainMenu.Title"), 110, ui::kGold,
-              true);
+    ui::Label(root, "title", {0, 380, kDesignWidth, 140}, TextKey{"UI.MainMenu.Title"}, 110, ui::kGold, true);
     Element& ball = ui::Icon(root, "ball", {900, 560, 120, 120}, "emoji:🎱");
     ball.animation = "spin";
     Element& loader = root.Add("loader", kFullScreen);

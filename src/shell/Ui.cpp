@@ -32,6 +32,20 @@ Element& Button(Element& parent, std::string name, Rect rect, std::string text, 
     return e;
 }
 
+Element& Label(Element& parent, std::string name, Rect rect, TextKey text, float size, Color color, bool bold,
+               Align align) {
+    Element& e = Label(parent, std::move(name), rect, std::string(), size, color, bold, align);
+    SetTextKey(e, std::move(text));
+    return e;
+}
+
+Element& Button(Element& parent, std::string name, Rect rect, TextKey text, Color fill,
+                std::function<void()> onClick, float fontSize) {
+    Element& e = Button(parent, std::move(name), rect, std::string(), fill, std::move(onClick), fontSize);
+    SetTextKey(e, std::move(text));
+    return e;
+}
+
 Element& Icon(Element& parent, std::string name, Rect rect, std::string image) {
     Element& e = parent.Add(std::move(name), rect);
     e.image = std::move(image);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/Element.h"
+#include "platform/Localization.h"
 
 namespace dab::ui {
 
@@ -29,6 +30,11 @@ Element& Panel(Element& parent, std::string name, Rect rect, Color fill, float r
 Element& Label(Element& parent, std::string name, Rect rect, std::string text, float size,
                Color color = kWhite, bool bold = false, Align align = Align::Center);
 Element& Button(Element& parent, std::string name, Rect rect, std::string text, Color fill,
+                std::function<void()> onClick, float fontSize = 40);
+// The same with a localised text, which follows every change of language.
+Element& Label(Element& parent, std::string name, Rect rect, TextKey text, float size, Color color = kWhite,
+               bool bold = false, Align align = Align::Center);
+Element& Button(Element& parent, std::string name, Rect rect, TextKey text, Color fill,
                 std::function<void()> onClick, float fontSize = 40);
 Element& Icon(Element& parent, std::string name, Rect rect, std::string image);
 // The main screens' backdrop on a scene's root: the purple gradient.

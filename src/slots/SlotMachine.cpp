@@ -209,12 +209,12 @@ class MachineReader {
 
 SlotMachines LoadSlotMachineFile(const std::string& path) {
     const std::string id = std::filesystem::path(path).stem().string();
-    DataFileResult file = ReadDataFile(path);
+    Result<DataValue> file = ReadDataFile(path);
     if (!file.ok()) return {{}, file.error};
     SlotMachine machine;
     machine.id = id;
     MachineReader reader;
-    if (!reader.Read(file.root, machine)) {
+    if (!reader.Read(file.value, machine)) {
         const std::string who = machine.name.empty() ? id : machine.name;
         return {{}, path + ": machine '" + who + "': " + reader.error};
     }

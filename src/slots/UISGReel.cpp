@@ -17,6 +17,7 @@ void UISGReel::Spin() {
     Speed = 0;
     MinimumRotateDistance = motion_.MinimumRotateDistance;
     bSlotIndicateFirst = false;
+    anticipating = false;
     SpinCount = 0;
     StopOffset = -2;
     bWildFCExist = false;
@@ -33,7 +34,10 @@ void UISGReel::ApplyResult(const std::array<int, kSlotRows>& values, bool wildFC
     bWildFCExist = wildFC;
 }
 
-void UISGReel::Predict() { MinimumRotateDistance = motion_.MinimumRotateDistancePredict; }
+void UISGReel::Predict() {
+    MinimumRotateDistance = motion_.MinimumRotateDistancePredict;
+    anticipating = true;
+}
 
 void UISGReel::SymbolShiftDown(int entering) {
     std::copy(Symbols.begin() + 1, Symbols.end(), Symbols.begin());

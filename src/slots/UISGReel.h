@@ -29,6 +29,7 @@ class UISGReel {
     std::array<int, kSlotRows> FinalValues{};
     bool InSpin = false, InStop = false, InDamping = false;
     bool bSlotIndicateFirst = false;  // the first reel that keeps spinning in anticipation
+    bool anticipating = false;        // this spin it runs farther: two scatters or bonuses are already up
     bool bWildFCExist = false;        // the result holds a full-column wild: draw its picture over the reel
     float Speed = 0;
     float MinimumRotateDistance = 0;  // still to run before landing may start

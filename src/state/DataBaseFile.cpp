@@ -131,17 +131,17 @@ std::string EntryError(const std::string& path, int index, const EntryFault& fau
     return text + fault.problem;
 }
 
-DataBaseResult Failed(std::string error) { return {{}, std::move(error)}; }
+Result<DataBase> Failed(std::string error) { return Result<DataBase>::Failed(std::move(error)); }
 
 }  // namespace
 
-DataBaseResult LoadDataBase(const std::string& path) {
-    DataFileResult file = ReadDataFile(path);
+Result<DataBase> LoadDataBase(const std::string& path) {
+    Result<DataValue> file = ReadDataFile(path);
     if (!file.ok()) return Failed(file.error);
-    if (file.root.As<DataValue::Object>() == nullptr) {
-        return Failed(path + ": expected an object at the top, " + Found(file.root));
+    if (file.value.As<DataValue::Object>() == nullptr) {
+        return Failed(path + ": expected an object at the top, " + Found(file.value));
     }
-    const DataValue* locations = file.root.Find("locations");
+    const DataValue* locations = file.value.Find("locations");
     if (locations == nullptr) return Failed(path + ": field \"locations\": missing");
     const DataValue::Array* entries = locations->As<DataValue::Array>();
     if (entries == nullptr)
@@ -150,11 +150,11 @@ DataBaseResult LoadDataBase(const std::string& path) {
         return Failed(path + ": field \"locations\": expected 1 to " + std::to_string(kLocationSlots) +
                       " entries, found " + std::to_string(entries->size()));
     }
-    DataBaseResult result;
-    result.table.datas.resize(entries->size());
+    Result<DataBase> result;
+    result.value.datas.resize(entries->size());
     for (std::size_t i = 0; i < entries->size(); ++i) {
         const int index = static_cast<int>(i);
-        if (auto fault = ReadEntry((*entries)[i], index, result.table.datas[i])) {
+        if (auto fault = ReadEntry((*entries)[i], index, result.value.datas[i])) {
             return Failed(EntryError(path, index, *fault));
         }
     }

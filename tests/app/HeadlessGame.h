@@ -15,7 +15,14 @@ namespace dab::testing {
 
 class HeadlessGame {
   public:
-    explicit HeadlessGame(uint64_t seed = 1) { Open(seed); }
+    // device: the machine the game believes it runs on; dataRoot: the game's data files, empty for
+    // the shipped ones.
+    explicit HeadlessGame(uint64_t seed = 1, Device device = {}, std::filesystem::path dataRoot = {})
+        : device_(std::move(device)), dataRoot_(std::move(dataRoot)) {
+        Open(seed);
+    }
+    HeadlessGame(uint64_t seed, std::filesystem::path dataRoot)
+        : HeadlessGame(seed, Device{}, std::move(dataRoot)) {}
 
     // Ends the session and starts a new one on the same data, as a restart of the game would.
     void Restart(uint64_t seed = 2) {
@@ -38,12 +45,16 @@ class HeadlessGame {
         SessionConfig config;
         config.dataDir = dataDir_.Path();
         config.seed = seed;
+        config.device = device_;
+        if (!dataRoot_.empty()) config.dataRoot = dataRoot_;
         std::string error;
         session_ = GameSession::Open(std::move(config), error);
         if (!session_) throw std::runtime_error(error);
     }
 
     test::TempDir dataDir_{"game"};
+    Device device_;
+    std::filesystem::path dataRoot_;
     std::unique_ptr<GameSession> session_;
 };
 

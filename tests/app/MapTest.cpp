@@ -300,12 +300,10 @@ TEST(MapLayoutFile, ABadLayoutIsRefusedNamingTheEntryAndField) {
         std::ofstream(dir / "map.json") << base + c.chests;
         const auto loaded = LoadMapLayout(dir / "map.json", c.count);
         if (c.message.empty()) {
-            EXPECT_TRUE(std::holds_alternative<MapLayout>(loaded))
-                << c.chests << std::get<std::string>(loaded);
+            EXPECT_TRUE(loaded.ok()) << c.chests << loaded.error;
         } else {
-            ASSERT_TRUE(std::holds_alternative<std::string>(loaded)) << c.chests;
-            EXPECT_NE(std::get<std::string>(loaded).find(c.message), std::string::npos)
-                << std::get<std::string>(loaded);
+            ASSERT_FALSE(loaded.ok()) << c.chests;
+            EXPECT_NE(loaded.error.find(c.message), std::string::npos) << loaded.error;
         }
     }
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "TempDir.h"
+#include "TestServer.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ struct Shot {
 };
 
 // Under a virtual X server the window draws the moment a script of docs/screenshots reaches.
-Shot ScreenshotOfScript(const std::string& scriptName, int frames = 5) {
+Shot ScreenshotOfScript(const std::string& scriptName, int frames = 5, const std::string& extraFlags = "") {
     const TempDir dir("program");
     const fs::path png = dir / (scriptName + ".png");
     // SDL loads the X and GL driver libraries itself and unloads them before exit, so what they keep
@@ -121,7 +122,7 @@ Shot ScreenshotOfScript(const std::string& scriptName, int frames = 5) {
     const Result r = Shell("ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' " + kGame +
                            " --seed 3 --frames " + std::to_string(frames) + " --data-dir " +
                            (dir / "player").string() + " --script " + DAB_SCREENSHOT_SCRIPTS + "/" +
-                           scriptName + ".script --screenshot " + png.string());
+                           scriptName + ".script --screenshot " + png.string() + " " + extraFlags);
     EXPECT_EQ(r.code, 0) << r.output;
     Shot shot;
     SDL_Surface* loaded = IMG_Load(png.c_str());
@@ -173,9 +174,10 @@ double ShareOf(const Shot& shot, const Shows& region) {
 }
 
 // The capture of a scripted moment must show what a player sees there, region by region.
-void ExpectScreenshotOfScript(const std::string& scriptName, const std::vector<Shows>& regions) {
+void ExpectScreenshotOfScript(const std::string& scriptName, const std::vector<Shows>& regions,
+                              const std::string& extraFlags = "") {
     if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
-    const Shot shot = ScreenshotOfScript(scriptName);
+    const Shot shot = ScreenshotOfScript(scriptName, 5, extraFlags);
     ASSERT_EQ(shot.w, 1280);
     ASSERT_EQ(shot.h, 720);
     for (const Shows& region : regions) EXPECT_GE(ShareOf(shot, region), region.atLeast) << region.what;
@@ -291,6 +293,68 @@ TEST(Program, WindowDrawsTheLocationCardWithItsTitleAndPlayButton) {
     EXPECT_GT(gold, 300);
     // The map under the card is dimmed: the latest location's colour is darker than uncovered.
     EXPECT_LT(shot.At(1190, 447)[0], 60);
+}
+
+struct Area {
+    float x, y, w, h;  // design units
+};
+
+// Pixels near colour c (each channel within tolerance) in a design-space rectangle.
+int CountNear(const Shot& shot, Area area, std::array<int, 3> c, int tolerance) {
+    int count = 0;
+    for (float y = area.y; y < area.y + area.h; y += 1.5f)
+        for (float x = area.x; x < area.x + area.w; x += 1.5f) {
+            const auto p = shot.At(x, y);
+            count += std::abs(p[0] - c[0]) <= tolerance && std::abs(p[1] - c[1]) <= tolerance &&
+                     std::abs(p[2] - c[2]) <= tolerance;
+        }
+    return count;
+}
+
+TEST(Program, WindowDrawsTheSlotLobbyWithItsMachines) {
+    if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const Shot shot = ScreenshotOfScript("slots-lobby");
+    ASSERT_EQ(shot.w, 1280);
+    // Each machine's card has its gold Play button and its picture (the cherry's red).
+    EXPECT_GT(CountNear(shot, {520, 830, 80, 40}, {255, 204, 64}, 20), 200) << "the first card's Play button";
+    EXPECT_GT(CountNear(shot, {1160, 830, 80, 40}, {255, 204, 64}, 20), 200)
+        << "the second card's Play button";
+    EXPECT_GT(CountNear(shot, {500, 340, 280, 280}, {220, 20, 40}, 60), 300) << "the cherry";
+}
+
+TEST(Program, WindowDrawsAWinningSpinWithItsLine) {
+    if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const Shot shot = ScreenshotOfScript("slots-win");
+    ASSERT_EQ(shot.w, 1280);
+    // The first winning line (line 1, red) runs along the middle row across all five reels.
+    for (float x : {560.f, 900.f, 1300.f})
+        EXPECT_GT(CountNear(shot, {x, 455, 60, 30}, {255, 59, 48}, 40), 8) << "line dots near x " << x;
+    // The win counter shows gold digits.
+    EXPECT_GT(CountNear(shot, {1150, 905, 200, 60}, {255, 204, 64}, 30), 100);
+}
+
+TEST(Program, WindowDrawsTheDoubleGameWithItsCards) {
+    if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const Shot shot = ScreenshotOfScript("slots-double");
+    ASSERT_EQ(shot.w, 1280);
+    // Five dealt cards face up, the card to guess face down, and the red colour button.
+    for (int i = 0; i < 5; ++i)
+        EXPECT_GT(CountNear(shot, {405.f + i * 150, 300, 20, 40}, {250, 248, 240}, 12), 20) << "card " << i;
+    EXPECT_GT(CountNear(shot, {1290, 285, 30, 50}, {120, 40, 160}, 20), 30) << "the face-down card";
+    EXPECT_GT(CountNear(shot, {335, 650, 40, 40}, {214, 40, 56}, 20), 100) << "the red button";
+}
+
+// The account form over the main menu, reached through a real server's health check.
+TEST(Program, WindowDrawsTheLoginFormOverTheMainMenu) {
+    dab::test::TestDatabase db("sqlite");
+    dab::test::ServerProcess server(db.Location());
+    ExpectScreenshotOfScript("login-form",
+                             {
+                                 {"the form's green log-in button", 690, 740, 180, 14, kGreenButton, 0.9},
+                                 {"the form's raised panel", 590, 880, 200, 18, {64, 40, 130}, 0.9},
+                                 {"the dimmed menu beside the form", 100, 500, 300, 100, {12, 7, 30}, 0.6},
+                             },
+                             "--server http://127.0.0.1:" + std::to_string(server.Port()));
 }
 
 TEST(Program, WindowDrawsTheLoaderWithItsPercentage) {

@@ -7,7 +7,7 @@
 namespace dab::test {
 
 const BingoData& ShippedData() {
-    static const Loaded<BingoData> data = LoadBingoData(DAB_DATA_ROOT);
+    static const Result<BingoData> data = LoadBingoData(DAB_DATA_ROOT);
     EXPECT_TRUE(data.ok()) << data.error;
     return data.value;
 }
@@ -18,6 +18,7 @@ void BingoTest::SetUp() {
     services.random = &random;
     services.audio = &audio;
     services.mainQueue = &queue;
+    services.localization = &texts;
     process_.emplace(services, [this](LogLevel, std::string_view line) { logLines.emplace_back(line); });
     GameConstan::boostersOn = true;
     GameConstan::voiceOn = true;

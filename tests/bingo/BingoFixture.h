@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "ShippedTexts.h"
 #include "bingo/BingoData.h"
 #include "bingo/BingoScene.h"
 #include "bingo/BoosterBut.h"
@@ -59,6 +60,7 @@ class BingoTest : public ::testing::Test {
     std::vector<std::string> logLines;
     Random random{2024};
     TaskQueue queue;
+    Localization texts = ShippedTexts();
     FrameLoop loop{queue};
     RecordingAudio audio{[this] { return loop.UnscaledTime(); }};
     BingoScene* scene = nullptr;

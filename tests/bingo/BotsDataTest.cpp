@@ -17,7 +17,7 @@ bool AllOf(const std::string& s, int (*is)(int)) {
 }
 
 TEST(BotsData, TheShippedListsHaveTheirSizesAndMix) {
-    const Loaded<BotsData> data = LoadBotsData(std::string(DAB_DATA_ROOT) + "/bots.json");
+    const Result<BotsData> data = LoadBotsData(std::string(DAB_DATA_ROOT) + "/bots.json");
     ASSERT_TRUE(data.ok()) << data.error;
     int capitals = 0, capitalised = 0, mixed = 0;
     for (const std::string& name : data.value.possibleNames) {
@@ -88,7 +88,7 @@ TEST_F(BadBotsFile, ErrorsNameTheFileTheEntryAndTheField) {
         const size_t at = text.find(c.from);
         ASSERT_NE(at, std::string::npos) << c.from;
         text.replace(at, c.from.size(), c.to);
-        const Loaded<BotsData> data = LoadBotsData(Write(text));
+        const Result<BotsData> data = LoadBotsData(Write(text));
         EXPECT_EQ(data.error, path_.string() + ": " + c.error);
     }
     EXPECT_NE(LoadBotsData(Write("{\"bots\": [")).error.find(path_.string()), std::string::npos);

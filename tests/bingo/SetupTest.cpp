@@ -3,7 +3,6 @@
 #include <map>
 
 #include "BingoFixture.h"
-#include "bingo/BingoTexts.h"
 #include "state/GameConstan.h"
 
 namespace dab::test {
@@ -27,7 +26,7 @@ TEST_F(BingoTest, TheSetupSaysTheOpponentsAreComputerPlayers) {
     LoadBingoScene();
     const Element& notice = At("preGameMenu/setupPanel/botsNotice");
     EXPECT_TRUE(notice.Shown());
-    EXPECT_EQ(notice.text, BingoText("UI.Tag.ComputerOpponents"));
+    EXPECT_EQ(notice.text, "Your opponents are computer players, not people.");
     EXPECT_NE(notice.text.find("computer"), std::string::npos);
 }
 

@@ -71,7 +71,10 @@ TEST_F(AchievementDataTest, EachBadEntryIsRefusedNamingItsField) {
 class AchievementsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        process.emplace(Services{.prefs = &prefs, .random = &random});
+        Services services;
+        services.prefs = &prefs;
+        services.random = &random;
+        process.emplace(services);
         tracker.Load();
         Achievements::instance = &tracker;
         GameConstan::hooks.achievementsTracker = [](const std::string& id, float v) {

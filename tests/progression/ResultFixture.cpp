@@ -44,6 +44,7 @@ void ResultTest::SetUp() {
     services.random = &random;
     services.audio = &audio;
     services.mainQueue = &queue;
+    services.localization = &texts;
     process_.emplace(services, [this](LogLevel, std::string_view line) { logLines.emplace_back(line); });
     // A player past the tutorials: an open panel stands the round's clock still.
     prefs->SetInt("TutorialStarted", 1);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "ShippedTexts.h"
 #include "TempDir.h"
 #include "platform/Audio.h"
 #include "platform/FrameLoop.h"
@@ -80,6 +81,7 @@ class ResultTest : public ::testing::Test {
     std::unique_ptr<SqlitePrefs> prefs;
     Random random{77};
     TaskQueue queue;
+    Localization texts = ShippedTexts();
     FrameLoop loop{queue};
     RecordingAudio audio{[this] { return loop.UnscaledTime(); }};
     DataBase table = Table();

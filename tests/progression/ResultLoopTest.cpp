@@ -13,7 +13,7 @@ namespace dab::test {
 namespace {
 
 const BingoData& Shipped() {
-    static const Loaded<BingoData> data = LoadBingoData(DAB_DATA_ROOT);
+    static const Result<BingoData> data = LoadBingoData(DAB_DATA_ROOT);
     EXPECT_TRUE(data.ok()) << data.error;
     return data.value;
 }

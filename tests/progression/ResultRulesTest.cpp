@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "ShippedTexts.h"
 #include "platform/ProcessState.h"
 #include "progression/ResultRules.h"
 #include "state/GameConstan.h"
@@ -12,10 +13,16 @@ namespace dab {
 namespace {
 
 TEST(PlaceText, SuffixByPlace) {
+    Localization texts = test::ShippedTexts();
+    Services services;
+    services.localization = &texts;
+    const ProcessState process(services);
     const std::pair<int, const char*> cases[] = {{1, "1st"},   {2, "2nd"},   {3, "3rd"},   {4, "4th"},
                                                  {11, "11th"}, {12, "12th"}, {13, "13th"}, {19, "19th"},
                                                  {20, "20"},   {21, "21"},   {22, "22"}};
     for (const auto& [place, text] : cases) EXPECT_EQ(PlaceText(place), text) << place;
+    texts.SetLanguage("Japanese");
+    EXPECT_EQ(PlaceText(2), "2位");
 }
 
 TEST(PlaceBonus, ByPlace) {

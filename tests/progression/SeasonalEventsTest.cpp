@@ -112,7 +112,12 @@ TEST(EventCalendarFile, EachBadEntryIsRefusedNamingItsEventAndField) {
 
 class EventProgressTest : public ::testing::Test {
   protected:
-    void SetUp() override { process.emplace(Services{.prefs = &prefs, .random = &random}); }
+    void SetUp() override {
+        Services services;
+        services.prefs = &prefs;
+        services.random = &random;
+        process.emplace(services);
+    }
     void TearDown() override { process.reset(); }
     void AddPoints(SeasonalEvent e, int n, int season = 2026) {
         for (int i = 0; i < n; ++i) SeasonalEvents::AddPoint(e, season);

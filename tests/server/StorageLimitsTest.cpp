@@ -1,5 +1,6 @@
 // What keeps the storage from growing without bound: the SQLite write-ahead log stays under its
-// limit under a stream of writes with readers running alongside.
+// limit under a stream of writes with readers running alongside; the storage quota refuses new
+// user data and /health says so; a player's sessions are capped.
 #include <sys/stat.h>
 
 #include <thread>
@@ -27,6 +28,7 @@ class StorageLimitsTest : public ServerTest {
 };
 
 TEST_P(StorageLimitsTest, WriteAheadLogStaysUnderItsLimit) {
+    if (GetParam() != "sqlite") GTEST_SKIP() << "PostgreSQL keeps its own log";
     constexpr std::int64_t kLimit = 1 << 20;
     StartServer({"--wal-limit-mb", "1"});
     constexpr int kWriters = 4, kPlayersEach = 5, kEntries = 40;
@@ -68,7 +70,54 @@ TEST_P(StorageLimitsTest, WriteAheadLogStaysUnderItsLimit) {
                   std::size_t{kEntries});
 }
 
-INSTANTIATE_TEST_SUITE_P(Storage, StorageLimitsTest, ::testing::Values("sqlite"), StorageName);
+TEST_P(StorageLimitsTest, AFullQuotaRefusesNewUserDataAndHealthSaysWhy) {
+    StartServer({"--storage-quota-mb", "1"});
+    std::size_t length = 0;
+    EXPECT_EQ(Http().Head("/health", length).status, 200);
+    EXPECT_EQ(length, Http().Get("/health").text.size());
+    std::vector<Player> players;
+    Reply refused;
+    std::string value(6000, 'q');
+    for (int i = 0; i < 200 && refused.status == 0; ++i) {
+        if (i % 40 == 0) players.push_back(NewDevicePlayer());
+        Reply r =
+            Call("/Client/UpdateUserData", {{"Data", {{Numbered("E", i % 40), value}}}}, players.back());
+        if (r.status != 200) refused = r;
+    }
+    ASSERT_EQ(refused.status, 507) << refused.text;
+    EXPECT_EQ(refused.Error(), "StorageFull");
+    EXPECT_EQ(refused.ErrorCode(), 1198);
+    Reply health = Http().Get("/health");
+    EXPECT_EQ(health.status, 200);
+    EXPECT_EQ(health.body.value("status", ""), "degraded");
+    EXPECT_NE(health.body.value("reason", "").find("storage full"), std::string::npos) << health.text;
+    EXPECT_EQ(Metric("dabbleton_storage_full"), 1);
+    EXPECT_EQ(Metric("dabbleton_storage_quota_bytes"), 1 << 20);
+    // What is stored stays readable; logins and statistics go on.
+    EXPECT_EQ(Call("/Client/GetUserData", json::object(), players.front()).status, 200);
+    EXPECT_EQ(Call("/Client/UpdatePlayerStatistics",
+                   {{"Statistics", {{{"StatisticName", "All Time Bingos"}, {"Value", 3}}}}}, players.front())
+                  .status,
+              200);
+}
+
+TEST_P(StorageLimitsTest, APlayerKeepsOnlyTheNewestSessions) {
+    StartServer({"--max-sessions", "3"});
+    std::string device = RandomDeviceId();
+    std::vector<std::string> tickets;
+    for (int i = 0; i < 5; ++i) {
+        Reply login =
+            Http().Post("/Client/LoginWithCustomID", {{"CustomId", device}, {"CreateAccount", true}});
+        ASSERT_EQ(login.status, 200) << login.text;
+        tickets.push_back(login.Data().at("SessionTicket"));
+    }
+    const int expected[] = {401, 401, 200, 200, 200};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(Http().Post("/Client/GetUserData", json::object(), tickets[i]).status, expected[i])
+            << "login " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Storage, StorageLimitsTest, ::testing::ValuesIn(kStorageKinds), StorageName);
 
 }  // namespace
 }  // namespace dab::test

@@ -144,6 +144,19 @@ Reply Client::PostRaw(const std::string& path, const std::string& body, const st
     return impl_->Exchange(request);
 }
 
+Reply Client::Head(const std::string& path, std::size_t& contentLength) {
+    http::request<http::string_body> request{http::verb::head, path, 11};
+    request.set(http::field::host, "127.0.0.1");
+    if (!impl_->stream) impl_->Connect();
+    impl_->stream->expires_after(std::chrono::seconds(30));
+    http::write(*impl_->stream, request);
+    http::response_parser<http::empty_body> parser;
+    parser.skip(true);  // a HEAD answer has no body, whatever its length says
+    http::read(*impl_->stream, impl_->buffer, parser);
+    contentLength = std::stoul(std::string(parser.get()[http::field::content_length]));
+    return {static_cast<int>(parser.get().result_int()), nullptr, ""};
+}
+
 Reply Client::Get(const std::string& path) {
     http::request<http::string_body> request{http::verb::get, path, 11};
     request.set(http::field::host, "127.0.0.1");

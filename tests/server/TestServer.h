@@ -38,6 +38,8 @@ class Client {
     Reply Post(const std::string& path, const json& body, const std::string& ticket = "");
     Reply PostRaw(const std::string& path, const std::string& body, const std::string& ticket = "");
     Reply Get(const std::string& path);
+    // The status and headers of a GET, without the body; `contentLength` of the body it would have.
+    Reply Head(const std::string& path, std::size_t& contentLength);
 
   private:
     struct Impl;

@@ -137,8 +137,8 @@ TEST_F(MusicTest, AnObjectsOwnSoundTakesTheEffectsOrTheMusicVolume) {
 
 TEST(MusicSetsTest, TheShippedFileNamesATrackForEveryLocationOfBothSets) {
     auto loaded = LoadMusicSets(std::filesystem::path(DAB_DATA_ROOT) / "music.json");
-    ASSERT_TRUE(std::holds_alternative<MusicSets>(loaded)) << std::get<std::string>(loaded);
-    const MusicSets& sets = std::get<MusicSets>(loaded);
+    ASSERT_TRUE(loaded.ok()) << loaded.error;
+    const MusicSets& sets = loaded.value;
     EXPECT_EQ(sets.set1.size(), 35u);
     EXPECT_EQ(sets.set2.size(), 35u);
     EXPECT_NE(sets.set1[0], sets.set2[0]);
@@ -171,9 +171,8 @@ TEST(MusicSetsTest, ABadFileIsRefusedNamingTheField) {
         SCOPED_TRACE(c.text);
         std::ofstream(dir.Path() / "music.json") << c.text;
         auto loaded = LoadMusicSets(dir.Path() / "music.json");
-        ASSERT_TRUE(std::holds_alternative<std::string>(loaded));
-        EXPECT_NE(std::get<std::string>(loaded).find(c.error), std::string::npos)
-            << std::get<std::string>(loaded);
+        ASSERT_FALSE(loaded.ok());
+        EXPECT_NE(loaded.error.find(c.error), std::string::npos) << loaded.error;
     }
 }
 

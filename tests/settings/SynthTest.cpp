@@ -89,9 +89,9 @@ TEST(SynthTest, AnUnknownEffectIsEmpty) { EXPECT_TRUE(SynthesizeEffect("sound_no
 
 TEST(SynthTest, EveryShippedTrackLoopsWithoutASeamAndSoundsOfItsOwn) {
     auto loaded = LoadMusicSets(std::filesystem::path(DAB_DATA_ROOT) / "music.json");
-    ASSERT_TRUE(std::holds_alternative<MusicSets>(loaded));
+    ASSERT_TRUE(loaded.ok()) << loaded.error;
     std::vector<std::vector<float>> tracks;
-    for (const std::string& name : std::get<MusicSets>(loaded).AllNames()) {
+    for (const std::string& name : loaded.value.AllNames()) {
         SCOPED_TRACE(name);
         std::vector<float> track = SynthesizeMusic(name);
         double seconds = double(track.size()) / kMusicRate;

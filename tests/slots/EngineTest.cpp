@@ -150,6 +150,8 @@ TEST_F(SlotTest, TwoScattersOnTheFirstReelsMakeTheNextReelsAnticipate) {
     EXPECT_FALSE(game.Reels[0].bSlotIndicateFirst);
     EXPECT_TRUE(game.Reels[1].bSlotIndicateFirst) << "three scatters on reel 0 already";
     EXPECT_FALSE(game.Reels[2].bSlotIndicateFirst);
+    EXPECT_FALSE(game.Reels[0].anticipating);
+    EXPECT_TRUE(game.Reels[2].anticipating);
     EXPECT_GT(game.Reels[4].MinimumRotateDistance, game.Reels[0].MinimumRotateDistance);
 }
 

@@ -76,10 +76,10 @@ class DataBaseFile : public ::testing::Test {
 };
 
 TEST_F(DataBaseFile, AValidTableLoadsWithOneBasedPriceAndRewardEntries) {
-    const DataBaseResult result = LoadDataBase(Write(Table(3)));
+    const Result<DataBase> result = LoadDataBase(Write(Table(3)));
     ASSERT_TRUE(result.ok()) << result.error;
-    ASSERT_EQ(result.table.datas.size(), 3u);
-    const Datas& entry = result.table.datas[2];
+    ASSERT_EQ(result.value.datas.size(), 3u);
+    const Datas& entry = result.value.datas[2];
     EXPECT_EQ(entry.title, "Location.Title.2");
     EXPECT_EQ(entry.unlockLvl, 3);
     EXPECT_EQ(entry.priceTickets, (std::array<int, 5>{0, 10, 20, 30, 40}));
@@ -132,7 +132,7 @@ TEST_F(DataBaseFile, BrokenEntriesNameTheFileTheEntryAndTheField) {
     };
     for (const auto& c : cases) {
         const std::string path = Write(Table(3, c.change));
-        const DataBaseResult result = LoadDataBase(path);
+        const Result<DataBase> result = LoadDataBase(path);
         EXPECT_FALSE(result.ok()) << c.what;
         EXPECT_EQ(result.error, path + ": " + c.message) << c.what;
     }
@@ -158,30 +158,30 @@ TEST_F(DataBaseFile, BrokenFilesNameTheFileAndWhereItBreaks) {
     };
     for (const auto& c : cases) {
         const std::string path = Write(c.text);
-        const DataBaseResult result = LoadDataBase(path);
+        const Result<DataBase> result = LoadDataBase(path);
         EXPECT_EQ(result.error, path + c.message) << c.what;
     }
 }
 
 TEST_F(DataBaseFile, AMissingFileIsNamed) {
-    const DataBaseResult result = LoadDataBase("/nonexistent/locations.json");
+    const Result<DataBase> result = LoadDataBase("/nonexistent/locations.json");
     EXPECT_EQ(result.error, "/nonexistent/locations.json: cannot be opened");
 }
 
 TEST(DataFileTree, KeepsWholeNumbersApartFromFractionsAndMembersInOrder) {
-    const DataFileResult file = ParseDataText(R"({"b": 1, "a": 1.5, "c": [true, null, "x"]})", "test");
+    const Result<DataValue> file = ParseDataText(R"({"b": 1, "a": 1.5, "c": [true, null, "x"]})", "test");
     ASSERT_TRUE(file.ok()) << file.error;
-    const auto* members = file.root.As<DataValue::Object>();
+    const auto* members = file.value.As<DataValue::Object>();
     ASSERT_NE(members, nullptr);
     EXPECT_EQ((*members)[0].first, "b");
-    EXPECT_EQ(*file.root.Find("b")->As<std::int64_t>(), 1);
-    EXPECT_EQ(*file.root.Find("a")->As<double>(), 1.5);
-    const auto* list = file.root.Find("c")->As<DataValue::Array>();
+    EXPECT_EQ(*file.value.Find("b")->As<std::int64_t>(), 1);
+    EXPECT_EQ(*file.value.Find("a")->As<double>(), 1.5);
+    const auto* list = file.value.Find("c")->As<DataValue::Array>();
     ASSERT_EQ(list->size(), 3u);
     EXPECT_TRUE(*(*list)[0].As<bool>());
     EXPECT_EQ((*list)[1].KindName(), "null");
-    EXPECT_EQ(file.root.Find("missing"), nullptr);
-    EXPECT_EQ(file.root.Find("b")->Find("b"), nullptr);
+    EXPECT_EQ(file.value.Find("missing"), nullptr);
+    EXPECT_EQ(file.value.Find("b")->Find("b"), nullptr);
 }
 
 // ---- The shipped map table ----
@@ -189,8 +189,8 @@ TEST(DataFileTree, KeepsWholeNumbersApartFromFractionsAndMembersInOrder) {
 class ShippedLocations : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { loaded = LoadDataBase(std::string(DAB_DATA_ROOT) + "/locations.json"); }
-    static inline DataBaseResult loaded;
-    const std::vector<Datas>& datas() const { return loaded.table.datas; }
+    static inline Result<DataBase> loaded;
+    const std::vector<Datas>& datas() const { return loaded.value.datas; }
 };
 
 // Easy 0 to VeryHard 3; a Random step counts as a middling game.

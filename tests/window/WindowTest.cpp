@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 
+#include "TempDir.h"
 #include "platform/Scene.h"
 #include "platform/sdl/SdlWindow.h"
 
@@ -122,10 +123,9 @@ class Window : public ::testing::TestWithParam<bool> {
 };
 
 TEST_P(Window, SavesAScreenshotOfTheLastFrame) {
-    // Kept in the build tree, so the picture can be looked at.
-    const std::string path =
-        std::string(DAB_SCREENSHOT_DIR) + (GetParam() ? "/software.png" : "/hardware.png");
-    std::filesystem::remove(path);
+    // In a directory of its own, so two copies of the suite never read each other's picture.
+    const test::TempDir temp("window");
+    const std::string path = (temp / (GetParam() ? "software.png" : "hardware.png")).string();
     options.frames = 3;
     options.screenshotPath = path;
     ASSERT_EQ(RunWindow(loop, options), 0);

@@ -98,7 +98,7 @@ std::string_view DataValue::KindName() const {
     }
 }
 
-DataFileResult ParseDataText(std::string_view text, std::string_view sourceName) {
+Result<DataValue> ParseDataText(std::string_view text, std::string_view sourceName) {
     try {
         return {Convert(Json::parse(text)), {}};
     } catch (const Json::parse_error& error) {
@@ -111,7 +111,7 @@ DataFileResult ParseDataText(std::string_view text, std::string_view sourceName)
     }
 }
 
-DataFileResult ReadDataFile(const std::string& path) {
+Result<DataValue> ReadDataFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return {{}, path + ": cannot be opened"};
     std::ostringstream text;

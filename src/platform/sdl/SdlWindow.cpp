@@ -5,10 +5,12 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
 #include "platform/Log.h"
+#include "platform/SystemLanguage.h"
 #include "platform/sdl/FrameFingerprint.h"
 
 namespace dab {
@@ -280,6 +282,19 @@ Device ReadDisplayDevice(Device base) {
     float diagonal = 0;
     if (SDL_GetDisplayDPI(0, &diagonal, nullptr, nullptr) == 0 && diagonal > 0) base.dpi = diagonal;
     return base;
+}
+
+std::string ReadSystemLanguage() {
+    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+        std::string first;
+        if (locales[0].language) {
+            first = locales[0].language;
+            if (locales[0].country) first += std::string("_") + locales[0].country;
+        }
+        SDL_free(locales);
+        if (!first.empty()) return SystemLanguageOfLocale(first);
+    }
+    return SystemLanguageFromEnvironment([](const char* name) { return std::getenv(name); });
 }
 
 std::string KeyName(SDL_Keycode key) {

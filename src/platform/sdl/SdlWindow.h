@@ -34,6 +34,9 @@ int RunWindow(FrameLoop& loop, const WindowOptions& options);
 // base with the size and dpi of the main display and the memory size filled in; base unchanged
 // in those fields (and logged) when there is no display.
 Device ReadDisplayDevice(Device base = {});
+// The system language: the first of SDL's preferred locales, else the locale variables
+// (LANGUAGE, LC_ALL, LC_MESSAGES, LANG); kUnknownLanguage when none names one.
+std::string ReadSystemLanguage();
 
 // The loop's stable name for a key ("Space", "Escape", "Return", "F11", "Up", "Plus", "A", "7");
 // empty for keys the game does not use.

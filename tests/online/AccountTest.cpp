@@ -1,0 +1,270 @@
+// The account screen against a real server: registration, the automatic login at start, log
+// out, every error notice of the form, no internet, and a deletion that really deletes.
+#include <sys/stat.h>
+
+#include <fstream>
+#include <optional>
+
+#include "OnlineFixture.h"
+#include "online/Account.h"
+#include "online/LoginPlayfab.h"
+#include "platform/Backend.h"
+#include "platform/Credentials.h"
+#include "platform/Prefs.h"
+#include "state/GameConstan.h"
+
+namespace dab::test {
+namespace {
+
+constexpr const char* kForm = "loginPlayfab/loginForm/window/";
+constexpr const char* kPassword = "s3cret-Pass!";
+
+class AccountTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        db_ = std::make_unique<TestDatabase>("sqlite");
+        server_ = std::make_unique<ServerProcess>(db_->Location());
+    }
+
+    std::unique_ptr<OnlineGame> NewGame(const TempDir& dir) {
+        auto game = std::make_unique<OnlineGame>(server_->Port(), dir.Path());
+        Prefs& prefs = *Platform().prefs;
+        prefs.SetInt("PrivacyPolicySaved", 1);
+        // A player who has played a little: the menu offers the log-in and guest buttons.
+        prefs.SetInt("TotalTickets", 2);
+        prefs.SetInt("TotalBingos", 2);
+        return game;
+    }
+
+    // The main menu with the Mac build's rule: no silent device login.
+    void OpenMenu(OnlineGame& game, BuildType build = BuildType::Mac) {
+        GameConstan::buildType = build;
+        game.Run("scene 1");
+        game.RunFor(0.1);
+    }
+
+    void OpenForm(OnlineGame& game) {
+        ASSERT_EQ(game.Run("tap loginPlayfab/menuButtons/loginBut"), R"({"ok":true})");
+        ASSERT_TRUE(game.RunUntil([&] { return game.Shown(std::string(kForm) + "emailField"); }));
+    }
+
+    void Fill(OnlineGame& game, const std::string& email, const std::string& password) {
+        game.Run(std::string("type ") + kForm + "emailField " + email);
+        game.Run(std::string("type ") + kForm + "passwordField " + password);
+    }
+
+    bool LoggedIn() { return Platform().backend->IsLoggedIn(); }
+    // Logged out, and nothing of the account left on this device.
+    void ExpectNoAccountHere() {
+        EXPECT_FALSE(LoggedIn());
+        EXPECT_FALSE(Store().HasKey(kUserEmailKey));
+        EXPECT_FALSE(Store().HasKey(kPlayFabIdKey));
+        EXPECT_FALSE(Platform().credentials->Load(kPasswordName));
+    }
+    Prefs& Store() { return *Platform().prefs; }
+
+    // Registers email through the form of a fresh data directory; the player id.
+    std::string RegisterThroughForm(OnlineGame& game, const std::string& email) {
+        OpenMenu(game);
+        OpenForm(game);
+        Fill(game, email, kPassword);
+        EXPECT_EQ(game.Run(std::string("tap ") + kForm + "butRegister"), R"({"ok":true})");
+        EXPECT_TRUE(game.RunUntil([&] { return Store().HasKey(kUserEmailKey); }));
+        return Store().GetString(kPlayFabIdKey);
+    }
+
+    std::unique_ptr<TestDatabase> db_;
+    std::unique_ptr<ServerProcess> server_;
+};
+
+TEST_F(AccountTest, RegistersKeepsThePasswordSecretLogsInAtStartAndLogsOut) {
+    LogLines log;
+    TempDir dir("account");
+    auto game = NewGame(dir);
+    const std::string id = RegisterThroughForm(*game, "ann@example.com");
+    EXPECT_FALSE(id.empty());
+    EXPECT_TRUE(LoggedIn());
+    EXPECT_EQ(Store().GetString(kUserEmailKey), "ann@example.com");
+    EXPECT_FALSE(Store().HasKey(kPasswordName));  // never in the preferences
+    EXPECT_EQ(Platform().credentials->Load(kPasswordName), kPassword);
+    struct stat info {};
+    ASSERT_EQ(::stat((dir / "credentials").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600);
+    // The password field shows bullets, never the password.
+    EXPECT_EQ(game->Find(std::string(kForm) + "passwordField/text")->text.find(kPassword), std::string::npos);
+    // Registration moves on to the map.
+    EXPECT_TRUE(game->RunUntil([&] { return game->Loop().Current()->Number() == 2; }));
+
+    game->Restart();
+    OpenMenu(*game);
+    EXPECT_TRUE(game->RunUntil([&] { return LoggedIn(); }));
+    EXPECT_EQ(Store().GetString(kPlayFabIdKey), id);
+    EXPECT_TRUE(game->Shown("playBut"));
+    EXPECT_FALSE(game->Shown("loginPlayfab/menuButtons/loginBut"));
+
+    LogOut();
+    ExpectNoAccountHere();
+    game->Restart();
+    OpenMenu(*game);
+    game->RunFor(1);
+    EXPECT_FALSE(LoggedIn());
+
+    const std::string lines = log.All();
+    EXPECT_NE(lines.find("Congratulations, OnRegisterSuccess!"), std::string::npos);
+    EXPECT_EQ(lines.find(kPassword), std::string::npos) << lines;
+    EXPECT_EQ(game->Run("state").find(kPassword), std::string::npos);
+}
+
+TEST_F(AccountTest, EachRefusalShowsItsNoticeAndKeepsTheTypedValues) {
+    {
+        TempDir first("first");
+        auto game = NewGame(first);
+        RegisterThroughForm(*game, "taken@example.com");
+    }
+    struct Case {
+        const char* email;
+        const char* password;
+        const char* button;
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"taken@example.com", "wrong-password", "loginBut", "errorEmailOrPasswordIncorrect"},
+        {"taken@example.com", kPassword, "butRegister", "errorEmailAlreadyUsed"},
+        {"not-an-address", kPassword, "butRegister", "errorEmailIncorrect"},
+        {"new@example.com", "abc", "butRegister", "errorPasswordIncorrect"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + " " + c.email);
+        TempDir dir("refused");
+        auto game = NewGame(dir);
+        OpenMenu(*game);
+        OpenForm(*game);
+        Fill(*game, c.email, c.password);
+        game->Run(std::string("tap ") + kForm + c.button);
+        EXPECT_TRUE(game->RunUntil([&] { return game->Shown(std::string(kForm) + c.notice); }));
+        EXPECT_FALSE(LoggedIn());
+        EXPECT_FALSE(Store().HasKey(kUserEmailKey));
+        EXPECT_EQ(game->Find(std::string(kForm) + "emailField/text")->text, c.email);
+        EXPECT_EQ(game->Loop().Current()->Number(), 1);
+    }
+}
+
+TEST_F(AccountTest, NoInternetShowsItsNoticeAndTheNextOpeningTriesAgain) {
+    TempDir dir("offline");
+    auto game = NewGame(dir);
+    server_->Kill();
+    OpenMenu(*game);
+    game->Run("tap loginPlayfab/menuButtons/loginBut");
+    EXPECT_TRUE(game->RunUntil([&] { return game->Shown("loginPlayfab/noInternetPop"); }));
+    EXPECT_FALSE(game->Shown(std::string(kForm) + "emailField"));
+
+    // Back online (a new server on another port, so the player restarts the game).
+    game.reset();
+    server_ = std::make_unique<ServerProcess>(db_->Location());
+    game = NewGame(dir);
+    OpenMenu(*game);
+    OpenForm(*game);
+    EXPECT_FALSE(game->Shown("loginPlayfab/noInternetPop"));
+}
+
+TEST_F(AccountTest, DeleteRemovesTheAccountSoTheSameAddressRegistersAfresh) {
+    TempDir dir("delete");
+    auto game = NewGame(dir);
+    const std::string first = RegisterThroughForm(*game, "gone@example.com");
+    std::optional<bool> deleted;
+    DeleteAccount([&](bool ok) { deleted = ok; });
+    ASSERT_TRUE(game->RunUntil([&] { return deleted.has_value(); }));
+    EXPECT_TRUE(*deleted);
+    ExpectNoAccountHere();
+
+    // The server no longer knows the address: the form's login registers a new account.
+    game->Restart();
+    OpenMenu(*game);
+    OpenForm(*game);
+    Fill(*game, "gone@example.com", kPassword);
+    game->Run(std::string("tap ") + kForm + "loginBut");
+    ASSERT_TRUE(game->RunUntil([&] { return Store().HasKey(kUserEmailKey); }));
+    EXPECT_NE(Store().GetString(kPlayFabIdKey), first);
+}
+
+TEST_F(AccountTest, AFailedDeleteSaysSoAndStaysLoggedIn) {
+    TempDir dir("keep");
+    auto game = NewGame(dir);
+    RegisterThroughForm(*game, "stays@example.com");
+    server_->Kill();
+    std::optional<bool> deleted;
+    DeleteAccount([&](bool ok) { deleted = ok; });
+    ASSERT_TRUE(game->RunUntil([&] { return deleted.has_value(); }));
+    EXPECT_FALSE(*deleted);
+    EXPECT_TRUE(LoggedIn());
+    EXPECT_EQ(Store().GetString(kUserEmailKey), "stays@example.com");
+    EXPECT_EQ(Platform().credentials->Load(kPasswordName), kPassword);
+}
+
+TEST_F(AccountTest, AnAccountDeletedElsewhereIsForgottenAtStartNotRegisteredAgain) {
+    TempDir dir("elsewhere");
+    auto game = NewGame(dir);
+    RegisterThroughForm(*game, "away@example.com");
+    // Another device deletes the account.
+    Client http(server_->Port());
+    Reply login = http.Post("/Client/LoginWithEmailAddress",
+                            {{"TitleId", "TEST"}, {"Email", "away@example.com"}, {"Password", kPassword}});
+    ASSERT_EQ(login.status, 200) << login.text;
+    ASSERT_EQ(http.Post("/Client/DeleteAccount", json::object(), login.Data().at("SessionTicket")).status,
+              200);
+
+    game->Restart();
+    OpenMenu(*game);
+    ASSERT_TRUE(game->RunUntil([&] { return !Store().HasKey(kUserEmailKey); }));
+    EXPECT_FALSE(LoggedIn());
+    EXPECT_FALSE(Platform().credentials->Load(kPasswordName));
+    game->RunFor(1);
+    Reply again = http.Post("/Client/LoginWithEmailAddress",
+                            {{"TitleId", "TEST"}, {"Email", "away@example.com"}, {"Password", kPassword}});
+    EXPECT_EQ(again.ErrorCode(), 1001);
+}
+
+TEST_F(AccountTest, TheDeviceLoginWaitsForSomePlayAndNeverRunsInTheMacBuild) {
+    struct Case {
+        BuildType build;
+        int played;
+        bool logsIn;
+    };
+    for (const Case c : {Case{BuildType::Windows, 2, true}, Case{BuildType::Windows, 1, false},
+                         Case{BuildType::Mac, 5, false}, Case{BuildType::GooglePlay, 3, true}}) {
+        SCOPED_TRACE(std::string(BuildTypeName(c.build)) + " " + std::to_string(c.played));
+        TempDir dir("device");
+        auto game = NewGame(dir);
+        Store().SetInt("TotalTickets", c.played);
+        Store().SetInt("TotalBingos", c.played);
+        OpenMenu(*game, c.build);
+        if (c.logsIn) {
+            EXPECT_TRUE(game->RunUntil([&] { return LoggedIn(); }));
+            EXPECT_FALSE(Store().GetString(kPlayFabIdKey).empty());
+        } else {
+            game->RunFor(1);
+            EXPECT_FALSE(LoggedIn());
+        }
+        EXPECT_EQ(game->Shown("loginPlayfab/menuButtons/guestPlay"), c.played >= 2);
+        EXPECT_EQ(game->Shown("playBut"), c.played < 2);
+    }
+}
+
+TEST_F(AccountTest, APasswordLeftInThePreferencesMovesToTheSecureStoreOnce) {
+    TempDir dir("move");
+    {
+        auto game = NewGame(dir);
+        RegisterThroughForm(*game, "old@example.com");
+        // What an earlier version stored: the password among the preferences.
+        Platform().credentials->Erase(kPasswordName);
+        Store().SetString(kPasswordName, kPassword);
+    }
+    auto game = std::make_unique<OnlineGame>(server_->Port(), dir.Path());
+    OpenMenu(*game);
+    EXPECT_FALSE(Store().HasKey(kPasswordName));
+    EXPECT_EQ(Platform().credentials->Load(kPasswordName), kPassword);
+    EXPECT_TRUE(game->RunUntil([&] { return LoggedIn(); }));
+}
+
+}  // namespace
+}  // namespace dab::test

@@ -1,0 +1,20 @@
+// The shipped localisation table, read once per test program; fixtures copy it, so a test that
+// changes the language changes only its own copy.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "platform/LocalizationFile.h"
+
+namespace dab::test {
+
+inline const Localization& ShippedTexts() {
+    static const Localization table = [] {
+        Localization read;
+        EXPECT_EQ(LoadLocalizationFile(DAB_DATA_ROOT "/localization.json", read), "");
+        return read;
+    }();
+    return table;
+}
+
+}  // namespace dab::test
