@@ -187,8 +187,9 @@ int Spread(const std::array<uint8_t, 4>& c) {
     return std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]});
 }
 
-// The window's sound recorded through SDL's disk driver, where the window opens on a result
-// screen with its cues already due: the mix rises from silence and never reaches full scale.
+// The window's sound recorded through SDL's disk driver, where a script first plays a whole game
+// on the virtual clock (hundreds of cues within a moment) and the window opens on its result
+// screen: none of those cues bursts out at once, the sound rises from silence, nothing clips.
 TEST(Program, TheSoundStartsWithoutAClickAndNeverClips) {
     if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
     const TempDir dir("program");
@@ -208,7 +209,10 @@ TEST(Program, TheSoundStartsWithoutAClickAndNeverClips) {
             peak = std::max(peak, std::abs(int(samples[i])));
         return peak;
     };
-    EXPECT_LT(peakOf(0, 2 * 44), 32768 / 8) << "the first millisecond rises from silence";
+    const size_t onset = static_cast<size_t>(
+        std::find_if(samples.begin(), samples.end(), [](int16_t s) { return s != 0; }) - samples.begin());
+    ASSERT_LT(onset, samples.size()) << "something was heard";
+    EXPECT_LT(peakOf(onset, onset + 2 * 44), 32768 / 8) << "the first millisecond rises from silence";
     EXPECT_LT(peakOf(0, samples.size()), 32767) << "no sample is clipped";
 }
 

@@ -57,6 +57,9 @@ struct FadeState {
 };
 FadeState fade;
 
+// Set while a script runs the game on the virtual clock before the window opens.
+bool cuesHeld = false;
+
 // Post-mix step: a few milliseconds of fade-in when the device opens, so cues already due never
 // start the sound with a click. Runs on SDL's audio thread.
 void FadeIn(void* state, Uint8* stream, int bytes) {
@@ -124,14 +127,14 @@ class SdlAudio final : public Audio {
     }
     void Play(PlayerId player) override {
         Player* p = Find(player);
-        if (!p) return;
+        if (!p || (cuesHeld && !p->loop)) return;
         Mix_Chunk* chunk = ChunkFor(p->clip);
         if (!chunk) return;
         Mix_Volume(p->channel, MixerVolume(p->volume));
         Mix_PlayChannel(p->channel, chunk, p->loop ? -1 : 0);
     }
     void Layer(PlayerId player, std::string_view clip, float volume) override {
-        Mix_Chunk* chunk = Find(player) ? ChunkFor(clip) : nullptr;
+        Mix_Chunk* chunk = Find(player) && !cuesHeld ? ChunkFor(clip) : nullptr;
         if (!chunk) return;
         int channel = Mix_GroupAvailable(kLayerGroup);
         if (channel < 0) channel = Mix_GroupOldest(kLayerGroup);
@@ -241,6 +244,8 @@ class SdlAudio final : public Audio {
 };
 
 }  // namespace
+
+void HoldSdlCues(bool held) { cuesHeld = held; }
 
 std::unique_ptr<Audio> OpenSdlAudio(const std::filesystem::path& cacheDir) {
     if (!StartAudioQuietly()) {
