@@ -238,18 +238,26 @@ TEST(Program, WindowDrawsTheBoardOfAFourCardGame) {
                                cards[k].x + 18 + 73 * column, cards[k].y + 14, 12, 9, letters[column], 0.9});
         regions.push_back(
             {card + "the free centre", cards[k].x + 183, cards[k].y + 243, 15, 15, {255, 236, 170}, 0.3});
+        regions.push_back({card + "the free centre's star under its number", cards[k].x + 189,
+                           cards[k].y + 271, 8, 8, kGold, 0.4});
         regions.push_back(
             {card + "daubed cells", cards[k].x + 9, cards[k].y + 67, 367, 364, {244, 67, 54}, 0.04});
     }
+    regions.push_back(
+        {"the ranking says who plays before the first bingo", 60, 590, 360, 40, {200, 190, 235}, 0.1});
     ExpectScreenshotOfScript("board", regions);
 }
 
 TEST(Program, WindowDrawsTheResultScreenWithItsClaimButton) {
-    ExpectScreenshotOfScript("result", {
-                                           {"the result panel", 225, 150, 750, 225, {64, 40, 130}, 0.9},
-                                           {"the location title in gold", 720, 68, 480, 67, kGold, 0.12},
-                                           {"the green claim button", 810, 968, 300, 64, kGreenButton, 0.7},
-                                       });
+    ExpectScreenshotOfScript("result",
+                             {
+                                 {"the result panel", 225, 150, 750, 225, {64, 40, 130}, 0.9},
+                                 {"the location title in gold", 720, 68, 480, 67, kGold, 0.12},
+                                 {"the green claim button", 820, 950, 280, 60, kGreenButton, 0.7},
+                                 {"the headline says the place", 760, 136, 400, 44, {255, 255, 255}, 0.1},
+                                 {"the gems tile is labelled", 1090, 366, 140, 28, {200, 190, 235}, 0.1},
+                                 {"the coins tile is labelled", 1430, 366, 160, 28, {200, 190, 235}, 0.1},
+                             });
 }
 
 TEST(Program, WindowDrawsTheAchievementsWithTheFinishedOnesClaimAndBar) {

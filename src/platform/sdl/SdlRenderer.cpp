@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <type_traits>
 
 #include "platform/Log.h"
 
@@ -65,6 +66,12 @@ bool IsResourcePath(const std::string& id) {
                        [](unsigned char c) { return std::isalnum(c) || c == '/' || c == '_' || c == '-'; });
 }
 
+bool Opaque(const Pixels& pixels) {
+    for (size_t i = 3; i < pixels.rgba.size(); i += 4)
+        if (pixels.rgba[i] != 255) return false;
+    return true;
+}
+
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, FontPaths fonts) : renderer_(renderer) {
@@ -82,6 +89,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, FontPaths fonts) : renderer_(re
 SdlRenderer::~SdlRenderer() {
     textCache_.Clear();
     imageCache_.Clear();
+    boxCache_.Clear();
     regular_.reset();
     bold_.reset();
     emoji_.reset();
@@ -158,13 +166,14 @@ bool SdlRenderer::ClipToFill(const Element& e, const SDL_FRect& box) {
 void SdlRenderer::RestoreClip() { SDL_RenderSetClipRect(renderer_, &designClip_); }
 
 void SdlRenderer::DrawBox(const Element& e, const SDL_FRect& box, float scale, float opacity) {
-    geometry_.Clear();
-    AppendRoundedBox(geometry_, box, e.cornerRadius * scale, Faded(e.fill, opacity), e.outlineWidth * scale,
-                     Faded(e.outline, opacity));
-    if (geometry_.indices.empty()) return;
-    SDL_RenderGeometry(renderer_, nullptr, geometry_.vertices.data(),
-                       static_cast<int>(geometry_.vertices.size()), geometry_.indices.data(),
-                       static_cast<int>(geometry_.indices.size()));
+    // Whole pixels: a box's texture is copied one to one, the fastest copy either renderer has.
+    const int left = static_cast<int>(std::lround(box.x)), top = static_cast<int>(std::lround(box.y));
+    const int width = static_cast<int>(std::lround(box.x + box.w)) - left;
+    const int height = static_cast<int>(std::lround(box.y + box.h)) - top;
+    const Sized* texture = BoxTexture(e, width, height, scale);
+    if (!texture) return;
+    const SDL_Rect target{left - 1, top - 1, texture->width, texture->height};
+    Copy(*texture, target, Color{255, 255, 255, 255}, opacity);
 }
 
 void SdlRenderer::DrawImage(const Element& e, const SDL_FRect& box, float opacity) {
@@ -184,9 +193,7 @@ void SdlRenderer::DrawImage(const Element& e, const SDL_FRect& box, float opacit
     if (width == 0 || height == 0) return;
     const Sized* image = ImageTexture(id, width, height);
     if (!image) return;
-    SDL_SetTextureColorMod(image->texture.get(), e.tint.r, e.tint.g, e.tint.b);
-    SDL_SetTextureAlphaMod(image->texture.get(), Faded(e.tint, opacity).a);
-    SDL_RenderCopyF(renderer_, image->texture.get(), nullptr, &target);
+    Copy(*image, target, e.tint, opacity);
 }
 
 void SdlRenderer::DrawText(const Element& e, const SDL_FRect& box, float scale, float opacity) {
@@ -204,9 +211,7 @@ void SdlRenderer::DrawText(const Element& e, const SDL_FRect& box, float scale, 
     const SDL_Rect target{static_cast<int>(std::lround(x)),
                           static_cast<int>(std::lround(box.y + (box.h - text->height) / 2)), text->width,
                           text->height};
-    SDL_SetTextureColorMod(text->texture.get(), e.textColor.r, e.textColor.g, e.textColor.b);
-    SDL_SetTextureAlphaMod(text->texture.get(), Faded(e.textColor, opacity).a);
-    SDL_RenderCopy(renderer_, text->texture.get(), nullptr, &target);
+    Copy(*text, target, e.textColor, opacity);
 }
 
 void SdlRenderer::DrawCaret(const Element& e, float textX, const SDL_FRect& box, int pixelSize,
@@ -223,6 +228,38 @@ void SdlRenderer::DrawCaret(const Element& e, float textX, const SDL_FRect& box,
     const SDL_Color c = Faded(e.textColor, opacity);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderFillRectF(renderer_, &caret);
+}
+
+const SdlRenderer::Sized* SdlRenderer::BoxTexture(const Element& e, int width, int height, float scale) {
+    if (width <= 0 || height <= 0 || width > kMaxTextureSide || height > kMaxTextureSide) return nullptr;
+    // Radius and ring in quarter pixels: a box that does not change always finds its texture.
+    const auto quarters = [](float pixels) { return static_cast<int>(std::lround(pixels * 4)); };
+    const auto rgba = [](Color c) { return (c.r << 24 | c.g << 16 | c.b << 8 | c.a) & 0xffffffffu; };
+    const int radius = quarters(e.cornerRadius * scale), ring = quarters(e.outlineWidth * scale);
+    const std::string key = std::to_string(width) + 'x' + std::to_string(height) + ' ' +
+                            std::to_string(radius) + ' ' + std::to_string(rgba(e.fill)) + ' ' +
+                            std::to_string(ring) + ' ' + std::to_string(rgba(e.outline));
+    if (const Sized* cached = boxCache_.Get(key)) return cached;
+    const Pixels pixels =
+        RoundedBoxPixels(width, height, radius / 4.0f, Faded(e.fill, 1), ring / 4.0f, Faded(e.outline, 1));
+    TexturePtr texture = Upload(pixels);
+    if (!texture) return nullptr;
+    SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeNearest);  // always copied one to one
+    return &boxCache_.Put(key, Sized{std::move(texture), pixels.width, pixels.height, false});
+}
+
+template <class Target>
+void SdlRenderer::Copy(const Sized& texture, const Target& target, Color mod, float opacity) {
+    SDL_Texture* t = texture.texture.get();
+    const uint8_t alpha = Faded(mod, opacity).a;
+    SDL_SetTextureColorMod(t, mod.r, mod.g, mod.b);
+    SDL_SetTextureAlphaMod(t, alpha);
+    // An opaque picture drawn at full strength replaces what is under it: no blending per pixel.
+    SDL_SetTextureBlendMode(t, texture.opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if constexpr (std::is_same_v<Target, SDL_FRect>)
+        SDL_RenderCopyF(renderer_, t, nullptr, &target);
+    else
+        SDL_RenderCopy(renderer_, t, nullptr, &target);
 }
 
 const SdlRenderer::Sized* SdlRenderer::TextTexture(const Element& e, int pixelSize, int wrapWidth) {
@@ -254,7 +291,7 @@ const SdlRenderer::Sized* SdlRenderer::TextTexture(const Element& e, int pixelSi
     TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, surface.get()));
     if (!texture) return nullptr;
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-    return &textCache_.Put(key, Sized{std::move(texture), surface->w, surface->h});
+    return &textCache_.Put(key, Sized{std::move(texture), surface->w, surface->h, false});
 }
 
 const SdlRenderer::Sized* SdlRenderer::ImageTexture(const std::string& id, int width, int height) {
@@ -277,7 +314,7 @@ const SdlRenderer::Sized* SdlRenderer::ImageTexture(const std::string& id, int w
     }
     TexturePtr texture = Upload(pixels);
     if (!texture) return nullptr;
-    return &imageCache_.Put(key, Sized{std::move(texture), pixels.width, pixels.height});
+    return &imageCache_.Put(key, Sized{std::move(texture), pixels.width, pixels.height, Opaque(pixels)});
 }
 
 const Pixels* SdlRenderer::EmojiBitmap(const std::string& emoji) {
