@@ -19,6 +19,7 @@ void MapScene::Build() {
         Spawn<AchievementsWindow>(root.Add("achievements", kFullScreen), *Achievements::instance);
     auto& music = Spawn<BackgroudMusic>(root.Add("music"), music_);
     music.map = true;
+    if (buildRewards) buildRewards(*this);
 }
 
 }  // namespace dab
