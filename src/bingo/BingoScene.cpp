@@ -15,6 +15,7 @@
 #include "progression/FinishPopup.h"
 #include "progression/LevelupPopup.h"
 #include "progression/LocationSelector.h"
+#include "rewards/MyLoginReward.h"
 #include "settings/SoundManager.h"
 #include "shell/Ui.h"
 
@@ -175,6 +176,8 @@ void BingoScene::BuildSetup(Element& screen) {
         scoreManager = &BuildLeaderboardScreen(*this, *menu.leaderboard, [this] {
             if (openLoginPopup_) openLoginPopup_();
         });
+    // The login reward the leaderboards offer to a player with an e-mail account.
+    if (scoreManager && scoreManager->loginRewardPopup) Spawn<MyLoginReward>(*scoreManager->loginRewardPopup);
 
     // Opaque over the whole setup panel: once paid for, its controls are out of play.
     Element& startsIn =
