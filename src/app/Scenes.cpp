@@ -19,6 +19,9 @@ std::string LoadGameData(const std::filesystem::path& root, GameData& data) {
     auto links = LoadLinks(root / "links.json");
     if (!links.ok()) return links.error;
     data.links = std::move(links.value);
+    auto addresses = LoadAddresses(root / "links.json");
+    if (!addresses.ok()) return addresses.error;
+    data.addresses = std::move(addresses.value);
     auto achievements = LoadAchievementData(root / "achievements.json");
     if (auto* error = std::get_if<std::string>(&achievements)) return *error;
     data.achievements = std::move(std::get<std::vector<AchievementData>>(achievements));

@@ -13,6 +13,7 @@
 #include "progression/FinishPopup.h"
 #include "progression/LevelupPopup.h"
 #include "progression/LocationSelector.h"
+#include "shell/SettingsWindow.h"
 #include "shell/Ui.h"
 
 namespace dab {
@@ -86,6 +87,8 @@ void BingoScene::Build() {
     preGameMenu->canvas = &root;
     BuildSetup(screen);
     BuildPopups();
+    // The gear in the corner of the called numbers opens the settings over the game.
+    BuildSettingsWindow(*this, root, *brain->calledNrsGroup, Rect{386, 8, 48, 48}, true);
     // Over everything: the picture download's popup and the no-internet notice.
     MyLoader& loader = Spawn<MyLoader>(root.Add("myLoader", {0, 0, 1920, 1080}));
     loader.imageReplaced = &bg;

@@ -4,6 +4,7 @@
 #include "progression/MapScreen.h"
 #include "progression/Topbar.h"
 #include "settings/BackgroudMusic.h"
+#include "shell/SettingsWindow.h"
 #include "shell/Ui.h"
 
 namespace dab {
@@ -19,6 +20,8 @@ void MapScene::Build() {
         Spawn<AchievementsWindow>(root.Add("achievements", kFullScreen), *Achievements::instance);
     auto& music = Spawn<BackgroudMusic>(root.Add("music"), music_);
     music.map = true;
+    // Over the whole map: its gear button and the window (Escape opens it too).
+    BuildSettingsWindow(*this, root, root, Rect{1800, 960, 100, 100}, false);
 }
 
 }  // namespace dab
