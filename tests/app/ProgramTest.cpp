@@ -375,4 +375,28 @@ TEST(Program, WindowDrawsTheMainMenuWithTheConsentPopupOverIt) {
     EXPECT_GT(gold, 300) << "Your privacy";
 }
 
+// The consent popup in four scripts: each language's title, its wrapped paragraph and its accept
+// button are drawn (the glyphs themselves are checked by the renderer's text tests).
+TEST(Program, WindowDrawsTheConsentPopupInEnglishArabicThaiAndJapanese) {
+    if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    for (const char* language : {"en", "ar", "th", "ja"}) {
+        const Shot shot = ScreenshotOfScript(std::string("language-") + language);
+        ASSERT_EQ(shot.w, 1280) << language;
+        const auto count = [&](Area area, auto wanted) {
+            int n = 0;
+            for (float y = area.y; y < area.y + area.h; y += 1.5f)
+                for (float x = area.x; x < area.x + area.w; x += 1.5f) n += wanted(shot.At(x, y));
+            return n;
+        };
+        const auto gold = [](auto c) { return c[0] > 220 && c[1] > 170 && c[2] < 140; };
+        const auto white = [](auto c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; };
+        EXPECT_GT(count({675, 260, 570, 80}, gold), 300) << language << ": the title";
+        // The paragraph wraps to three lines or more: ink in its top, middle and bottom thirds.
+        for (float top : {385.f, 440.f, 490.f})
+            EXPECT_GT(count({548, top, 824, 35}, white), 150) << language << ": the paragraph at " << top;
+        EXPECT_GT(count({800, 755, 320, 50}, white), 150) << language << ": the accept button's word";
+        EXPECT_GT(CountNear(shot, {780, 740, 40, 80}, {58, 196, 106}, 14), 100) << language << ": the button";
+    }
+}
+
 }  // namespace
