@@ -25,6 +25,12 @@ class SettingsScript : public ::testing::Test {
         game.Run("wait 0.5");
         ASSERT_TRUE(Shown(W("title")));
     }
+    // Escape closes the window and, once it is gone, opens it again.
+    void CloseAndOpen() {
+        game.Run("key Escape");
+        game.Run("wait 0.5");
+        game.Run("key Escape");
+    }
     void ReopenAfterRestart() {
         game.Restart();
         OpenOnMap();
@@ -227,14 +233,10 @@ TEST_F(SettingsScript, AccountButtonsShowOnlyForAStoredAccount) {
     EXPECT_FALSE(Shown(W("logoutBut")));
     EXPECT_FALSE(Shown(W("deleteBut")));
     game.Run("prefs set-string PlayFabId 4F2A");
-    game.Run("key Escape");
-    game.Run("wait 0.5");
-    game.Run("key Escape");
+    CloseAndOpen();
     EXPECT_FALSE(Shown(W("logoutBut"))) << "an id without an e-mail account";
     game.Run("prefs set-string userEmail ann@example.com");
-    game.Run("key Escape");
-    game.Run("wait 0.5");
-    game.Run("key Escape");
+    CloseAndOpen();
     EXPECT_TRUE(Shown(W("logoutBut")));
     EXPECT_TRUE(Shown(W("deleteBut")));
 }
@@ -247,9 +249,7 @@ TEST_F(SettingsScript, ExitAndFullScreenShowOnlyOnTheMacBuildAndExitQuits) {
     EXPECT_EQ(game.Run("window")["quitRequested"], true);
 
     GameConstan::buildType = BuildType::Windows;
-    game.Run("key Escape");
-    game.Run("wait 0.5");
-    game.Run("key Escape");
+    CloseAndOpen();
     EXPECT_FALSE(Shown(W("exitBut")));
     EXPECT_FALSE(Shown(W("fullscreenButRow")));
 }
