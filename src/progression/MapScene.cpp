@@ -20,6 +20,7 @@ void MapScene::Build() {
         Spawn<AchievementsWindow>(root.Add("achievements", kFullScreen), *Achievements::instance);
     auto& music = Spawn<BackgroudMusic>(root.Add("music"), music_);
     music.map = true;
+    if (buildRewards) buildRewards(*this);
     // Over the whole map: its gear button and the window (Escape opens it too).
     BuildSettingsWindow(*this, root, root, Rect{1800, 960, 100, 100}, false);
 }

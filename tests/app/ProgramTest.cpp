@@ -112,6 +112,14 @@ struct Shot {
     }
 };
 
+// The flag of a script's line "# now TIME": its pictures show dated rewards at that moment.
+std::string NowFlagOfScript(const std::string& scriptName) {
+    std::ifstream in(std::string(DAB_SCREENSHOT_SCRIPTS) + "/" + scriptName + ".script");
+    for (std::string line; std::getline(in, line);)
+        if (line.starts_with("# now ")) return " --now " + line.substr(6);
+    return "";
+}
+
 // Under a virtual X server the window draws the moment a script of docs/screenshots reaches.
 Shot ScreenshotOfScript(const std::string& scriptName, int frames = 5, const std::string& extraFlags = "") {
     const TempDir dir("program");
@@ -119,10 +127,11 @@ Shot ScreenshotOfScript(const std::string& scriptName, int frames = 5, const std
     // SDL loads the X and GL driver libraries itself and unloads them before exit, so what they keep
     // until then shows as leaks in no known module; the window's own code is leak-checked by the
     // window tests, which keep those libraries mapped. Address and undefined-behaviour checks stay on.
-    const Result r = Shell("ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' " + kGame +
-                           " --seed 3 --frames " + std::to_string(frames) + " --data-dir " +
-                           (dir / "player").string() + " --script " + DAB_SCREENSHOT_SCRIPTS + "/" +
-                           scriptName + ".script --screenshot " + png.string() + " " + extraFlags);
+    const Result r =
+        Shell("ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' " + kGame +
+              " --seed 3 --frames " + std::to_string(frames) + " --data-dir " + (dir / "player").string() +
+              " --script " + DAB_SCREENSHOT_SCRIPTS + "/" + scriptName + ".script --screenshot " +
+              png.string() + NowFlagOfScript(scriptName) + " " + extraFlags);
     EXPECT_EQ(r.code, 0) << r.output;
     Shot shot;
     SDL_Surface* loaded = IMG_Load(png.c_str());
@@ -231,6 +240,34 @@ TEST(Program, WindowDrawsTheAchievementsWithTheFinishedOnesClaimAndBar) {
                             {"the finished row's claim button", 1460, 570, 130, 40, kGreenButton, 0.6},
                             {"the finished row's full green bar", 480, 632, 450, 12, {88, 214, 104}, 0.8},
                         });
+}
+
+TEST(Program, WindowDrawsTheRouletteMidSpinWithItsWheelHubAndSpinButton) {
+    ExpectScreenshotOfScript("roulette", {
+                                             {"the title in gold", 700, 35, 520, 60, kGold, 0.15},
+                                             {"the gold hub", 930, 420, 60, 60, kGold, 0.9},
+                                             {"the gold rim, left of the hub", 646, 440, 6, 20, kGold, 0.6},
+                                             {"the green spin button", 820, 830, 280, 60, kGreenButton, 0.7},
+                                         });
+}
+
+TEST(Program, WindowDrawsTheCalendarWithClaimedDaysAndTheWaitingOne) {
+    ExpectScreenshotOfScript("calendar",
+                             {
+                                 {"the window", 300, 720, 300, 60, {64, 40, 130}, 0.9},
+                                 {"day 1 claimed, in green", 330, 440, 40, 60, {40, 120, 80}, 0.6},
+                                 {"day 4 waiting, in its own colour", 890, 440, 40, 60, {120, 72, 200}, 0.6},
+                                 {"day 5 still ahead", 1070, 440, 30, 60, {14, 8, 36}, 0.4},
+                                 {"the green claim button", 820, 730, 280, 60, kGreenButton, 0.7},
+                             });
+}
+
+TEST(Program, WindowDrawsTheCupcakeCountdownAndItsCoinButton) {
+    ExpectScreenshotOfScript("cupcake", {
+                                            {"the window", 600, 250, 150, 60, {64, 40, 130}, 0.8},
+                                            {"the countdown's plate", 775, 600, 60, 50, {14, 8, 36}, 0.5},
+                                            {"the gold pay button", 820, 720, 200, 50, kGold, 0.5},
+                                        });
 }
 
 TEST(Program, WindowDrawsTheMapCentredOnTheLatestLocationWithLockedOnesGreyed) {

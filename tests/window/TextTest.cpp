@@ -210,8 +210,9 @@ TEST_F(Text, FontsOpenOnlyWhenATextNeedsThem) {
 // Every text of the shipped language table, in every language, has a glyph for each of its
 // characters somewhere in the chain: no player ever sees a box.
 TEST_F(Text, EveryTextOfTheLanguageTableHasGlyphs) {
-    Localization table;
-    ASSERT_EQ(LoadLocalizationFile(std::string(DAB_DATA_ROOT) + "/localization.json", table), "");
+    const Result<Localization> read = LoadLocalizationFile(std::string(DAB_DATA_ROOT) + "/localization.json");
+    ASSERT_TRUE(read.ok()) << read.error;
+    const Localization& table = read.value;
     ASSERT_EQ(table.Languages().size(), 18u);
     std::vector<std::string> missing;
     for (const LanguageTexts& language : table.Languages())
