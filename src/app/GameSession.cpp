@@ -140,6 +140,7 @@ Result<std::unique_ptr<GameSession>> GameSession::Open(SessionConfig config) {
     services.device = config.device;
     services.device.uniqueId = LoadOrCreateDeviceId(config.dataDir);
     services.localization = &session->localization_;
+    services.clips = &session->clips_;
     services.window = session->window_.get();
     session->process_ = std::make_unique<ProcessState>(services);
     GameConstan::buildType = BuildTypeOfThisBuild();

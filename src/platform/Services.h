@@ -19,6 +19,7 @@ class UrlOpener;
 class Localization;
 class Credentials;
 class Reachability;
+class RewardedClip;
 class AppWindow;
 
 struct Services {
@@ -34,6 +35,7 @@ struct Services {
     Credentials* credentials = nullptr;    // account secrets, never the preferences
     Reachability* reachability = nullptr;  // whether the game backend answers
     Localization* localization = nullptr;  // none: texts show their keys
+    RewardedClip* clips = nullptr;         // the game's own rewarded clips; none: every clip fails
     AppWindow* window = nullptr;           // full screen and quitting; none: neither is possible
     Device device{};
 };
