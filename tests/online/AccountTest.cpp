@@ -240,7 +240,7 @@ class SettingsAccountTest : public AccountTest {
     }
 };
 
-TEST_F(SettingsAccountTest, TheLogoutButtonForgetsTheAccountAndReloadsTheMap) {
+TEST_P(SettingsAccountTest, TheLogoutButtonForgetsTheAccountAndReloadsTheMap) {
     TempDir dir("settings-logout");
     auto game = NewGame(dir);
     RegisterThroughForm(*game, "leaves@example.com");
@@ -253,7 +253,7 @@ TEST_F(SettingsAccountTest, TheLogoutButtonForgetsTheAccountAndReloadsTheMap) {
     EXPECT_TRUE(game->Shown("LoadingOverlay")) << "the map reloads";
 }
 
-TEST_F(SettingsAccountTest, TheDeleteButtonDeletesOnTheServer) {
+TEST_P(SettingsAccountTest, TheDeleteButtonDeletesOnTheServer) {
     TempDir dir("settings-delete");
     auto game = NewGame(dir);
     RegisterThroughForm(*game, "erased@example.com");
@@ -270,7 +270,7 @@ TEST_F(SettingsAccountTest, TheDeleteButtonDeletesOnTheServer) {
     EXPECT_EQ(login.ErrorCode(), 1001) << login.text;
 }
 
-TEST_F(SettingsAccountTest, AFailedDeleteSaysSoAndTheAccountStays) {
+TEST_P(SettingsAccountTest, AFailedDeleteSaysSoAndTheAccountStays) {
     TempDir dir("settings-keep");
     auto game = NewGame(dir);
     RegisterThroughForm(*game, "kept@example.com");
@@ -286,6 +286,8 @@ TEST_F(SettingsAccountTest, AFailedDeleteSaysSoAndTheAccountStays) {
     Tap(*game, "deleteFailed/box/okBut");
     EXPECT_FALSE(game->Shown(std::string(kSettings) + "deleteFailed"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Storage, SettingsAccountTest, ::testing::ValuesIn(kStorageKinds), StorageName);
 
 }  // namespace
 }  // namespace dab::test
