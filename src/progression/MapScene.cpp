@@ -20,6 +20,7 @@ void MapScene::Build() {
     auto& music = Spawn<BackgroudMusic>(root.Add("music"), music_);
     music.map = true;
     if (buildRewards) buildRewards(*this);
+    if (overlays) overlays(*this);
 }
 
 }  // namespace dab
