@@ -42,7 +42,8 @@ struct StateHooks {
     // The achievements tracker of the running scene; updates are dropped while it is empty.
     std::function<void(const std::string& achievId, float value)> achievementsTracker;
 
-    // The platform game-services leaderboard score report; no such service exists yet.
+    // The platform game-services leaderboard score report; empty: only logged (the desktop has
+    // no such service).
     std::function<void(int totalBingos)> platformLeaderboardScore;
 
     // The settings screen's boosters switch; while it is empty LoadStuff sets boostersOn itself.

@@ -2,7 +2,9 @@
 // directory through the sync popup, keeping the local progress overwrites the cloud's, and
 // a record with malformed values changes nothing it should not.
 #include "OnlineFixture.h"
+#include "ScreenPixels.h"
 #include "online/Account.h"
+#include "shell/Ui.h"
 
 namespace dab::test {
 namespace {
@@ -64,6 +66,17 @@ TEST_P(SyncTest, ProgressFollowsThePlayerToASecondDataDirectory) {
     EXPECT_EQ(away->Find(table + "level/local")->text, "1");
     EXPECT_EQ(away->Find(table + "coins/cloud")->text, std::to_string(coins));
     EXPECT_NE(away->Find("syncProgress/popup/window/date2")->text.find("/"), std::string::npos);
+    {
+        // On screen: the popup's window over the shaded map, its load button green.
+        const ScreenPixels screen(away->Loop().Current()->Root());
+        ASSERT_TRUE(screen.Drawn());
+        const Element& window = *away->Find("syncProgress/popup/window");
+        EXPECT_TRUE(ScreenPixels::Near(screen.At(window, 60, 60), ui::kPanelRaised));
+        EXPECT_TRUE(ScreenPixels::Near(screen.At(*away->Find("syncProgress/popup/window/loadBut"), 24, 48),
+                                       ui::kGreen));
+        EXPECT_FALSE(
+            ScreenPixels::Near(screen.At({40, 540}), ui::kPanelRaised, 4));  // the shaded map around it
+    }
 
     int loads = 0;
     away->Loop().onSceneLoaded = [&loads](Scene&) { ++loads; };
