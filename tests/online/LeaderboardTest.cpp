@@ -179,8 +179,19 @@ TEST_P(LeaderboardTest, ThePlayerLoggedOutIsAskedToLogInAndWithoutTheServerToRet
     EXPECT_FALSE(game->Shown(std::string(kBoard) + "noInternetPop"));
     // Its button opens the login popup of this screen.
     ASSERT_EQ(game->Run(std::string("tap ") + kBoard + "loginToPlayFabPop/loginBut"), R"({"ok":true})");
-    EXPECT_TRUE(
-        game->RunUntil([&] { return game->Shown("loginPopup/loginPlayfab/loginForm/window/emailField"); }));
+    const std::string form = "loginPopup/loginPlayfab/loginForm/window/";
+    EXPECT_TRUE(game->RunUntil([&] { return game->Shown(form + "emailField"); }));
+    // A login there moves on to the map, whose load asks for the cloud record.
+    ASSERT_EQ(
+        http_->Post("/Client/RegisterPlayFabUser", {{"Email", "popup@example.com"}, {"Password", kPassword}})
+            .status,
+        200);
+    game->Run("type " + form + "emailField popup@example.com");
+    game->Run("type " + form + "passwordField " + kPassword);
+    ASSERT_EQ(game->Run("tap " + form + "loginBut"), R"({"ok":true})");
+    EXPECT_TRUE(game->RunUntil([&] { return game->Loop().Current()->Number() == 2; }));
+    EXPECT_TRUE(LoggedIn());
+    EXPECT_EQ(Store().GetString(kUserEmailKey), "popup@example.com");
 
     // A new start with the server gone (a running game keeps the last answer for a few seconds).
     server_->Kill();
