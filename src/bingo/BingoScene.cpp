@@ -16,7 +16,9 @@
 #include "progression/FinishPopup.h"
 #include "progression/LevelupPopup.h"
 #include "progression/LocationSelector.h"
+#include "rewards/MyLoginReward.h"
 #include "settings/SoundManager.h"
+#include "shell/SettingsWindow.h"
 #include "shell/Ui.h"
 
 namespace dab {
@@ -90,6 +92,8 @@ void BingoScene::Build() {
     preGameMenu->canvas = &root;
     BuildSetup(screen);
     BuildPopups();
+    // The gear in the corner of the called numbers opens the settings over the game.
+    BuildSettingsWindow(*this, root, *brain->calledNrsGroup, Rect{386, 8, 48, 48}, true);
     // Over everything: the picture download's popup and the no-internet notice.
     MyLoader& loader = Spawn<MyLoader>(root.Add("myLoader", {0, 0, 1920, 1080}));
     loader.imageReplaced = &bg;
@@ -177,6 +181,8 @@ void BingoScene::BuildSetup(Element& screen) {
         scoreManager = &BuildLeaderboardScreen(*this, *menu.leaderboard, [this] {
             if (openLoginPopup_) openLoginPopup_();
         });
+    // The login reward the leaderboards offer to a player with an e-mail account.
+    if (scoreManager && scoreManager->loginRewardPopup) Spawn<MyLoginReward>(*scoreManager->loginRewardPopup);
 
     Element& startsIn =
         Hidden(ui::Panel(screen, "startsIn", {710, 330, 500, 400}, Color{60, 34, 130, 250}, 48));

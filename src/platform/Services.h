@@ -19,6 +19,8 @@ class UrlOpener;
 class Localization;
 class Credentials;
 class Reachability;
+class RewardedClip;
+class AppWindow;
 
 struct Services {
     Prefs* prefs = nullptr;
@@ -33,6 +35,8 @@ struct Services {
     Credentials* credentials = nullptr;    // account secrets, never the preferences
     Reachability* reachability = nullptr;  // whether the game backend answers
     Localization* localization = nullptr;  // none: texts show their keys
+    RewardedClip* clips = nullptr;         // the game's own rewarded clips; none: every clip fails
+    AppWindow* window = nullptr;           // full screen and quitting; none: neither is possible
     Device device{};
 };
 

@@ -243,12 +243,13 @@ TEST(Program, WindowDrawsTheAchievementsWithTheFinishedOnesClaimAndBar) {
 }
 
 TEST(Program, WindowDrawsTheRouletteMidSpinWithItsWheelHubAndSpinButton) {
-    ExpectScreenshotOfScript("roulette", {
-                                             {"the title in gold", 700, 35, 520, 60, kGold, 0.15},
-                                             {"the gold hub", 930, 420, 60, 60, kGold, 0.9},
-                                             {"the gold rim, left of the hub", 646, 440, 6, 20, kGold, 0.6},
-                                             {"the green spin button", 820, 830, 280, 60, kGreenButton, 0.7},
-                                         });
+    ExpectScreenshotOfScript(
+        "roulette", {
+                        {"the title in gold", 700, 35, 520, 60, kGold, 0.15},
+                        {"the gold hub", 930, 420, 60, 60, kGold, 0.9},
+                        {"the gold rim, left of the hub", 646, 440, 6, 20, kGold, 0.6},
+                        {"the spin button, darker while it spins", 820, 830, 280, 60, {29, 98, 53}, 0.6},
+                    });
 }
 
 TEST(Program, WindowDrawsTheCalendarWithClaimedDaysAndTheWaitingOne) {
@@ -332,6 +333,17 @@ TEST(Program, WindowDrawsTheSlotLobbyWithItsMachines) {
     EXPECT_GT(CountNear(shot, {1160, 830, 80, 40}, {255, 204, 64}, 20), 200)
         << "the second card's Play button";
     EXPECT_GT(CountNear(shot, {500, 340, 280, 280}, {220, 20, 40}, 60), 300) << "the cherry";
+}
+
+// The settings window over the map, opened with Escape.
+TEST(Program, WindowDrawsTheSettingsWindow) {
+    ExpectScreenshotOfScript("settings",
+                             {
+                                 {"the vibration switch on", 796, 212, 46, 36, kGreenButton, 0.9},
+                                 {"the tick of the chosen voice", 613, 563, 36, 36, kGold, 0.5},
+                                 {"the sound slider's fill at one half", 1240, 222, 90, 12, kGold, 0.9},
+                                 {"the window's panel", 400, 940, 400, 40, {44, 26, 96}, 0.9},
+                             });
 }
 
 TEST(Program, WindowDrawsAWinningSpinWithItsLine) {
