@@ -1,10 +1,9 @@
 // Soak of dabbleton-server under full mixed load (reads, user data, statistics, around-player,
 // device and e-mail logins) on SQLite, the server pinned to two cores: throughput of the first
 // and last window (a minute, or a sixth of a short run), the write-ahead log's size, resident
-// memory at half the work and at the end, the restart after SIGKILL. With --check it exits
-// non-zero when a request failed, the log outgrew twice its limit, memory grew past half again
-// plus 32 MiB over the second half of the work, or the restarted server did not serve; speed is
-// reported, never checked.
+// memory at start and end, the restart after SIGKILL. With --check it exits non-zero when a
+// request failed, the log outgrew twice its limit, memory grew past half again plus 32 MiB, or
+// the restarted server did not serve; speed is reported, never checked.
 //   soak_bench [--seconds S] [--players N] [--connections C] [--wal-limit-mb M] [--check]
 #include <signal.h>
 
@@ -214,11 +213,8 @@ int main(int argc, char** argv) {
         walMax = std::max(walMax, sample.walBytes);
         rssMax = std::max(rssMax, sample.rssBytes);
     }
-    // Memory is compared from the moment half the work was done: by then the caches are warm on
-    // any machine, so what grows after is a leak, not the start, however busy the machine is.
-    std::size_t half = 0;
-    while (half + 1 < samples.size() && samples[half].requests < samples.back().requests / 2) ++half;
-    std::int64_t rssStart = samples[half].rssBytes, rssEnd = samples.back().rssBytes;
+    std::int64_t rssStart = samples[static_cast<std::size_t>(window)].rssBytes,
+                 rssEnd = samples.back().rssBytes;
 
     Stop(server, SIGKILL);
     std::filesystem::remove(dir + "/port");
@@ -241,7 +237,7 @@ int main(int argc, char** argv) {
     std::printf("| change first to last | %+.1f %% |\n", first > 0 ? (last - first) / first * 100 : 0.0);
     std::printf("| write-ahead log at the end | %.1f MiB |\n", Mib(walEnd));
     std::printf("| write-ahead log, largest seen (limit %d MiB) | %.1f MiB |\n", s.walLimitMb, Mib(walMax));
-    std::printf("| server RSS at half the work (%zu s) | %.1f MiB |\n", half, Mib(rssStart));
+    std::printf("| server RSS after the first %d s | %.1f MiB |\n", window, Mib(rssStart));
     std::printf("| server RSS at the end | %.1f MiB |\n", Mib(rssEnd));
     std::printf("| server RSS, largest seen | %.1f MiB |\n", Mib(rssMax));
     std::printf("| restart after SIGKILL until listening | %.0f ms |\n", restartMs);
