@@ -1,6 +1,7 @@
 // The game's data tables and the scenes made from them.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -22,6 +23,9 @@ struct GameData {
     Links links;      // the privacy-policy and terms-of-use pages
     std::vector<AchievementData> achievements;
     EventCalendar events;
+    // The event scene's tables, by SeasonalEvent: one record naming the event, priced and played
+    // as the first location.
+    std::array<BingoData, 4> eventBingo;
     MapLayout map;  // where the map's locations and chests sit
     // The slot machines and the lobby's choice, which the scenes change while the data stays const.
     std::unique_ptr<SlotsPlay> slots = std::make_unique<SlotsPlay>();

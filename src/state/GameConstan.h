@@ -27,7 +27,8 @@ inline constexpr int kXpEntries = 63;      // experience table, index 0 to 62
 inline constexpr int kHighestLevel = 61;
 inline constexpr int kAvatarFlags = 60;
 inline constexpr int kBorderFlags = 40;
-inline constexpr int kDaubStyles = 22;  // entries of the cloud record's daub list
+inline constexpr int kDaubStyles = 22;      // entries of the cloud record's daub list
+inline constexpr int kAchieveEntries = 50;  // the cloud record's achievement list: ids 0 to 49
 inline constexpr int kLastDifficultyStep = kDifficultySteps - 1;
 
 // Where the player state reaches the screens above it, which it must not include. A screen sets
@@ -271,6 +272,8 @@ class GameConstan {
     static void PlayfabSendUserData(const std::string& dataName, const std::string& value);
     static void SaveLocationToPlayfab();
     static void SaveUnlockedDaubsToPlayfab();
+    // The "Achieve" list: each id's progress (whole) and claim; after every feed and claim.
+    static void SaveAchieveToPlayfab();
     static void FailureCallback(const BackendError& error);
 
     // Today's short date, through hooks.shortDate.

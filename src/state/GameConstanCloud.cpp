@@ -1,4 +1,7 @@
 // The player state's cloud record and statistics: each upload does nothing while logged out.
+#include <algorithm>
+#include <cmath>
+
 #include "state/GameConstan.h"
 #include "state/PlayerStore.h"
 
@@ -22,6 +25,21 @@ void GameConstan::SaveLocationToPlayfab() {
                 ",\"progress\":" + std::to_string(ReadInt(Key("LocationStarsProgress_", i))) + "}";
     }
     SendUserData({{"Location", list + "]"}});
+}
+
+void GameConstan::SaveAchieveToPlayfab() {
+    if (!LoggedIn()) return;
+    std::string list = "[";
+    for (int i = 0; i < kAchieveEntries; ++i) {
+        if (i > 0) list += ",";
+        // Progress goes up as a whole number: the record's fields are all integers. A stored value
+        // is read unchecked, so one that is no number or out of range goes up as 0 or clamped.
+        const float stored = Store().GetFloat(Key("_Achievement_", i), 0.0f);
+        const int progress = std::isfinite(stored) ? static_cast<int>(std::clamp(stored, 0.0f, 2e9f)) : 0;
+        list += "{\"index\":" + std::to_string(i) + ",\"Progress\":" + std::to_string(progress) +
+                ",\"Claimed\":" + std::to_string(ReadInt(Key("_AchievementClaimed_", i))) + "}";
+    }
+    SendUserData({{"Achieve", list + "]"}});
 }
 
 void GameConstan::SaveUnlockedDaubsToPlayfab() {

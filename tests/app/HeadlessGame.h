@@ -23,6 +23,8 @@ class HeadlessGame {
     }
     HeadlessGame(uint64_t seed, std::filesystem::path dataRoot)
         : HeadlessGame(seed, Device{}, std::move(dataRoot)) {}
+    // A game whose wall clock starts at now (as --now does).
+    HeadlessGame(uint64_t seed, ZonedTime now) : now_(now) { Open(seed); }
 
     // Ends the session and starts a new one on the same data, as a restart of the game would.
     void Restart(uint64_t seed = 2) {
@@ -46,6 +48,7 @@ class HeadlessGame {
         config.dataDir = dataDir_.Path();
         config.seed = seed;
         config.device = device_;
+        config.now = now_;
         if (!dataRoot_.empty()) config.dataRoot = dataRoot_;
         std::string error;
         session_ = GameSession::Open(std::move(config), error);
@@ -55,6 +58,7 @@ class HeadlessGame {
     test::TempDir dataDir_{"game"};
     Device device_;
     std::filesystem::path dataRoot_;
+    ZonedTime now_ = SessionConfig::kDefaultNow;
     std::unique_ptr<GameSession> session_;
 };
 
