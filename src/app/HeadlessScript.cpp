@@ -51,6 +51,7 @@ json Describe(const Element& e) {
     if (e.fillAmount != 1) j["fill"] = e.fillAmount;
     if (e.opacity != 1) j["opacity"] = e.opacity;
     if (e.scale != 1) j["scale"] = e.scale;
+    if (e.rotation != 0) j["rotation"] = e.rotation;
     if (!e.animation.empty()) j["animation"] = e.animation;
     if (e.caret >= 0) j["caret"] = e.caret;
     // The content of a scroll view: where it has been scrolled to.

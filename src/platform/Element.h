@@ -64,9 +64,12 @@ class Element {
     bool bold = false;
     std::string tooltip;  // shown by the pointer resting on the element
 
-    float opacity = 1;      // multiplies down the tree
-    float scale = 1;        // around the rectangle's centre, multiplies down the tree
-    float fillAmount = 1;   // 0..1: how much of the element is drawn, left to right
+    float opacity = 1;     // multiplies down the tree
+    float scale = 1;       // around the rectangle's centre, multiplies down the tree
+    float fillAmount = 1;  // 0..1: how much of the element is drawn, left to right
+    // Degrees counter-clockwise around the rectangle's centre; turns the element's own image only
+    // (a prize wheel), not its box, text or children.
+    float rotation = 0;
     std::string animation;  // name of the current animation state
 
     std::function<void()> onClick;

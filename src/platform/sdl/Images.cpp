@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 
 namespace dab {
@@ -152,7 +153,69 @@ std::vector<std::vector<Tap>> AreaTaps(int sourceSize, int destSize) {
     return taps;
 }
 
+// Which wedge the clockwise angle (degrees from the top, [0, 360)) falls in: wedge k spans
+// (bounds[k - 1], bounds[k]], wedge 0 wraps round from the last bound to the first.
+size_t WedgeOf(const std::vector<float>& bounds, float angle) {
+    for (size_t k = 0; k < bounds.size(); ++k)
+        if (angle <= bounds[k]) return k;
+    return 0;
+}
+
 }  // namespace
+
+std::optional<std::vector<float>> ParseWedges(std::string_view id) {
+    if (!id.starts_with(kWedgesPrefix)) return std::nullopt;
+    id.remove_prefix(kWedgesPrefix.size());
+    std::vector<float> bounds;
+    while (!id.empty()) {
+        float value = 0;
+        const auto [end, ec] = std::from_chars(id.data(), id.data() + id.size(), value);
+        if (ec != std::errc{} || value < 0 || value > 360 || (!bounds.empty() && value <= bounds.back()))
+            return std::nullopt;
+        bounds.push_back(value);
+        id.remove_prefix(static_cast<size_t>(end - id.data()));
+        if (!id.empty() && id.front() != ',') return std::nullopt;
+        if (!id.empty()) id.remove_prefix(1);
+    }
+    if (bounds.size() < 2 || bounds.size() > 64) return std::nullopt;
+    return bounds;
+}
+
+Pixels Wedges(const std::vector<float>& bounds, int width, int height) {
+    static constexpr std::array<std::array<uint8_t, 3>, 5> kColours = {
+        {{232, 62, 84}, {250, 190, 40}, {60, 190, 110}, {58, 132, 236}, {170, 90, 220}}};
+    Pixels p(width, height);
+    const Disc d = InscribedDisc(width, height);
+    const float rim = std::max(2.0f, d.r * 0.05f), spoke = std::max(1.0f, d.r * 0.012f);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const float alpha = DiscCoverage(d, x, y);
+            if (alpha <= 0) continue;
+            const float dx = x + 0.5f - d.cx, dy = y + 0.5f - d.cy;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            float angle = std::atan2(dx, -dy) * 180.0f / static_cast<float>(M_PI);  // clockwise from the top
+            if (angle < 0) angle += 360;
+            uint8_t* px = p.At(x, y);
+            px[3] = ToByte(alpha);
+            if (r > d.r - rim) {
+                px[0] = 255, px[1] = 204, px[2] = 64;
+                continue;
+            }
+            // Distance along the arc to the nearest spoke, in pixels.
+            float nearest = 360;
+            for (float b : bounds)
+                nearest = std::min({nearest, std::abs(angle - b), 360 - std::abs(angle - b)});
+            if (nearest * static_cast<float>(M_PI) / 180 * r < spoke) {
+                px[0] = px[1] = px[2] = 255;
+                continue;
+            }
+            const auto& c = kColours[WedgeOf(bounds, angle) % kColours.size()];
+            // A little darker towards the hub, so the wheel reads round.
+            const float shade = 0.8f + 0.2f * (r / d.r);
+            for (int i = 0; i < 3; ++i) px[i] = static_cast<uint8_t>(c[i] * shade);
+        }
+    return p;
+}
 
 ImageRegistry::ImageRegistry() {
     Register("ball", Ball);

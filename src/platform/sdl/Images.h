@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dab {
@@ -39,6 +41,14 @@ class ImageRegistry {
   private:
     std::map<std::string, ImageGenerator> generators_;
 };
+
+// "wedges:22,45.84,...,359.4": a prize wheel, a disc cut into wedges at those angles (degrees
+// clockwise from the top, rising, the last one closing the circle back to the first), painted in
+// turn in five colours with white spokes and a gold rim.
+inline constexpr std::string_view kWedgesPrefix = "wedges:";
+// Nothing when the text after the prefix is not a rising list of 2 to 64 angles within [0, 360].
+std::optional<std::vector<float>> ParseWedges(std::string_view id);
+Pixels Wedges(const std::vector<float>& bounds, int width, int height);
 
 // Shrinks with an area-weighted average in premultiplied alpha, so edges keep no dark fringe.
 // Sizes at or above the source's return a copy: growing is left to the GPU's linear filter.

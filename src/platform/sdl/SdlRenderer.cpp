@@ -186,7 +186,12 @@ void SdlRenderer::DrawImage(const Element& e, const SDL_FRect& box, float opacit
     if (!image) return;
     SDL_SetTextureColorMod(image->texture.get(), e.tint.r, e.tint.g, e.tint.b);
     SDL_SetTextureAlphaMod(image->texture.get(), Faded(e.tint, opacity).a);
-    SDL_RenderCopyF(renderer_, image->texture.get(), nullptr, &target);
+    if (e.rotation == 0) {
+        SDL_RenderCopyF(renderer_, image->texture.get(), nullptr, &target);
+        return;
+    }
+    // SDL turns clockwise; the element's rotation counts counter-clockwise.
+    SDL_RenderCopyExF(renderer_, image->texture.get(), nullptr, &target, -e.rotation, nullptr, SDL_FLIP_NONE);
 }
 
 void SdlRenderer::DrawText(const Element& e, const SDL_FRect& box, float scale, float opacity) {
@@ -271,6 +276,8 @@ const SdlRenderer::Sized* SdlRenderer::ImageTexture(const std::string& id, int w
         pixels = ShrinkTo(*picture, width, height);
     } else if (const ImageGenerator* generate = images_.Find(id)) {
         pixels = (*generate)(width, height);
+    } else if (const auto wedges = ParseWedges(id)) {
+        pixels = Wedges(*wedges, width, height);
     } else {
         WarnOnce("Unknown image: " + id);
         return nullptr;
