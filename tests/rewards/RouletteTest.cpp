@@ -19,7 +19,7 @@ TEST(RouletteSector, EachRangeIsOpenBelowAndClosedAboveWithSectorZeroWrappingRou
         {0, 0},        {22, 0},       {22.01f, 1}, {45.84f, 1},  {45.85f, 2}, {70.69f, 2},   {95.2f, 3},
         {119.24f, 4},  {143.57f, 5},  {168.4f, 6}, {192.4f, 7},  {218.1f, 8}, {241.3f, 9},   {265, 10},
         {288.8f, 11},  {311.72f, 12}, {336, 13},   {359.4f, 14}, {359.5f, 0}, {359.99f, 0},  {360, 0},
-        {720 + 30, 1}, {-1, 14},       {-0.5f, 0},  {-24, 13},    {-360, 0},   {-0.0001f, 0},
+        {720 + 30, 1}, {-1, 14},      {-0.5f, 0},  {-24, 13},    {-360, 0},   {-0.0001f, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(RouletteSector(c.angle), c.sector) << c.angle;
 }
