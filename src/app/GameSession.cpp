@@ -47,19 +47,21 @@ std::string UrlsJson(const RecordingUrlOpener* urls) {
 
 }  // namespace
 
-std::unique_ptr<GameSession> GameSession::Open(SessionConfig config, std::string& error) {
+Result<std::unique_ptr<GameSession>> GameSession::Open(SessionConfig config) {
+    using Opened = Result<std::unique_ptr<GameSession>>;
     std::error_code ec;
     std::filesystem::create_directories(config.dataDir, ec);
-    if (ec) {
-        error = "cannot create the data directory " + config.dataDir.string() + ": " + ec.message();
-        return nullptr;
-    }
+    if (ec)
+        return Opened::Failed("cannot create the data directory " + config.dataDir.string() + ": " +
+                              ec.message());
+    Result<GameData> data = LoadGameData(config.dataRoot);
+    if (!data.ok()) return Opened::Failed(data.error);
+    Result<Localization> texts = LoadLocalizationFile((config.dataRoot / "localization.json").string());
+    if (!texts.ok()) return Opened::Failed(texts.error);
+
     std::unique_ptr<GameSession> session(new GameSession());
-    if (error = LoadGameData(config.dataRoot, session->data_); !error.empty()) return nullptr;
-    if (error =
-            LoadLocalizationFile((config.dataRoot / "localization.json").string(), session->localization_);
-        !error.empty())
-        return nullptr;
+    session->data_ = std::move(data.value);
+    session->localization_ = std::move(texts.value);
     for (const TextGap& gap : session->localization_.Gaps()) LogWarning("Text table: " + Describe(gap));
 
     session->random_.Seed(config.seed);

@@ -15,6 +15,7 @@
 #include "platform/FrameLoop.h"
 #include "platform/Localization.h"
 #include "platform/Random.h"
+#include "platform/Result.h"
 #include "platform/TaskQueue.h"
 #include "platform/UrlOpener.h"
 #include "platform/WallClock.h"
@@ -53,8 +54,8 @@ struct SessionConfig {
 
 class GameSession {
   public:
-    // Null with error set when the data directory or a data file is unusable.
-    static std::unique_ptr<GameSession> Open(SessionConfig config, std::string& error);
+    // Fails, naming the fault, when the data directory or a data file is unusable.
+    static Result<std::unique_ptr<GameSession>> Open(SessionConfig config);
     ~GameSession();
 
     FrameLoop& Loop() { return loop_; }

@@ -66,11 +66,13 @@ std::filesystem::path DefaultDataDir() {
     return std::filesystem::current_path() / "dabbleton-data";
 }
 
-std::optional<Options> ParseOptions(int argc, char** argv, std::string& error, bool& helpRequested) {
+const char* Usage() { return kUsage; }
+
+Result<Options> ParseOptions(int argc, char** argv) {
+    using Parsed = Result<Options>;
     Options o;
     o.dataDir = DefaultDataDir();
     o.dataRoot = DAB_DATA_ROOT;
-    helpRequested = false;
 
     using Setter = std::function<bool(const std::string&)>;
     const std::map<std::string, Setter> withValue = {
@@ -167,9 +169,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error, b
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
         if (flag == "--help" || flag == "-h") {
-            helpRequested = true;
-            error = kUsage;
-            return std::nullopt;
+            o.help = true;
+            return o;
         }
         if (flag == "--headless") {
             o.headless = true;
@@ -185,17 +186,14 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error, b
         }
         auto it = withValue.find(flag);
         if (it == withValue.end()) {
-            error = "unknown option '" + flag + "' (see --help)";
-            return std::nullopt;
+            return Parsed::Failed("unknown option '" + flag + "' (see --help)");
         }
         if (i + 1 >= argc) {
-            error = "option " + flag + " needs a value";
-            return std::nullopt;
+            return Parsed::Failed("option " + flag + " needs a value");
         }
         const std::string value = argv[++i];
         if (!it->second(value)) {
-            error = "bad value '" + value + "' for " + flag;
-            return std::nullopt;
+            return Parsed::Failed("bad value '" + value + "' for " + flag);
         }
     }
     if (o.simulateGames > 0 || o.simulateSlots > 0) o.headless = true;

@@ -7,11 +7,13 @@
 #include <string>
 
 #include "platform/Device.h"
+#include "platform/Result.h"
 #include "platform/WallClock.h"
 
 namespace dab {
 
 struct Options {
+    bool help = false;  // --help: print Usage() and do nothing else
     bool headless = false;
     std::filesystem::path dataDir;   // the player's data: preferences, caches, device id
     std::filesystem::path dataRoot;  // the game's data files (data/)
@@ -47,9 +49,10 @@ struct Options {
     bool languageGiven = false;  // --language: also the window's, instead of the system's
 };
 
-// Parses argv; on a bad flag fills error and returns nothing. --help fills error with the usage
-// text and sets helpRequested.
-std::optional<Options> ParseOptions(int argc, char** argv, std::string& error, bool& helpRequested);
+// Parses argv; the error names a bad flag or value. --help stops at once with help set.
+Result<Options> ParseOptions(int argc, char** argv);
+// The --help text.
+const char* Usage();
 
 std::filesystem::path DefaultDataDir();
 

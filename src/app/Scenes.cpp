@@ -4,15 +4,18 @@
 #include "online/AccountScreen.h"
 #include "progression/MapScene.h"
 #include "progression/MapScreen.h"
+#include "rewards/MapRewards.h"
 #include "settings/BackgroudMusic.h"
 #include "shell/MainMenuScene.h"
 #include "shell/TeleportMainMenu.h"
 
 namespace dab {
 
-std::string LoadGameData(const std::filesystem::path& root, GameData& data) {
+Result<GameData> LoadGameData(const std::filesystem::path& root) {
+    using Loaded = Result<GameData>;
+    GameData data;
     auto bingo = LoadBingoData(root.string());
-    if (!bingo.ok()) return bingo.error;
+    if (!bingo.ok()) return Loaded::Failed(bingo.error);
     data.bingo = std::move(bingo.value);
     for (size_t e = 0; e < data.eventBingo.size(); ++e) {
         BingoData& event = data.eventBingo[e];
@@ -22,24 +25,27 @@ std::string LoadGameData(const std::filesystem::path& root, GameData& data) {
             std::string("UI.Event.") + EventName(static_cast<SeasonalEvent>(e)) + ".Title";
     }
     auto music = LoadMusicSets(root / "music.json");
-    if (!music.ok()) return music.error;
+    if (!music.ok()) return Loaded::Failed(music.error);
     data.music = std::move(music.value);
     auto links = LoadLinks(root / "links.json");
-    if (!links.ok()) return links.error;
+    if (!links.ok()) return Loaded::Failed(links.error);
     data.links = std::move(links.value);
     auto achievements = LoadAchievementData(root / "achievements.json");
-    if (auto* error = std::get_if<std::string>(&achievements)) return *error;
-    data.achievements = std::move(std::get<std::vector<AchievementData>>(achievements));
+    if (!achievements.ok()) return Loaded::Failed(achievements.error);
+    data.achievements = std::move(achievements.value);
     auto events = LoadEventCalendar(root / "events.json");
-    if (auto* error = std::get_if<std::string>(&events)) return *error;
-    data.events = std::get<EventCalendar>(events);
+    if (!events.ok()) return Loaded::Failed(events.error);
+    data.events = events.value;
     auto map = LoadMapLayout(root / "map.json", static_cast<int>(data.bingo.dataBase.datas.size()));
-    if (!map.ok()) return map.error;
+    if (!map.ok()) return Loaded::Failed(map.error);
     data.map = std::move(map.value);
+    auto daily = LoadDailyRewardSeries(root / "dailyrewards.json");
+    if (!daily.ok()) return Loaded::Failed(daily.error);
+    data.dailyRewards = std::move(daily.value);
     data.slots->machines = LoadSlotMachines((root / "slots").string());
-    if (!data.slots->machines.ok()) return data.slots->machines.error;
+    if (!data.slots->machines.ok()) return Loaded::Failed(data.slots->machines.error);
     if (!data.music.set1.empty()) data.slots->music = data.music.set1.front();
-    return {};
+    return data;
 }
 
 void RegisterScenes(FrameLoop& loop, const GameData& data) {
@@ -52,7 +58,9 @@ void RegisterScenes(FrameLoop& loop, const GameData& data) {
         return scene;
     });
     loop.Register(2, "Map", [&data](FrameLoop& l) {
-        return std::make_unique<MapScene>(l, data.bingo.dataBase, data.map, data.music);
+        auto scene = std::make_unique<MapScene>(l, data.bingo.dataBase, data.map, data.music);
+        scene->buildRewards = [&data](Scene& map) { BuildMapRewards(map, data.dailyRewards); };
+        return scene;
     });
     loop.Register(kSlotIntroScene, "SlotIntro", [](FrameLoop& l) { return std::make_unique<IntroScene>(l); });
     loop.Register(kSlotLobbyScene, "Lobby",

@@ -8,9 +8,11 @@
 
 #include "bingo/BingoData.h"
 #include "platform/FrameLoop.h"
+#include "platform/Result.h"
 #include "progression/Achievements.h"
 #include "progression/MapLayout.h"
 #include "progression/SeasonalEvents.h"
+#include "rewards/DailyRewards.h"
 #include "settings/MusicSets.h"
 #include "shell/PrivacyPolicy.h"
 #include "slots/SlotScenes.h"
@@ -26,14 +28,14 @@ struct GameData {
     // The event scene's tables, by SeasonalEvent: one record naming the event, priced and played
     // as the first location.
     std::array<BingoData, 4> eventBingo;
-    MapLayout map;  // where the map's locations and chests sit
+    MapLayout map;                     // where the map's locations and chests sit
+    std::vector<Reward> dailyRewards;  // the daily calendar's series
     // The slot machines and the lobby's choice, which the scenes change while the data stays const.
     std::unique_ptr<SlotsPlay> slots = std::make_unique<SlotsPlay>();
 };
 
-// Reads and checks every data file under root; returns the first error ("file: entry: field"),
-// or empty when all are good.
-std::string LoadGameData(const std::filesystem::path& root, GameData& data);
+// Reads and checks every data file under root; the error is the first fault ("file: entry: field").
+Result<GameData> LoadGameData(const std::filesystem::path& root);
 
 // data must outlive the loop.
 void RegisterScenes(FrameLoop& loop, const GameData& data);

@@ -50,12 +50,12 @@ int RunGame(const Options& options) {
     if (!options.headless) config.urlOpener = std::make_unique<SdlUrlOpener>();
     if (!options.headless) config.credentials = std::make_unique<SecretCredentials>(options.dataDir);
 
-    std::string error;
-    auto session = GameSession::Open(std::move(config), error);
-    if (!session) {
-        std::cerr << "dabbleton: " << error << '\n';
+    auto opened = GameSession::Open(std::move(config));
+    if (!opened.ok()) {
+        std::cerr << "dabbleton: " << opened.error << '\n';
         return 1;
     }
+    const std::unique_ptr<GameSession> session = std::move(opened.value);
     const int first = options.startScene.value_or(kFirstScene);
     if (!session->Loop().LoadScene(first)) {
         std::cerr << "dabbleton: no scene " << first << '\n';
@@ -83,22 +83,21 @@ int RunGame(const Options& options) {
 }  // namespace dab
 
 int main(int argc, char** argv) {
-    std::string error;
-    bool help = false;
-    const auto options = dab::ParseOptions(argc, argv, error, help);
-    if (help) {
-        std::cout << error;
-        return 0;
-    }
-    if (!options) {
-        std::cerr << "dabbleton: " << error << '\n';
+    const dab::Result<dab::Options> parsed = dab::ParseOptions(argc, argv);
+    if (!parsed.ok()) {
+        std::cerr << "dabbleton: " << parsed.error << '\n';
         return 2;
     }
-    if (options->simulateSlots > 0)
-        return dab::RunSlotSimulation(options->simulateSlots, options->slotMachine, options->seed.value_or(1),
-                                      options->dataRoot.string());
-    if (options->simulateGames > 0)
-        return dab::RunSimulation(options->simulateGames, options->simulateDifficulty, options->simulateCards,
-                                  options->seed.value_or(1), options->dataRoot.string());
-    return dab::RunGame(*options);
+    const dab::Options& options = parsed.value;
+    if (options.help) {
+        std::cout << dab::Usage();
+        return 0;
+    }
+    if (options.simulateSlots > 0)
+        return dab::RunSlotSimulation(options.simulateSlots, options.slotMachine, options.seed.value_or(1),
+                                      options.dataRoot.string());
+    if (options.simulateGames > 0)
+        return dab::RunSimulation(options.simulateGames, options.simulateDifficulty, options.simulateCards,
+                                  options.seed.value_or(1), options.dataRoot.string());
+    return dab::RunGame(options);
 }

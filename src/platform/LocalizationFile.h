@@ -7,11 +7,12 @@
 #include <string>
 
 #include "platform/Localization.h"
+#include "platform/Result.h"
 
 namespace dab {
 
-// Fills table from the file at path. On a malformed file the table is left unchanged and the
-// answer names the file, the language and the key at fault; empty on success.
-std::string LoadLocalizationFile(const std::string& path, Localization& table);
+// The table of the file at path; on a malformed file the error names the file, the language and
+// the key at fault.
+Result<Localization> LoadLocalizationFile(const std::string& path);
 
 }  // namespace dab

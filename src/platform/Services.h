@@ -27,13 +27,13 @@ struct Services {
     Audio* audio = nullptr;
     TaskQueue* mainQueue = nullptr;
     ImageLoader* images = nullptr;         // null: no remote pictures (offline, headless)
-    std::string picturesAddress;           // the prefix of the location pictures' addresses
+    std::string picturesAddress{};         // the prefix of the location pictures' addresses
     WallClock* wallClock = nullptr;        // dates and times of day; game code reads no other clock
     UrlOpener* urls = nullptr;             // web pages and mail links
     Credentials* credentials = nullptr;    // account secrets, never the preferences
     Reachability* reachability = nullptr;  // whether the game backend answers
     Localization* localization = nullptr;  // none: texts show their keys
-    Device device;
+    Device device{};
 };
 
 Services& Platform();

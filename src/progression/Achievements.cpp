@@ -91,21 +91,24 @@ bool FedBy(AchievementFeed feed, int id) {
 
 }  // namespace
 
-std::variant<std::vector<AchievementData>, std::string> LoadAchievementData(
-    const std::filesystem::path& file) {
+Result<std::vector<AchievementData>> LoadAchievementData(const std::filesystem::path& file) {
+    using Loaded = Result<std::vector<AchievementData>>;
     const Result<DataValue> parsed = ReadDataFile(file.string());
-    if (!parsed.ok()) return parsed.error;
+    if (!parsed.ok()) return Loaded::Failed(parsed.error);
     const DataValue::Array* list = parsed.value.As<DataValue::Array>();
-    if (!list) return file.string() + ": expected a list of achievements, " + Found(parsed.value);
+    if (!list)
+        return Loaded::Failed(file.string() + ": expected a list of achievements, " + Found(parsed.value));
     if (list->empty() || list->size() > Achievements::kMaxAchievements)
-        return file.string() + ": expected 1 to " + std::to_string(Achievements::kMaxAchievements) +
-               " achievements, found " + std::to_string(list->size());
+        return Loaded::Failed(file.string() + ": expected 1 to " +
+                              std::to_string(Achievements::kMaxAchievements) + " achievements, found " +
+                              std::to_string(list->size()));
     std::vector<AchievementData> out;
     std::set<int> ids;
     for (size_t i = 0; i < list->size(); ++i) {
         const DataValue& entry = (*list)[i];
         Reader r{file.string() + ": entry " + std::to_string(i), ""};
-        if (!entry.As<DataValue::Object>()) return r.where + ": expected an object, " + Found(entry);
+        if (!entry.As<DataValue::Object>())
+            return Loaded::Failed(r.where + ": expected an object, " + Found(entry));
         AchievementData a;
         int id = 0, target = 0;
         const bool ok = r.Whole(entry, "id", 0, Achievements::kIdLimit - 1, id) &&
@@ -117,15 +120,15 @@ std::variant<std::vector<AchievementData>, std::string> LoadAchievementData(
                         r.Whole(entry, "reward", 0, 1000000, a.rewardInt) &&
                         r.Choice(entry, "rewardType2", kRewardNames, a.rewardType2) &&
                         r.Whole(entry, "reward2", 0, 1000000, a.rewardInt2);
-        if (!ok) return r.error;
+        if (!ok) return Loaded::Failed(r.error);
         if (!FedBy(a.feed, id))
-            return r.where + ": field \"id\": " + std::to_string(id) + " is not fed by " +
-                   kFeedNames[static_cast<int>(a.feed)].first;
+            return Loaded::Failed(r.where + ": field \"id\": " + std::to_string(id) + " is not fed by " +
+                                  kFeedNames[static_cast<int>(a.feed)].first);
         if (a.feed == AchievementFeed::Stars && target > 3)
-            return r.where + ": field \"target\": a location has at most 3 stars, found " +
-                   std::to_string(target);
+            return Loaded::Failed(r.where + ": field \"target\": a location has at most 3 stars, found " +
+                                  std::to_string(target));
         if (!ids.insert(id).second)
-            return r.where + ": field \"id\": " + std::to_string(id) + " is used twice";
+            return Loaded::Failed(r.where + ": field \"id\": " + std::to_string(id) + " is used twice");
         a.id = std::to_string(id);
         a.finishedAtValue = static_cast<float>(target);
         out.push_back(std::move(a));

@@ -6,8 +6,9 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <variant>
 #include <vector>
+
+#include "platform/Result.h"
 
 namespace dab {
 
@@ -33,8 +34,7 @@ struct AchievementData {
 };
 
 // The definitions of data/achievements.json; the error names the file, entry and field.
-std::variant<std::vector<AchievementData>, std::string> LoadAchievementData(
-    const std::filesystem::path& file);
+Result<std::vector<AchievementData>> LoadAchievementData(const std::filesystem::path& file);
 
 class Achievements {
   public:

@@ -26,6 +26,7 @@ void MapScene::Build() {
     Spawn<StartupCustomize>(root.Add("startupCustomize"));
     auto& music = Spawn<BackgroudMusic>(root.Add("music"), music_);
     music.map = true;
+    if (buildRewards) buildRewards(*this);
 }
 
 }  // namespace dab

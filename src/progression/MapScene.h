@@ -2,6 +2,8 @@
 // profile and the first-run panel.
 #pragma once
 
+#include <functional>
+
 #include "platform/Scene.h"
 #include "progression/LocationSelector.h"
 #include "progression/MapLayout.h"
@@ -15,6 +17,9 @@ class MapScene : public Scene {
     MapScene(FrameLoop& loop, const DataBase& dataBase, const MapLayout& layout, const MusicSets& music)
         : Scene(loop, 2, "Map"), dataBase_(dataBase), layout_(layout), music_(music) {}
     void Build() override;
+
+    // The map's rewards, which live in a layer above this one; built last, over the map's own.
+    std::function<void(Scene&)> buildRewards;
 
   private:
     const DataBase& dataBase_;

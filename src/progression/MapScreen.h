@@ -45,6 +45,8 @@ class MapScreen : public Behaviour {
     void StartLocation();
     void GoToThanksgivingScreen();
     void GoToHalloweenScreen();
+    // Keys and drags reach the map only while no popup covers it.
+    void SyncScrollLock();
     // The latest unlocked location, within the map's locations.
     int LatestLocation() const;
 
@@ -70,8 +72,6 @@ class MapScreen : public Behaviour {
     void BuildVersionUpdatePopup();
     void Redraw();
     void LoadScene(int number);
-    // Keys and drags reach the map only while no popup covers it.
-    void SyncScrollLock();
     Element& PopupWindow(Element& popup, Rect rect, const std::string& closeName);
 
     const DataBase& dataBase_;

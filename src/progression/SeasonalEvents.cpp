@@ -41,28 +41,30 @@ std::optional<MonthDay> ParseMonthDay(const std::string& text) {
 
 const char* EventName(SeasonalEvent event) { return kNames[static_cast<int>(event)]; }
 
-std::variant<EventCalendar, std::string> LoadEventCalendar(const std::filesystem::path& file) {
+Result<EventCalendar> LoadEventCalendar(const std::filesystem::path& file) {
+    using Loaded = Result<EventCalendar>;
     const Result<DataValue> parsed = ReadDataFile(file.string());
-    if (!parsed.ok()) return parsed.error;
+    if (!parsed.ok()) return Loaded::Failed(parsed.error);
     if (!parsed.value.As<DataValue::Object>())
-        return file.string() + ": expected an object of events, found " +
-               std::string(parsed.value.KindName());
+        return Loaded::Failed(file.string() + ": expected an object of events, found " +
+                              std::string(parsed.value.KindName()));
     EventCalendar calendar;
     for (int i = 0; i < kSeasonalEvents; ++i) {
         const std::string where = file.string() + ": event \"" + kNames[i] + "\"";
         const DataValue* entry = parsed.value.Find(kNames[i]);
-        if (!entry || !entry->As<DataValue::Object>()) return where + ": missing, or not an object";
+        if (!entry || !entry->As<DataValue::Object>())
+            return Loaded::Failed(where + ": missing, or not an object");
         for (const auto& [field, into] : {std::pair{"shownFrom", &calendar.windows[i].shownFrom},
                                           std::pair{"hiddenFrom", &calendar.windows[i].hiddenFrom}}) {
             const DataValue* value = entry->Find(field);
             const std::string* text = value ? value->As<std::string>() : nullptr;
             const auto md = text ? ParseMonthDay(*text) : std::nullopt;
-            if (!md) return where + ": field \"" + field + "\": expected a day as \"MM-DD\"";
+            if (!md) return Loaded::Failed(where + ": field \"" + field + "\": expected a day as \"MM-DD\"");
             *into = *md;
         }
         const EventWindow& w = calendar.windows[i];
         if (w.shownFrom.month == w.hiddenFrom.month && w.shownFrom.day == w.hiddenFrom.day)
-            return where + ": field \"hiddenFrom\": the window is empty";
+            return Loaded::Failed(where + ": field \"hiddenFrom\": the window is empty");
     }
     return calendar;
 }

@@ -9,7 +9,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <variant>
+
+#include "platform/Result.h"
 
 namespace dab {
 
@@ -33,7 +34,7 @@ struct EventCalendar {
 
 // {"Christmas": {"shownFrom": "12-20", "hiddenFrom": "12-30"}, ...} for all five events; errors
 // name the file, the event and the field.
-std::variant<EventCalendar, std::string> LoadEventCalendar(const std::filesystem::path& file);
+Result<EventCalendar> LoadEventCalendar(const std::filesystem::path& file);
 
 const char* EventName(SeasonalEvent event);  // "Thanksgiving", "Halloween", ...
 

@@ -29,12 +29,6 @@ void FeedAchievements(int firstId, int lastId, float value) {
     for (int id = firstId; id <= lastId; ++id) GameConstan::AchievementsUpdate(std::to_string(id), value);
 }
 
-// The device's short date ("M/d/yyyy") of the wall clock; the epoch's date when there is none.
-std::string LocalShortDate() {
-    const CivilTime local = Platform().wallClock ? Platform().wallClock->LocalCivil() : CivilTime{};
-    return std::to_string(local.month) + "/" + std::to_string(local.day) + "/" + std::to_string(local.year);
-}
-
 // Each field's type as a plain value of the description.
 StateValue Described(int value) { return value; }
 StateValue Described(bool value) { return value; }
@@ -276,8 +270,8 @@ void GameConstan::ApplyDefaultPlayerName() {
 }
 
 std::string GameConstan::ShortDateToday() {
-    if (auto source = hooks.shortDate) return source();
-    return LocalShortDate();
+    const CivilTime local = Platform().wallClock ? Platform().wallClock->LocalCivil() : CivilTime{};
+    return std::to_string(local.month) + "/" + std::to_string(local.day) + "/" + std::to_string(local.year);
 }
 
 // ---- Description ----

@@ -51,9 +51,6 @@ struct StateHooks {
 
     // Requests the cloud record (PlayfabReceiveUserData); empty until the cloud sync exists.
     std::function<void()> requestCloudRecord;
-
-    // Today's date in the device's short date format; empty reads the local calendar ("M/d/yyyy").
-    std::function<std::string()> shortDate;
 };
 
 // Every field of the player state as a plain value, for the headless script.
@@ -276,7 +273,8 @@ class GameConstan {
     static void SaveAchieveToPlayfab();
     static void FailureCallback(const BackendError& error);
 
-    // Today's short date, through hooks.shortDate.
+    // Today's date of the platform's wall clock in the device's short format ("M/d/yyyy"); the
+    // epoch's date when there is no clock.
     static std::string ShortDateToday();
 
     // Every field and read by name, in table order, then the reads.

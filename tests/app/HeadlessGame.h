@@ -23,8 +23,11 @@ class HeadlessGame {
     }
     HeadlessGame(uint64_t seed, std::filesystem::path dataRoot)
         : HeadlessGame(seed, Device{}, std::move(dataRoot)) {}
-    // A game whose wall clock starts at now (as --now does).
-    HeadlessGame(uint64_t seed, ZonedTime now) : now_(now) { Open(seed); }
+    // A game whose wall clock starts at start (as --now does).
+    HeadlessGame(uint64_t seed, ZonedTime start) {
+        now = start;
+        Open(seed);
+    }
 
     // Ends the session and starts a new one on the same data, as a restart of the game would.
     void Restart(uint64_t seed = 2) {
@@ -39,7 +42,22 @@ class HeadlessGame {
         return parsed;
     }
 
+    // The first shown element at path, with its fields; null when it is hidden or missing.
+    nlohmann::json Element(const std::string& path) {
+        const auto ui = Run("ui " + path);
+        if (!ui.contains("elements") || ui.contains("hidden") || ui["elements"].empty()) return nullptr;
+        return ui["elements"][0];
+    }
+    bool Shown(const std::string& path) { return !Element(path).is_null(); }
+    // The element's text; "<hidden>" when it does not show.
+    std::string Text(const std::string& path) {
+        const auto e = Element(path);
+        return e.is_null() ? "<hidden>" : e.value("text", "");
+    }
+
     GameSession& Session() { return *session_; }
+    // Where the wall clock of the next session (Restart) starts.
+    std::optional<ZonedTime> now = SessionConfig::kDefaultNow;
     const std::filesystem::path& DataDir() const { return dataDir_.Path(); }
 
   private:
@@ -48,17 +66,16 @@ class HeadlessGame {
         config.dataDir = dataDir_.Path();
         config.seed = seed;
         config.device = device_;
-        config.now = now_;
+        config.now = now;
         if (!dataRoot_.empty()) config.dataRoot = dataRoot_;
-        std::string error;
-        session_ = GameSession::Open(std::move(config), error);
-        if (!session_) throw std::runtime_error(error);
+        auto opened = GameSession::Open(std::move(config));
+        if (!opened.ok()) throw std::runtime_error(opened.error);
+        session_ = std::move(opened.value);
     }
 
     test::TempDir dataDir_{"game"};
     Device device_;
     std::filesystem::path dataRoot_;
-    ZonedTime now_ = SessionConfig::kDefaultNow;
     std::unique_ptr<GameSession> session_;
 };
 

@@ -26,16 +26,9 @@ struct MapGame {
         game.Run("scene 2");
         game.Run("wait 0.05");
     }
-    nlohmann::json Element(const std::string& path) {
-        const auto ui = game.Run("ui " + path);
-        if (!ui.contains("elements") || ui.contains("hidden") || ui["elements"].empty()) return nullptr;
-        return ui["elements"][0];
-    }
-    bool Shown(const std::string& path) { return !Element(path).is_null(); }
-    std::string Text(const std::string& path) {
-        const auto e = Element(path);
-        return e.is_null() ? "<hidden>" : e.value("text", "");
-    }
+    nlohmann::json Element(const std::string& path) { return game.Element(path); }
+    bool Shown(const std::string& path) { return game.Shown(path); }
+    std::string Text(const std::string& path) { return game.Text(path); }
     GameSession& Session() { return game.Session(); }
     int Coins() { return game.Run("state")["GetCoin"]; }
     int Gems() { return game.Run("state")["GetGem"]; }
@@ -266,7 +259,8 @@ TEST(Map, ABuildNewToThePlayerSaysWhatIsNewOnceAndNotOnTheFirstStart) {
     map.game.Run("wait 0.05");
     ASSERT_TRUE(map.Shown("mapScreen/versionUpdatePop"));
     EXPECT_FALSE(map.Text("mapScreen/versionUpdatePop/window/updateLog").empty());
-    map.game.Run("tap mapScreen/versionUpdatePop/window/okBut");
+    map.game.Run("tap mapScreen/versionUpdatePop/window/claimBut");  // the update reward's claim
+    map.game.Run("wait 1.1");
     EXPECT_FALSE(map.Shown("mapScreen/versionUpdatePop"));
     map.game.Run("scene 2");
     map.game.Run("wait 0.05");

@@ -112,6 +112,14 @@ struct Shot {
     }
 };
 
+// The flag of a script's line "# now TIME": its pictures show dated rewards at that moment.
+std::string NowFlagOfScript(const std::string& scriptName) {
+    std::ifstream in(std::string(DAB_SCREENSHOT_SCRIPTS) + "/" + scriptName + ".script");
+    for (std::string line; std::getline(in, line);)
+        if (line.starts_with("# now ")) return " --now " + line.substr(6);
+    return "";
+}
+
 // Under a virtual X server the window draws the moment a script of docs/screenshots reaches.
 Shot ScreenshotOfScript(const std::string& scriptName, int frames = 5, const std::string& extraFlags = "") {
     const TempDir dir("program");
@@ -119,10 +127,11 @@ Shot ScreenshotOfScript(const std::string& scriptName, int frames = 5, const std
     // SDL loads the X and GL driver libraries itself and unloads them before exit, so what they keep
     // until then shows as leaks in no known module; the window's own code is leak-checked by the
     // window tests, which keep those libraries mapped. Address and undefined-behaviour checks stay on.
-    const Result r = Shell("ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' " + kGame +
-                           " --seed 3 --frames " + std::to_string(frames) + " --data-dir " +
-                           (dir / "player").string() + " --script " + DAB_SCREENSHOT_SCRIPTS + "/" +
-                           scriptName + ".script --screenshot " + png.string() + " " + extraFlags);
+    const Result r =
+        Shell("ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' " + kGame +
+              " --seed 3 --frames " + std::to_string(frames) + " --data-dir " + (dir / "player").string() +
+              " --script " + DAB_SCREENSHOT_SCRIPTS + "/" + scriptName + ".script --screenshot " +
+              png.string() + NowFlagOfScript(scriptName) + " " + extraFlags);
     EXPECT_EQ(r.code, 0) << r.output;
     Shot shot;
     SDL_Surface* loaded = IMG_Load(png.c_str());
@@ -233,16 +242,13 @@ TEST(Program, WindowDrawsTheAchievementsWithTheFinishedOnesClaimAndBar) {
                         });
 }
 
-const std::string kChristmasWeek = "--now 2026-12-23T10:00:00Z";
-
 TEST(Program, WindowDrawsTheFirstRunPanelWithItsChosenAvatarAndOk) {
     ExpectScreenshotOfScript(
         "first-run",
         {
             {"the green OK button once name and avatar are in", 800, 818, 320, 14, kGreenButton, 0.8},
             {"the panel", 420, 650, 90, 60, {64, 40, 130}, 0.9},
-        },
-        kChristmasWeek);
+        });
 }
 
 TEST(Program, WindowDrawsTheProfileWithItsTabLevelAndBorder) {
@@ -252,8 +258,7 @@ TEST(Program, WindowDrawsTheProfileWithItsTabLevelAndBorder) {
             {"the active tab in gold", 260, 135, 60, 15, kGold, 0.8},
             {"the experience bar most of the way", 1040, 330, 150, 12, {88, 214, 104}, 0.8},
             {"the pink border round the avatar", 720, 138, 40, 14, {255, 96, 160}, 0.7},
-        },
-        kChristmasWeek);
+        });
 }
 
 TEST(Program, WindowDrawsTheDaubStylesWithTheBoughtOneSelected) {
@@ -261,14 +266,12 @@ TEST(Program, WindowDrawsTheDaubStylesWithTheBoughtOneSelected) {
                              {
                                  {"the chosen style's gold frame", 910, 452, 20, 140, kGold, 0.8},
                                  {"the free style's white cell", 697, 245, 6, 130, {255, 255, 255}, 0.8},
-                             },
-                             kChristmasWeek);
+                             });
 }
 
 TEST(Program, WindowDrawsTheChristmasButtonOnTheMap) {
     ExpectScreenshotOfScript("event-map",
-                             {{"the Christmas button's red plate", 1690, 200, 30, 130, {196, 40, 60}, 0.8}},
-                             kChristmasWeek);
+                             {{"the Christmas button's red plate", 1690, 200, 30, 130, {196, 40, 60}, 0.8}});
 }
 
 TEST(Program, WindowDrawsTheEventSetupWithItsIntroductionAndTheRewardPopup) {
@@ -277,10 +280,37 @@ TEST(Program, WindowDrawsTheEventSetupWithItsIntroductionAndTheRewardPopup) {
                                  {"the popup", 480, 200, 150, 100, {64, 40, 130}, 0.9},
                                  {"the event's title in gold", 760, 440, 400, 60, kGold, 0.12},
                                  {"the green OK button", 830, 760, 260, 14, kGreenButton, 0.8},
-                             },
-                             kChristmasWeek);
+                             });
     ExpectScreenshotOfScript(
-        "event-reward", {{"the green claim button", 810, 770, 300, 12, kGreenButton, 0.8}}, kChristmasWeek);
+        "event-reward", {{"the green claim button", 810, 770, 300, 12, kGreenButton, 0.8}});
+}
+
+TEST(Program, WindowDrawsTheRouletteMidSpinWithItsWheelHubAndSpinButton) {
+    ExpectScreenshotOfScript("roulette", {
+                                             {"the title in gold", 700, 35, 520, 60, kGold, 0.15},
+                                             {"the gold hub", 930, 420, 60, 60, kGold, 0.9},
+                                             {"the gold rim, left of the hub", 646, 440, 6, 20, kGold, 0.6},
+                                             {"the green spin button", 820, 830, 280, 60, kGreenButton, 0.7},
+                                         });
+}
+
+TEST(Program, WindowDrawsTheCalendarWithClaimedDaysAndTheWaitingOne) {
+    ExpectScreenshotOfScript("calendar",
+                             {
+                                 {"the window", 300, 720, 300, 60, {64, 40, 130}, 0.9},
+                                 {"day 1 claimed, in green", 330, 440, 40, 60, {40, 120, 80}, 0.6},
+                                 {"day 4 waiting, in its own colour", 890, 440, 40, 60, {120, 72, 200}, 0.6},
+                                 {"day 5 still ahead", 1070, 440, 30, 60, {14, 8, 36}, 0.4},
+                                 {"the green claim button", 820, 730, 280, 60, kGreenButton, 0.7},
+                             });
+}
+
+TEST(Program, WindowDrawsTheCupcakeCountdownAndItsCoinButton) {
+    ExpectScreenshotOfScript("cupcake", {
+                                            {"the window", 600, 250, 150, 60, {64, 40, 130}, 0.8},
+                                            {"the countdown's plate", 775, 600, 60, 50, {14, 8, 36}, 0.5},
+                                            {"the gold pay button", 820, 720, 200, 50, kGold, 0.5},
+                                        });
 }
 
 TEST(Program, WindowDrawsTheMapCentredOnTheLatestLocationWithLockedOnesGreyed) {
@@ -412,6 +442,30 @@ TEST(Program, WindowDrawsTheMainMenuWithTheConsentPopupOverIt) {
             gold += c[0] > 220 && c[1] > 170 && c[2] < 140;
         }
     EXPECT_GT(gold, 300) << "Your privacy";
+}
+
+// The consent popup in four scripts: each language's title, its wrapped paragraph and its accept
+// button are drawn (the glyphs themselves are checked by the renderer's text tests).
+TEST(Program, WindowDrawsTheConsentPopupInEnglishArabicThaiAndJapanese) {
+    if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    for (const char* language : {"en", "ar", "th", "ja"}) {
+        const Shot shot = ScreenshotOfScript(std::string("language-") + language);
+        ASSERT_EQ(shot.w, 1280) << language;
+        const auto count = [&](Area area, auto wanted) {
+            int n = 0;
+            for (float y = area.y; y < area.y + area.h; y += 1.5f)
+                for (float x = area.x; x < area.x + area.w; x += 1.5f) n += wanted(shot.At(x, y));
+            return n;
+        };
+        const auto gold = [](auto c) { return c[0] > 220 && c[1] > 170 && c[2] < 140; };
+        const auto white = [](auto c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; };
+        EXPECT_GT(count({675, 260, 570, 80}, gold), 300) << language << ": the title";
+        // The paragraph wraps to three lines or more: ink in its top, middle and bottom thirds.
+        for (float top : {385.f, 440.f, 490.f})
+            EXPECT_GT(count({548, top, 824, 35}, white), 150) << language << ": the paragraph at " << top;
+        EXPECT_GT(count({800, 755, 320, 50}, white), 150) << language << ": the accept button's word";
+        EXPECT_GT(CountNear(shot, {780, 740, 40, 80}, {58, 196, 106}, 14), 100) << language << ": the button";
+    }
 }
 
 }  // namespace

@@ -13,13 +13,7 @@ const BingoData& ShippedData() {
 }
 
 void BingoTest::SetUp() {
-    Services services;
-    services.prefs = &prefs;
-    services.random = &random;
-    services.audio = &audio;
-    services.mainQueue = &queue;
-    services.localization = &texts;
-    process_.emplace(services, [this](LogLevel, std::string_view line) { logLines.emplace_back(line); });
+    process.Start(prefs, random, {.audio = &audio, .mainQueue = &queue, .localization = &texts});
     GameConstan::boostersOn = true;
     GameConstan::voiceOn = true;
     prefs.SetInt("PlayerGems1", kGems);
@@ -41,7 +35,7 @@ void BingoTest::SetUp() {
 
 void BingoTest::TearDown() {
     loop.onSceneLoaded = nullptr;
-    process_.reset();
+    process.Stop();
 }
 
 BingoScene& BingoTest::LoadBingoScene(std::optional<int> difficulty) {

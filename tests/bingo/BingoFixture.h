@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ShippedTexts.h"
+#include "TestProcess.h"
 #include "bingo/BingoData.h"
 #include "bingo/BingoScene.h"
 #include "bingo/BoosterBut.h"
@@ -18,7 +19,6 @@
 #include "platform/FrameLoop.h"
 #include "platform/Log.h"
 #include "platform/MemoryPrefs.h"
-#include "platform/ProcessState.h"
 #include "platform/Random.h"
 #include "platform/Services.h"
 #include "platform/TaskQueue.h"
@@ -57,7 +57,7 @@ class BingoTest : public ::testing::Test {
     static constexpr int kGems = 100000;
 
     MemoryPrefs prefs;
-    std::vector<std::string> logLines;
+    TestProcess process;
     Random random{2024};
     TaskQueue queue;
     Localization texts = ShippedTexts();
@@ -69,7 +69,6 @@ class BingoTest : public ::testing::Test {
     double gameStart = 0;
 
   private:
-    std::optional<ProcessState> process_;
     std::optional<int> difficulty_;
 };
 

@@ -67,9 +67,9 @@ class OnlineGame {
         config.dataDir = dataDir_;
         config.serverAddress = "http://127.0.0.1:" + std::to_string(port_);
         config.titleId = "TEST";
-        std::string error;
-        session_ = GameSession::Open(std::move(config), error);
-        if (!session_) throw std::runtime_error(error);
+        auto opened = GameSession::Open(std::move(config));
+        if (!opened.ok()) throw std::runtime_error(opened.error);
+        session_ = std::move(opened.value);
     }
 
     std::uint16_t port_;

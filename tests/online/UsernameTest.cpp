@@ -3,9 +3,9 @@
 
 #include <regex>
 
+#include "TestProcess.h"
 #include "online/LoginPlayfab.h"
 #include "platform/MemoryPrefs.h"
-#include "platform/ProcessState.h"
 #include "platform/Random.h"
 #include "platform/Services.h"
 #include "state/GameConstan.h"
@@ -15,19 +15,12 @@ namespace {
 
 class UsernameTest : public ::testing::Test {
   protected:
-    UsernameTest() : process_(Wire()) {}
-
-    Services Wire() {
-        random_.Seed(7);
-        Services services;
-        services.prefs = &prefs_;
-        services.random = &random_;
-        return services;
-    }
+    void SetUp() override { process_.Start(prefs_, random_); }
+    void TearDown() override { process_.Stop(); }
 
     MemoryPrefs prefs_;
-    Random random_;
-    ProcessState process_;
+    Random random_{7};
+    test::TestProcess process_;
 };
 
 TEST(GetLegalUsername, KeepsOnlyAsciiLettersAndDigits) {

@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "TempDir.h"
+#include "TestProcess.h"
 #include "platform/MemoryPrefs.h"
-#include "platform/ProcessState.h"
 #include "platform/Random.h"
 #include "platform/Services.h"
 #include "progression/Achievements.h"
@@ -27,7 +27,7 @@ std::string Entry(const std::string& fields) {
 
 class AchievementDataTest : public ::testing::Test {
   protected:
-    std::variant<std::vector<AchievementData>, std::string> Load(const std::string& text) {
+    Result<std::vector<AchievementData>> Load(const std::string& text) {
         std::ofstream(dir_ / "achievements.json") << text;
         return LoadAchievementData(dir_ / "achievements.json");
     }
@@ -36,9 +36,8 @@ class AchievementDataTest : public ::testing::Test {
 
 TEST_F(AchievementDataTest, TheShippedListLoadsWhole) {
     auto loaded = LoadAchievementData(fs::path(DAB_DATA_ROOT) / "achievements.json");
-    ASSERT_TRUE(std::holds_alternative<std::vector<AchievementData>>(loaded))
-        << std::get<std::string>(loaded);
-    EXPECT_EQ(std::get<0>(loaded).size(), 44u);
+    ASSERT_TRUE(loaded.ok()) << loaded.error;
+    EXPECT_EQ(loaded.value.size(), 44u);
 }
 
 TEST_F(AchievementDataTest, EachBadEntryIsRefusedNamingItsField) {
@@ -61,9 +60,8 @@ TEST_F(AchievementDataTest, EachBadEntryIsRefusedNamingItsField) {
     };
     for (const auto& c : cases) {
         auto loaded = Load(c.text);
-        ASSERT_TRUE(std::holds_alternative<std::string>(loaded)) << c.text;
-        EXPECT_NE(std::get<std::string>(loaded).find(c.error), std::string::npos)
-            << std::get<std::string>(loaded) << "\nwanted: " << c.error;
+        ASSERT_FALSE(loaded.ok()) << c.text;
+        EXPECT_NE(loaded.error.find(c.error), std::string::npos) << loaded.error << "\nwanted: " << c.error;
     }
 }
 
@@ -71,17 +69,14 @@ TEST_F(AchievementDataTest, EachBadEntryIsRefusedNamingItsField) {
 class AchievementsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Services services;
-        services.prefs = &prefs;
-        services.random = &random;
-        process.emplace(services);
+        process.Start(prefs, random);
         tracker.Load();
         Achievements::instance = &tracker;
         GameConstan::hooks.achievementsTracker = [](const std::string& id, float v) {
             Achievements::instance->AchievementsUpdate(id, v);
         };
     }
-    void TearDown() override { process.reset(); }
+    void TearDown() override { process.Stop(); }
 
     static AchievementData Make(std::string id, AchievementFeed feed, float target, RewardType t1, int r1,
                                 RewardType t2 = RewardType::None, int r2 = 0) {
@@ -98,7 +93,7 @@ class AchievementsTest : public ::testing::Test {
 
     MemoryPrefs prefs;
     Random random{3};
-    std::optional<ProcessState> process;
+    test::TestProcess process;
     Achievements tracker{{
         Make("1", AchievementFeed::Bingos, 10, RewardType::Gem, 5, RewardType::Gold, 100),
         Make("8", AchievementFeed::Coins, 150, RewardType::Gem, 1),

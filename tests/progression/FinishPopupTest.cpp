@@ -321,7 +321,7 @@ TEST_F(ResultScreenTest, BadCollectibleOfACardIsIgnored) {
     Open({.place = 1, .bingos = 2, .cards = 2}, outcome);
     ClaimWhenShown();
     EXPECT_EQ(Stored("Location0_Collectibles_7"), 0);
-    EXPECT_EQ(logLines.back(), "FinishPopup: collectible 7 is not one of the location's 3");
+    EXPECT_EQ(process.lines.back(), "FinishPopup: collectible 7 is not one of the location's 3");
     EXPECT_EQ(Stored("Location0_Collectibles_0"), 1);
 }
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "ResultFixture.h"
-#include "bingo/BingoData.h"
 #include "bingo/BingoScene.h"
 #include "bingo/Brain.h"
 #include "progression/LevelupPopup.h"
@@ -13,22 +12,10 @@
 namespace dab::test {
 namespace {
 
-const BingoData& Shipped() {
-    static const Result<BingoData> data = LoadBingoData(DAB_DATA_ROOT);
-    EXPECT_TRUE(data.ok()) << data.error;
-    return data.value;
-}
-
-class NextLocationTest : public ResultTest {
+class NextLocationTest : public BingoResultTest {
   protected:
     void SetUp() override {
-        ResultTest::SetUp();
-        loop.Register(3, "Bingo", [](FrameLoop& l) { return MakeBingoScene(l, Shipped()); });
-        loop.onSceneLoaded = [this](Scene& s) {
-            bingo = static_cast<BingoScene*>(&s);
-            ++loads;
-        };
-        prefs->SetInt("PlayerGems1", 1000);
+        BingoResultTest::SetUp();
         GameConstan::openedLocation = 1;
         // One more daub of progress earns location 1 its third star: location 2 can unlock.
         prefs->SetInt("LocationStarsProgress_1", GameConstan::locationStarsProgressMax[1] - 1);
@@ -38,18 +25,11 @@ class NextLocationTest : public ResultTest {
     void PlayClaimedGame() {
         loop.LoadScene(3);
         loop.Frame(0);
-        ASSERT_TRUE(loop.Tap(*bingo->Find("preGameMenu/setupPanel/cardsSelections/card1")));
-        ASSERT_TRUE(loop.Tap(*bingo->Find("preGameMenu/setupPanel/NewPlayBut")));
-        for (int frame = 0; frame < 600 && !bingo->brain->started; ++frame) loop.Advance(FrameLoop::kFrame);
-        ASSERT_TRUE(bingo->brain->started);
-        GameConstan::tempNumbers = 9;
-        bingo->brain->FinishGame();
-        loop.Advance(4.01);
-        Element& claim = *bingo->brain->finishPopup->butClaim;
-        for (int frame = 0; frame < 60 * 30 && !claim.Shown(); ++frame) loop.Advance(FrameLoop::kFrame);
+        PlayAndEndGame("cardsSelections/card1");
+        WaitForClaim();
         coinsBeforeClaim = GameConstan::GetCoin() + GameConstan::tempCoins;
         gemsBeforeClaim = GameConstan::GetGem() + GameConstan::tempGems;
-        ASSERT_TRUE(loop.Tap(claim));
+        ASSERT_TRUE(loop.Tap(*bingo->brain->finishPopup->butClaim));
     }
     int coinsBeforeClaim = 0, gemsBeforeClaim = 0;  // with the game's own winnings
 
@@ -57,9 +37,6 @@ class NextLocationTest : public ResultTest {
         return bingo->Find("nextLocationPopup/window/" + path)->text;
     }
     bool PopupShown() { return bingo->Find("nextLocationPopup")->Shown(); }
-
-    BingoScene* bingo = nullptr;
-    int loads = 0;
 };
 
 TEST_F(NextLocationTest, AfterTheResultScreenItShowsTheNewLocationAndCloseReturnsToThePlayedOne) {

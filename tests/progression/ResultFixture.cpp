@@ -1,9 +1,20 @@
 #include "ResultFixture.h"
 
+#include "bingo/BingoData.h"
+#include "bingo/Brain.h"
 #include "shell/NumberCounter.h"
 #include "state/GameConstan.h"
 
 namespace dab::test {
+namespace {
+
+const BingoData& Shipped() {
+    static const Result<BingoData> data = LoadBingoData(DAB_DATA_ROOT);
+    EXPECT_TRUE(data.ok()) << data.error;
+    return data.value;
+}
+
+}  // namespace
 
 ResultScene::ResultScene(FrameLoop& loop, const DataBase& table, bool withNextLocationPopup)
     : Scene(loop, 3, "Bingo"), table_(table), withNextLocationPopup_(withNextLocationPopup) {}
@@ -39,13 +50,7 @@ DataBase ResultTest::Table() {
 
 void ResultTest::SetUp() {
     prefs = SqlitePrefs::Open(dir.Path());
-    Services services;
-    services.prefs = prefs.get();
-    services.random = &random;
-    services.audio = &audio;
-    services.mainQueue = &queue;
-    services.localization = &texts;
-    process_.emplace(services, [this](LogLevel, std::string_view line) { logLines.emplace_back(line); });
+    process.Start(*prefs, random, {.audio = &audio, .mainQueue = &queue, .localization = &texts});
     // A player past the tutorials: an open panel stands the round's clock still.
     prefs->SetInt("TutorialStarted", 1);
     prefs->SetInt("TutorialBooster", 1);
@@ -64,7 +69,7 @@ void ResultTest::SetUp() {
 void ResultTest::TearDown() {
     loop.Shutdown();
     loop.onSceneLoaded = nullptr;
-    process_.reset();
+    process.Stop();
     prefs.reset();
 }
 
@@ -117,5 +122,36 @@ int ResultTest::Plays(const std::string& cue) const {
 }
 
 std::string ResultTest::CounterText(NumberCounter* counter) const { return counter->Text->text; }
+
+void BingoResultTest::SetUp() {
+    ResultTest::SetUp();
+    loop.Register(3, "Bingo", [](FrameLoop& l) { return MakeBingoScene(l, Shipped()); });
+    loop.onSceneLoaded = [this](Scene& s) {
+        bingo = static_cast<BingoScene*>(&s);
+        ++loads;
+    };
+    prefs->SetInt("PlayerGems1", 1000);
+}
+
+void BingoResultTest::PlayAndEndGame(const std::string& cardsButton) {
+    ASSERT_TRUE(loop.Tap(*bingo->Find("preGameMenu/setupPanel/" + cardsButton)));
+    ASSERT_TRUE(loop.Tap(*bingo->Find("preGameMenu/setupPanel/NewPlayBut")));
+    for (int frame = 0; frame < 600 && !bingo->brain->started; ++frame) loop.Advance(FrameLoop::kFrame);
+    ASSERT_TRUE(bingo->brain->started);
+    GameConstan::tempNumbers = 9;
+    bingo->brain->FinishGame();
+    loop.Advance(4.01);
+    ASSERT_TRUE(bingo->brain->finishPopup->element().Shown());
+}
+
+void BingoResultTest::WaitForClaim() {
+    Element& claim = *bingo->brain->finishPopup->butClaim;
+    for (int frame = 0; frame < 60 * 30 && !claim.Shown(); ++frame) loop.Advance(FrameLoop::kFrame);
+}
+
+void BingoResultTest::ClaimResults() {
+    WaitForClaim();
+    ASSERT_TRUE(loop.Tap(*bingo->brain->finishPopup->butClaim));
+}
 
 }  // namespace dab::test

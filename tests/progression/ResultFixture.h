@@ -12,10 +12,11 @@
 
 #include "ShippedTexts.h"
 #include "TempDir.h"
+#include "TestProcess.h"
+#include "bingo/BingoScene.h"
 #include "platform/Audio.h"
 #include "platform/FrameLoop.h"
 #include "platform/Log.h"
-#include "platform/ProcessState.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
@@ -89,11 +90,29 @@ class ResultTest : public ::testing::Test {
     FinishPopup* finish = nullptr;
     LevelupPopup* levelup = nullptr;
     double openedAt = 0;
-    std::vector<std::string> logLines;
+    TestProcess process;
 
   private:
-    std::optional<ProcessState> process_;
     bool withNextLocationPopup_ = false;
+};
+
+// The result screens where players meet them: scene 3 is the real bingo scene of the shipped
+// data, and the player holds gems for cards. loads counts the scene's loads.
+class BingoResultTest : public ResultTest {
+  protected:
+    void SetUp() override;
+
+    // Takes cards with the setup panel's button at cardsButton (a path below
+    // preGameMenu/setupPanel/), starts the game and ends it as the last bingo would; the result
+    // screen opens.
+    void PlayAndEndGame(const std::string& cardsButton = "NewMinusCards");
+    // Runs until the result screen's claim button shows.
+    void WaitForClaim();
+    // Waits for the claim button, then presses it.
+    void ClaimResults();
+
+    BingoScene* bingo = nullptr;
+    int loads = 0;
 };
 
 }  // namespace dab::test

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "ResultFixture.h"
-#include "bingo/BingoData.h"
 #include "bingo/BingoScene.h"
 #include "bingo/Brain.h"
 #include "bingo/PreGameMenu.h"
@@ -12,46 +11,13 @@
 namespace dab::test {
 namespace {
 
-const BingoData& Shipped() {
-    static const Result<BingoData> data = LoadBingoData(DAB_DATA_ROOT);
-    EXPECT_TRUE(data.ok()) << data.error;
-    return data.value;
-}
-
-class ResultLoopTest : public ResultTest {
+class ResultLoopTest : public BingoResultTest {
   protected:
     void SetUp() override {
-        ResultTest::SetUp();
-        loop.Register(3, "Bingo", [](FrameLoop& l) { return MakeBingoScene(l, Shipped()); });
-        loop.onSceneLoaded = [this](Scene& s) {
-            bingo = static_cast<BingoScene*>(&s);
-            ++loads;
-        };
-        prefs->SetInt("PlayerGems1", 1000);
+        BingoResultTest::SetUp();
         loop.LoadScene(3);
         loop.Frame(0);
     }
-
-    // Buys one card, lets the game start, then ends it as the last bingo would.
-    void PlayAndEndGame() {
-        ASSERT_TRUE(loop.Tap(*bingo->Find("preGameMenu/setupPanel/NewMinusCards")));
-        ASSERT_TRUE(loop.Tap(*bingo->Find("preGameMenu/setupPanel/NewPlayBut")));
-        for (int frame = 0; frame < 600 && !bingo->brain->started; ++frame) loop.Advance(FrameLoop::kFrame);
-        ASSERT_TRUE(bingo->brain->started);
-        GameConstan::tempNumbers = 9;
-        bingo->brain->FinishGame();
-        loop.Advance(4.01);
-        ASSERT_TRUE(bingo->brain->finishPopup->element().Shown());
-    }
-
-    void ClaimResults() {
-        Element& claim = *bingo->brain->finishPopup->butClaim;
-        for (int frame = 0; frame < 60 * 30 && !claim.Shown(); ++frame) loop.Advance(FrameLoop::kFrame);
-        ASSERT_TRUE(loop.Tap(claim));
-    }
-
-    BingoScene* bingo = nullptr;
-    int loads = 0;
 };
 
 TEST_F(ResultLoopTest, ClaimPaysAndTheNextGameIsSetUp) {

@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "TempDir.h"
+#include "TestProcess.h"
 #include "platform/MemoryPrefs.h"
-#include "platform/ProcessState.h"
 #include "platform/Random.h"
 #include "platform/Services.h"
 #include "platform/WallClock.h"
@@ -26,8 +26,8 @@ int64_t At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
 
 EventCalendar Shipped() {
     auto loaded = LoadEventCalendar(fs::path(DAB_DATA_ROOT) / "events.json");
-    EXPECT_TRUE(std::holds_alternative<EventCalendar>(loaded)) << std::get<std::string>(loaded);
-    return std::get<EventCalendar>(loaded);
+    EXPECT_TRUE(loaded.ok()) << loaded.error;
+    return loaded.value;
 }
 
 TEST(Countdown, ReadsDaysHoursAndMinutesAndNeverGoesNegative) {
@@ -104,27 +104,21 @@ TEST(EventCalendarFile, EachBadEntryIsRefusedNamingItsEventAndField) {
     for (const auto& c : cases) {
         std::ofstream(dir / "events.json") << "{" << c.christmas << good << "}";
         auto loaded = LoadEventCalendar(dir / "events.json");
-        ASSERT_TRUE(std::holds_alternative<std::string>(loaded)) << c.christmas;
-        EXPECT_NE(std::get<std::string>(loaded).find(c.error), std::string::npos)
-            << std::get<std::string>(loaded);
+        ASSERT_FALSE(loaded.ok()) << c.christmas;
+        EXPECT_NE(loaded.error.find(c.error), std::string::npos) << loaded.error;
     }
 }
 
 class EventProgressTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        Services services;
-        services.prefs = &prefs;
-        services.random = &random;
-        process.emplace(services);
-    }
-    void TearDown() override { process.reset(); }
+    void SetUp() override { process.Start(prefs, random); }
+    void TearDown() override { process.Stop(); }
     void AddPoints(SeasonalEvent e, int n, int season = 2026) {
         for (int i = 0; i < n; ++i) SeasonalEvents::AddPoint(e, season);
     }
     MemoryPrefs prefs;
     Random random{5};
-    std::optional<ProcessState> process;
+    test::TestProcess process;
 };
 
 TEST_F(EventProgressTest, TheRewardIsDueAtTheGoalAndPaysOnce) {

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "ShippedTexts.h"
+#include "TestProcess.h"
 #include "platform/Audio.h"
 #include "platform/FrameLoop.h"
 #include "platform/MemoryPrefs.h"
-#include "platform/ProcessState.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
@@ -35,19 +35,13 @@ class BuiltScene : public Scene {
 class RewardsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        Services services;
-        services.prefs = &prefs;
-        services.random = &random;
-        services.audio = &audio;
-        services.mainQueue = &queue;
-        services.localization = &texts;
-        services.wallClock = &clock;
-        process.emplace(services, [this](LogLevel, std::string_view line) { logLines.emplace_back(line); });
+        process.Start(prefs, random,
+                      {.audio = &audio, .mainQueue = &queue, .wallClock = &clock, .localization = &texts});
         random.Seed(7);
     }
     void TearDown() override {
         loop.Shutdown();
-        process.reset();
+        process.Stop();
     }
 
     // Loads a scene that build fills and runs its first frame.
@@ -72,8 +66,7 @@ class RewardsTest : public ::testing::Test {
     FrameLoop loop{queue};
     // 2026-12-23T10:00:00Z, moving with the loop.
     VirtualWallClock clock{ZonedTime{1798020000, 0}, [this] { return loop.UnscaledTime(); }};
-    std::optional<ProcessState> process;
-    std::vector<std::string> logLines;
+    TestProcess process;  // process.lines: the log
 
   private:
     std::vector<std::string> played_;

@@ -8,10 +8,10 @@
 
 #include "ShippedTexts.h"
 #include "TempDir.h"
+#include "TestProcess.h"
 #include "bingo/BingoData.h"
 #include "platform/LocalizationFile.h"
 #include "platform/MemoryPrefs.h"
-#include "platform/ProcessState.h"
 #include "platform/Services.h"
 #include "platform/SystemLanguage.h"
 #include "settings/LanguageInit.h"
@@ -89,12 +89,8 @@ TEST(LanguageChoice, TheFirstLocaleVariableThatIsSetDecides) {
 
 class LanguageInitTest : public ::testing::Test {
   protected:
-    Services Wired() {
-        Services services;
-        services.prefs = &prefs;
-        services.localization = &texts;
-        return services;
-    }
+    void SetUp() override { process_.Start({.prefs = &prefs, .localization = &texts}); }
+    void TearDown() override { process_.Stop(); }
 
     std::string StartOn(const char* systemLanguage) {
         Platform().device.systemLanguage = systemLanguage;
@@ -104,7 +100,7 @@ class LanguageInitTest : public ::testing::Test {
 
     MemoryPrefs prefs;
     Localization texts = test::ShippedTexts();
-    ProcessState process_{Wired()};
+    test::TestProcess process_;
 };
 
 TEST_F(LanguageInitTest, WithoutAPickTheSystemLanguageDecidesAtEachStart) {
@@ -167,10 +163,9 @@ TEST(LocalizationFile, AMalformedTableIsRefusedWithWhatAndWhere) {
     const std::string path = (dir / "localization.json").string();
     for (const auto& [text, error] : cases) {
         std::ofstream(path) << text;
-        Localization table = test::ShippedTexts();
-        const std::string answer = LoadLocalizationFile(path, table);
-        EXPECT_NE(answer.find(error), std::string::npos) << text << " answered " << answer;
-        EXPECT_EQ(table.Languages().size(), kGameLanguages.size()) << "a refused file leaves the table alone";
+        const Result<Localization> read = LoadLocalizationFile(path);
+        EXPECT_FALSE(read.ok()) << text;
+        EXPECT_NE(read.error.find(error), std::string::npos) << text << " answered " << read.error;
     }
 }
 

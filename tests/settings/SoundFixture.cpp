@@ -1,9 +1,5 @@
 #include "SoundFixture.h"
 
-#include <algorithm>
-
-#include "platform/Services.h"
-
 namespace dab::test {
 
 MusicSets NamedSets() {
@@ -18,17 +14,9 @@ MusicSets NamedSets() {
 
 void SoundTest::SetUp() {
     prefs = SqlitePrefs::Open(dir.Path());
-    Services services;
-    services.prefs = prefs.get();
-    services.random = &random;
-    services.audio = &audio;
-    process_.emplace(services, [this](LogLevel, std::string_view line) { logLines.emplace_back(line); });
+    process.Start(*prefs, random, {.audio = &audio});
 }
 
-void SoundTest::TearDown() { process_.reset(); }
-
-bool SoundTest::Logged(const std::string& line) const {
-    return std::find(logLines.begin(), logLines.end(), line) != logLines.end();
-}
+void SoundTest::TearDown() { process.Stop(); }
 
 }  // namespace dab::test

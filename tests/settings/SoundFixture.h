@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "TempDir.h"
+#include "TestProcess.h"
 #include "platform/Audio.h"
 #include "platform/FrameLoop.h"
 #include "platform/Log.h"
-#include "platform/ProcessState.h"
 #include "platform/Random.h"
 #include "platform/Scene.h"
 #include "platform/TaskQueue.h"
@@ -35,7 +35,6 @@ class SoundTest : public ::testing::Test {
     SoundManager& Sounds() { return SoundManager::Instance(); }
     // The plays since the last call.
     std::vector<PlayedCue> Played() { return audio.TakePlayed(); }
-    bool Logged(const std::string& line) const;
 
     TempDir dir{"sound"};
     std::unique_ptr<SqlitePrefs> prefs;
@@ -45,10 +44,7 @@ class SoundTest : public ::testing::Test {
     TaskQueue queue;
     FrameLoop loop{queue};
     Scene scene{loop, 2, "map"};
-    std::vector<std::string> logLines;
-
-  private:
-    std::optional<ProcessState> process_;
+    TestProcess process;
 };
 
 }  // namespace dab::test

@@ -235,7 +235,7 @@ TEST_F(CallerVoiceRulesTest, NumbersOffTheBoardAreRefusedWithALogLine) {
     prefs->SetInt("voiceNr", 1);
     for (int number : {0, 76, -3}) Sounds().PlayVoiceSound(number);
     EXPECT_TRUE(Played().empty());
-    EXPECT_TRUE(Logged("PlayVoiceSound: no voice for number 76"));
+    EXPECT_TRUE(process.Logged("PlayVoiceSound: no voice for number 76"));
 }
 
 TEST_F(CallerVoiceRulesTest, TheVoiceOnTheSecondPlayerMakesLevelupSkipIt) {
@@ -253,7 +253,7 @@ TEST_F(CallerVoiceRulesTest, TheVoiceOnTheSecondPlayerMakesLevelupSkipIt) {
 TEST_F(SoundTest, TheInstanceIsMadeOnFirstUseAndReadsTheStoredVolumes) {
     prefs->SetFloat("SoundVolume", 0.3f);
     SoundManager& first = SoundManager::Instance();
-    EXPECT_TRUE(Logged("_instance == null"));
+    EXPECT_TRUE(process.Logged("_instance == null"));
     EXPECT_EQ(&first, &SoundManager::Instance());
     EXPECT_FLOAT_EQ(SettingSoundMusic::volumeSound, 0.3f);
     EXPECT_FLOAT_EQ(SettingSoundMusic::volumeMusic, 0.25f) << "MusicVolume missing";

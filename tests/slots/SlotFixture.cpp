@@ -44,14 +44,9 @@ Deck DeckOf(const SlotMachine& machine, const std::array<std::string, kSlotReels
     return d;
 }
 
-void SlotTest::SetUp() {
-    Services services;
-    services.prefs = &prefs;
-    services.random = &random;
-    process_.emplace(services);
-}
+void SlotTest::SetUp() { process.Start(prefs, random); }
 
-void SlotTest::TearDown() { process_.reset(); }
+void SlotTest::TearDown() { process.Stop(); }
 
 void SlotTest::SetCoins(int coins) { GameConstan::AddCoin(coins - GameConstan::GetCoin()); }
 int SlotTest::Coins() const { return GameConstan::GetCoin(); }

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "TestProcess.h"
 #include "platform/MemoryPrefs.h"
-#include "platform/ProcessState.h"
 #include "platform/Random.h"
 #include "platform/Services.h"
 #include "slots/SlotGame.h"
@@ -30,9 +30,7 @@ class SlotTest : public ::testing::Test {
 
     MemoryPrefs prefs;
     Random random{2026};
-
-  private:
-    std::optional<ProcessState> process_;
+    TestProcess process;
 };
 
 }  // namespace dab::test

@@ -231,7 +231,6 @@ TEST_F(StateTest, MutatorsWriteTheStoreThenRedrawThenUpload) {
     };
     for (const MutatorCase& c : cases) {
         GC::ResetToProcessStart();
-        GC::hooks.shortDate = [] { return std::string(kToday); };
         RecordHooks();
         prefs.DeleteAll();
         prefs.SetInt("PlayerCoins", 5000);
@@ -315,10 +314,10 @@ TEST_F(StateTest, FailedCallsLogTheSharedWarningAndStatisticsLogTheirSuccess) {
     ASSERT_EQ(backend.calls.size(), 3u);
     ASSERT_EQ(backend.calls[0].kind, "stat");
     backend.calls[0].ok();
-    EXPECT_TRUE(Logged("Successfully submitted high score"));
+    EXPECT_TRUE(process.Logged("Successfully submitted high score"));
     backend.calls[1].fail(BackendError{BackendErrorCode::Network, "Network", "no answer"});
-    EXPECT_TRUE(Logged("Something went wrong with your API call. Here's some debug information:"));
-    EXPECT_TRUE(Logged("Network (2): no answer"));
+    EXPECT_TRUE(process.Logged("Something went wrong with your API call. Here's some debug information:"));
+    EXPECT_TRUE(process.Logged("Network (2): no answer"));
 }
 
 TEST_F(StateTest, ARedrawHookThatClearsItselfDoesNotStopTheOthers) {
@@ -400,7 +399,7 @@ TEST_F(StateTest, TabletCheckWritesItsResultToTheLog) {
     GC::CheckIfTablet();
     Platform().device = Screen(2400, 1080, 400);
     GC::CheckIfTablet();
-    EXPECT_EQ(logLines,
+    EXPECT_EQ(process.lines,
               (std::vector<std::string>{"GameConstan.isTablet = True", "GameConstan.isTablet = False"}));
 }
 

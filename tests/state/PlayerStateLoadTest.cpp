@@ -149,7 +149,7 @@ TEST_F(PlayerStateLoad, MacBuildsSkipTheTabletCheck) {
     GC::buildType = BuildType::Mac;
     GC::LoadStuff(table);
     EXPECT_FALSE(GC::isTablet);
-    EXPECT_FALSE(Logged("GameConstan.isTablet = True"));
+    EXPECT_FALSE(process.Logged("GameConstan.isTablet = True"));
 }
 
 TEST_F(PlayerStateLoad, CardLayoutStacksOnlyOnTallTabletsOfMobileBuilds) {

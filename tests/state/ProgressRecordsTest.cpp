@@ -54,8 +54,8 @@ TEST_F(StateTest, StarsOutsideTheRangeAreRefusedWithAWarning) {
     GC::UnlockStars(40, 1);
     EXPECT_EQ(GC::totalStars, 0);
     EXPECT_FALSE(prefs.HasKey("LocationStars_0"));
-    EXPECT_TRUE(Logged("UnlockStars: 4 stars is outside 0 to 3"));
-    EXPECT_TRUE(Logged("UnlockStars: location 40 is outside 0 to 39"));
+    EXPECT_TRUE(process.Logged("UnlockStars: 4 stars is outside 0 to 3"));
+    EXPECT_TRUE(process.Logged("UnlockStars: location 40 is outside 0 to 39"));
 }
 
 TEST_F(StateTest, StarProgressKeepsGrowingPastTheMaximum) {

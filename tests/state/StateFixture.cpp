@@ -57,16 +57,9 @@ void RecordingBackend::UpdateUserData(const UserData& entries, Done ok, Failure 
     Record("data", entries, event, std::move(ok), std::move(fail));
 }
 
-void StateTest::SetUp() {
-    Services services;
-    services.prefs = &prefs;
-    services.random = &random;
-    services.backend = &backend;
-    process_.emplace(services, [this](LogLevel, std::string_view line) { logLines.emplace_back(line); });
-    GameConstan::hooks.shortDate = [] { return std::string(kToday); };
-}
+void StateTest::SetUp() { process.Start(prefs, random, {.backend = &backend, .wallClock = &clock}); }
 
-void StateTest::TearDown() { process_.reset(); }
+void StateTest::TearDown() { process.Stop(); }
 
 void StateTest::RecordHooks() {
     StateHooks& hooks = GameConstan::hooks;
@@ -80,10 +73,6 @@ void StateTest::RecordHooks() {
     hooks.platformLeaderboardScore = [this](int total) {
         events.push_back("platform score " + std::to_string(total));
     };
-}
-
-bool StateTest::Logged(const std::string& line) const {
-    return std::find(logLines.begin(), logLines.end(), line) != logLines.end();
 }
 
 Device Screen(int width, int height, float dpi) {

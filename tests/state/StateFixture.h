@@ -10,12 +10,13 @@
 #include <variant>
 #include <vector>
 
+#include "TestProcess.h"
 #include "platform/Backend.h"
 #include "platform/Device.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
-#include "platform/ProcessState.h"
 #include "platform/Random.h"
+#include "platform/WallClock.h"
 #include "state/Datas.h"
 
 namespace dab::test {
@@ -83,7 +84,7 @@ class RecordingBackend final : public Backend {
     const MemoryPrefs& store_;
 };
 
-inline constexpr const char* kToday = "6/1/2025";
+inline constexpr const char* kToday = "6/1/2025";  // the short date of StateTest::clock
 
 // Every case starts from the process-start state over an empty store, logged in, with a fixed
 // date. Events of the hooks and the backend land in one list, in the order they happened.
@@ -94,16 +95,14 @@ class StateTest : public ::testing::Test {
 
     // Sets every redraw, achievement and leaderboard hook to record into events.
     void RecordHooks();
-    bool Logged(const std::string& line) const;
 
     std::vector<std::string> events;
-    std::vector<std::string> logLines;
     MemoryPrefs prefs;
     Random random{1234};
     RecordingBackend backend{events, prefs};
-
-  private:
-    std::optional<ProcessState> process_;
+    // Noon of kToday, standing still.
+    VirtualWallClock clock{{SecondsFromCivil(2025, 6, 1, 12), 0}, [] { return 0.0; }};
+    TestProcess process;
 };
 
 // A device with this screen and the other fields at their defaults.

@@ -10,9 +10,9 @@ namespace dab::test {
 
 inline const Localization& ShippedTexts() {
     static const Localization table = [] {
-        Localization read;
-        EXPECT_EQ(LoadLocalizationFile(DAB_DATA_ROOT "/localization.json", read), "");
-        return read;
+        Result<Localization> read = LoadLocalizationFile(DAB_DATA_ROOT "/localization.json");
+        EXPECT_EQ(read.error, "");
+        return read.value;
     }();
     return table;
 }

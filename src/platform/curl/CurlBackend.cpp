@@ -4,14 +4,11 @@
 
 #include <curl/curl.h>
 
-#include <atomic>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
 #include <nlohmann/json.hpp>
 #include <thread>
 
 #include "platform/Log.h"
+#include "platform/curl/CurlShared.h"
 
 namespace dab {
 namespace {
@@ -66,16 +63,6 @@ std::size_t AppendBody(char* bytes, std::size_t size, std::size_t count, void* t
     return size * count;
 }
 
-// Progress callback: a non-zero answer makes curl abort the transfer.
-int AbortWhenStopping(void* stopping, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<const std::atomic<bool>*>(stopping)->load() ? 1 : 0;
-}
-
-void InitCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 }  // namespace
 
 struct CurlBackend::Impl : std::enable_shared_from_this<CurlBackend::Impl> {
@@ -98,40 +85,27 @@ struct CurlBackend::Impl : std::enable_shared_from_this<CurlBackend::Impl> {
     const CurlBackendConfig config;
     std::string ticket;
 
-    // Shared with the worker.
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::deque<Job> jobs;
-    // Set once, by the destructor; the transfer in flight reads it through its progress callback.
-    std::atomic<bool> stopping{false};
+    // Shared with the worker; stopped once, by the destructor.
+    JobQueue<Job> jobs;
     // The transfer runs on a multi handle so that a stop wakes its wait at once.
     CURLM* const multi;
     std::thread worker;
 
-    void Enqueue(Job job) {
-        {
-            std::lock_guard lock(mutex);
-            jobs.push_back(std::move(job));
-        }
-        wake.notify_one();
-    }
+    void Enqueue(Job job) { jobs.Push(std::move(job)); }
 
     void Run() {
         CURL* curl = curl_easy_init();  // one handle, so connections are kept alive
-        for (;;) {
-            Job job;
-            {
-                std::unique_lock lock(mutex);
-                wake.wait(lock, [this] { return stopping || !jobs.empty(); });
-                if (stopping) break;
-                job = std::move(jobs.front());
-                jobs.pop_front();
-            }
-            Task outcome = Perform(curl, job);
-            if (stopping) break;  // aborted: nobody waits for this answer any more
+        while (std::optional<Job> job = jobs.Next()) {
+            Task outcome = Perform(curl, *job);
+            if (jobs.Stopped()) break;  // aborted: nobody waits for this answer any more
             mainQueue.Post(std::move(outcome));
         }
         curl_easy_cleanup(curl);
+    }
+
+    // Progress callback of the transfer in flight: a non-zero answer makes curl abort it.
+    static int AbortWhenStopping(void* impl, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+        return static_cast<const Impl*>(impl)->jobs.Stopped() ? 1 : 0;
     }
 
     Task Perform(CURL* curl, Job& job) {
@@ -141,18 +115,15 @@ struct CurlBackend::Impl : std::enable_shared_from_this<CurlBackend::Impl> {
         curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
         std::string authorization = "X-Authorization: " + job.ticket;
         if (!job.ticket.empty()) headers = curl_slist_append(headers, authorization.c_str());
-        curl_easy_reset(curl);
-        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+        StartTransfer(curl, url, config.timeoutMs);
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.c_str());
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.size()));
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBody);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response);
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, config.timeoutMs);
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, AbortWhenStopping);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &stopping);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
         CURLcode rc = Transfer(curl);
         long status = 0;
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
@@ -248,11 +219,7 @@ CurlBackend::CurlBackend(TaskQueue& mainQueue, CurlBackendConfig config)
 }
 
 CurlBackend::~CurlBackend() {
-    {
-        std::lock_guard lock(impl_->mutex);
-        impl_->stopping = true;
-    }
-    impl_->wake.notify_one();
+    impl_->jobs.Stop();
     curl_multi_wakeup(impl_->multi);  // a transfer waiting on a silent server sees the stop now
     impl_->worker.join();
 }

@@ -9,16 +9,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <condition_variable>
 #include <cstdlib>
-#include <deque>
 #include <fstream>
-#include <mutex>
 #include <sstream>
 #include <thread>
 #include <vector>
 
 #include "platform/Log.h"
+#include "platform/curl/CurlShared.h"
 
 namespace dab {
 namespace {
@@ -51,14 +49,6 @@ bool WriteAtomically(const fs::path& path, const std::string& bytes) {
     if (ok) fs::rename(pattern, path, ec);
     if (!ok || ec) fs::remove(pattern, ec);
     return ok && !ec;
-}
-
-void InitCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        if (sodium_init() < 0) LogError("libsodium did not start");
-    });
 }
 
 struct Download {
@@ -172,10 +162,7 @@ struct CurlImageLoader::Impl : std::enable_shared_from_this<CurlImageLoader::Imp
     TaskQueue& mainQueue;
     const ImageLoaderConfig config;
 
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::deque<Job> jobs;
-    bool stopping = false;
+    JobQueue<Job> jobs;  // stopped once, by the destructor
     std::thread worker;
 
     fs::path PicturePath(const std::string& url) const { return config.cacheDir / CacheFileName(url); }
@@ -183,29 +170,15 @@ struct CurlImageLoader::Impl : std::enable_shared_from_this<CurlImageLoader::Imp
         return config.cacheDir / (CacheFileName(url) + ".etag");
     }
 
-    void Enqueue(Job job) {
-        {
-            std::lock_guard lock(mutex);
-            jobs.push_back(std::move(job));
-        }
-        wake.notify_one();
-    }
+    void Enqueue(Job job) { jobs.Push(std::move(job)); }
 
     void Run() {
         CURL* curl = curl_easy_init();
-        for (;;) {
-            Job job;
-            {
-                std::unique_lock lock(mutex);
-                wake.wait(lock, [this] { return stopping || !jobs.empty(); });
-                if (stopping) break;
-                job = std::move(jobs.front());
-                jobs.pop_front();
-            }
-            if (job.reachable)
-                Reach(curl, job);
+        while (std::optional<Job> job = jobs.Next()) {
+            if (job->reachable)
+                Reach(curl, *job);
             else
-                Fetch(curl, job);
+                Fetch(curl, *job);
         }
         curl_easy_cleanup(curl);
     }
@@ -215,12 +188,8 @@ struct CurlImageLoader::Impl : std::enable_shared_from_this<CurlImageLoader::Imp
     }
 
     void Configure(CURL* curl, const std::string& url) {
-        curl_easy_reset(curl);
-        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, config.timeoutMs);
+        StartTransfer(curl, url, config.timeoutMs);
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, config.connectTimeoutMs);
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     }
 
     void Reach(CURL* curl, Job& job) {
@@ -310,15 +279,13 @@ struct CurlImageLoader::Impl : std::enable_shared_from_this<CurlImageLoader::Imp
 CurlImageLoader::CurlImageLoader(TaskQueue& mainQueue, ImageLoaderConfig config)
     : impl_(std::make_shared<Impl>(mainQueue, std::move(config))) {
     InitCurlOnce();
+    // The cache names are hashes; sodium_init may run any number of times, from any thread.
+    if (sodium_init() < 0) LogError("libsodium did not start");
     impl_->worker = std::thread([impl = impl_] { impl->Run(); });
 }
 
 CurlImageLoader::~CurlImageLoader() {
-    {
-        std::lock_guard lock(impl_->mutex);
-        impl_->stopping = true;
-    }
-    impl_->wake.notify_one();
+    impl_->jobs.Stop();
     impl_->worker.join();
 }
 

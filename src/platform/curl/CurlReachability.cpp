@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/curl/CurlShared.h"
+
 namespace dab {
 namespace {
 
@@ -19,10 +21,8 @@ size_t Discard(char*, size_t size, size_t count, void*) { return size * count; }
 bool HealthAnswers(const std::string& url, long timeoutMs) {
     CURL* curl = curl_easy_init();
     if (!curl) return false;
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
+    StartTransfer(curl, url, timeoutMs);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Discard);
     long status = 0;
     bool ok = curl_easy_perform(curl) == CURLE_OK &&
@@ -74,6 +74,7 @@ struct CurlReachability::Impl {
 
 CurlReachability::CurlReachability(TaskQueue& mainQueue, CurlReachabilityConfig config)
     : impl_(std::make_shared<Impl>(mainQueue, std::move(config))) {
+    InitCurlOnce();
     impl_->worker = std::thread([impl = impl_.get(), self = std::weak_ptr<Impl>(impl_)] { impl->Run(self); });
 }
 

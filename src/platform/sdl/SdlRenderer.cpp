@@ -8,7 +8,10 @@
 #include <cctype>
 #include <cmath>
 
+#include "platform/Localization.h"
 #include "platform/Log.h"
+#include "platform/Services.h"
+#include "platform/sdl/TextLayout.h"
 
 namespace dab {
 namespace {
@@ -28,24 +31,6 @@ FontPtr OpenFont(const std::string& path, int size) {
     FontPtr font(TTF_OpenFont(path.c_str(), size));
     if (!font) LogError("Font did not open: " + path + ": " + TTF_GetError());
     return font;
-}
-
-void SetFontSize(TTF_Font* font, int& current, int size) {
-    if (current == size) return;
-    TTF_SetFontSize(font, size);
-    current = size;
-}
-
-int WrappedAlign(Align align) {
-    switch (align) {
-        case Align::Left:
-            return TTF_WRAPPED_ALIGN_LEFT;
-        case Align::Right:
-            return TTF_WRAPPED_ALIGN_RIGHT;
-        case Align::Center:
-            break;
-    }
-    return TTF_WRAPPED_ALIGN_CENTER;
 }
 
 Pixels ToPixels(SDL_Surface* surface) {
@@ -73,17 +58,14 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, FontPaths fonts) : renderer_(re
         LogError(std::string("SDL_ttf did not start: ") + TTF_GetError());
         return;
     }
-    regular_ = OpenFont(fonts.regular, 32);
-    bold_ = OpenFont(fonts.bold, 32);
+    fonts_ = std::make_unique<FontChain>(std::move(fonts.text));
     emoji_ = OpenFont(fonts.emoji, kEmojiStrike);
-    regularSize_ = boldSize_ = 32;
 }
 
 SdlRenderer::~SdlRenderer() {
     textCache_.Clear();
     imageCache_.Clear();
-    regular_.reset();
-    bold_.reset();
+    fonts_.reset();
     emoji_.reset();
     if (ttfStarted_) TTF_Quit();
 }
@@ -95,6 +77,13 @@ DesignView SdlRenderer::View() const {
 }
 
 void SdlRenderer::Draw(const Element& root) {
+    // Han characters take the forms of the language shown (Japanese, Korean, either Chinese).
+    const std::string language = Platform().localization ? Platform().localization->CurrentLanguage() : "";
+    if (fonts_ && language != fontsLanguage_) {
+        fontsLanguage_ = language;
+        fonts_->PreferCjkFor(language);
+        textCache_.Clear();
+    }
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, kBarColor.r, kBarColor.g, kBarColor.b, kBarColor.a);
     SDL_RenderClear(renderer_);
@@ -200,9 +189,12 @@ void SdlRenderer::DrawText(const Element& e, const SDL_FRect& box, float scale, 
     const int wrapWidth = box.w >= 1 ? static_cast<int>(box.w) : 0;
     const Sized* text = e.text.empty() ? nullptr : TextTexture(e, pixelSize, wrapWidth);
     const int textWidth = text ? text->width : 0;
+    // Right-to-left text stands against the right edge where others start at the left; the
+    // layout around it keeps its places.
+    const Align align = text && text->rightToLeft && e.align == Align::Left ? Align::Right : e.align;
     float x = box.x + (box.w - textWidth) / 2;
-    if (e.align == Align::Left) x = box.x;
-    if (e.align == Align::Right) x = box.x + box.w - textWidth;
+    if (align == Align::Left) x = box.x;
+    if (align == Align::Right) x = box.x + box.w - textWidth;
     if (e.caret >= 0) DrawCaret(e, x, box, pixelSize, opacity);
     if (!text) return;
     // Whole pixels: glyphs drawn one to one stay as sharp as SDL_ttf made them.
@@ -216,12 +208,10 @@ void SdlRenderer::DrawText(const Element& e, const SDL_FRect& box, float scale, 
 
 void SdlRenderer::DrawCaret(const Element& e, float textX, const SDL_FRect& box, int pixelSize,
                             float opacity) {
-    TTF_Font* font = e.bold ? bold_.get() : regular_.get();
-    if (!font) return;
-    SetFontSize(font, e.bold ? boldSize_ : regularSize_, pixelSize);
-    int before = 0;
+    if (!fonts_) return;
     const std::string prefix = e.text.substr(0, std::min(e.text.size(), static_cast<size_t>(e.caret)));
-    if (!prefix.empty()) TTF_SizeUTF8(font, prefix.c_str(), &before, nullptr);
+    const int before =
+        prefix.empty() ? 0 : TextWidth(*fonts_, prefix, TextStyle{pixelSize, e.bold, e.align, 0});
     const float height = pixelSize * 1.2f;
     const SDL_FRect caret{textX + before, box.y + (box.h - height) / 2, std::max(2.0f, pixelSize / 14.0f),
                           height};
@@ -235,31 +225,17 @@ const SdlRenderer::Sized* SdlRenderer::TextTexture(const Element& e, int pixelSi
     const std::string key = e.text + '\x1f' + std::to_string(pixelSize) + (e.bold ? "b" : "r") +
                             std::to_string(static_cast<int>(e.align)) + ':' + std::to_string(wrapWidth);
     if (const Sized* cached = textCache_.Get(key)) return cached;
-    TTF_Font* font = e.bold ? bold_.get() : regular_.get();
-    if (!font) {
+    if (!fonts_) {
         WarnOnce("No font for text");
         return nullptr;
     }
-    SetFontSize(font, e.bold ? boldSize_ : regularSize_, pixelSize);
-    int width = 0, height = 0;
-    TTF_SizeUTF8(font, e.text.c_str(), &width, &height);
-    const bool oneLine = e.text.find('\n') == std::string::npos && (wrapWidth == 0 || width <= wrapWidth);
-    SurfacePtr surface;
-    if (oneLine) {
-        surface.reset(TTF_RenderUTF8_Blended(font, e.text.c_str(), kWhite));
-    } else {
-        TTF_SetFontWrappedAlign(font, WrappedAlign(e.align));
-        surface.reset(
-            TTF_RenderUTF8_Blended_Wrapped(font, e.text.c_str(), kWhite, static_cast<Uint32>(wrapWidth)));
-    }
-    if (!surface) {
-        WarnOnce("Text did not render: " + e.text + ": " + TTF_GetError());
-        return nullptr;
-    }
+    const TextSurface drawn = RenderText(*fonts_, e.text, TextStyle{pixelSize, e.bold, e.align, wrapWidth});
+    SurfacePtr surface(drawn.surface);
+    if (!surface) return nullptr;  // only spaces, or no font has any of its characters
     TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, surface.get()));
     if (!texture) return nullptr;
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-    return &textCache_.Put(key, Sized{std::move(texture), surface->w, surface->h});
+    return &textCache_.Put(key, Sized{std::move(texture), surface->w, surface->h, drawn.rightToLeft});
 }
 
 const SdlRenderer::Sized* SdlRenderer::ImageTexture(const std::string& id, int width, int height) {

@@ -1,5 +1,6 @@
 // Draws an element tree into an SDL_Renderer: the design space letterboxed into the output,
-// rounded boxes, images (emoji from Noto Color Emoji, procedural shapes) and DejaVu Sans text.
+// rounded boxes, images (emoji from Noto Color Emoji, procedural shapes) and text in every
+// script through a chain of fonts (DejaVu Sans, then Noto).
 // Knows nothing of windows or events, so it draws just as well into an offscreen surface.
 #pragma once
 
@@ -10,9 +11,11 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Element.h"
 #include "platform/sdl/DesignView.h"
+#include "platform/sdl/FontChain.h"
 #include "platform/sdl/Images.h"
 #include "platform/sdl/LruCache.h"
 #include "platform/sdl/RoundedBox.h"
@@ -20,8 +23,7 @@
 namespace dab {
 
 struct FontPaths {
-    std::string regular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    std::string bold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    std::vector<FontFace> text = DefaultFontFaces();  // asked in order for each character
     // A colour bitmap font: its only strike is 109 pixels, which rendered glyphs are scaled from.
     std::string emoji = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
 };
@@ -64,6 +66,7 @@ class SdlRenderer {
     // Where resource-path pictures are read from; empty (the default) reads none.
     void SetPictureRoot(std::string root) { pictureRoot_ = std::move(root); }
     size_t CachedTextTextures() const { return textCache_.Size(); }
+    FontChain* Fonts() { return fonts_.get(); }
 
     static constexpr SDL_Color kBarColor{10, 10, 16, 255};
 
@@ -71,6 +74,7 @@ class SdlRenderer {
     struct Sized {
         TexturePtr texture;
         int width = 0, height = 0;
+        bool rightToLeft = false;  // a text whose first paragraph reads right to left
     };
     // Where an element lands: window pixels = offset + scale * design units of its own space.
     struct Transform {
@@ -96,8 +100,9 @@ class SdlRenderer {
     void WarnOnce(const std::string& what);
 
     SDL_Renderer* renderer_;
-    FontPtr regular_, bold_, emoji_;
-    int regularSize_ = 0, boldSize_ = 0;
+    std::unique_ptr<FontChain> fonts_;
+    std::string fontsLanguage_;  // the language the CJK faces are ordered for
+    FontPtr emoji_;
     ImageRegistry images_;
     LruCache<Sized> textCache_{1024};
     LruCache<Sized> imageCache_{512};

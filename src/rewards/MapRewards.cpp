@@ -1,0 +1,80 @@
+#include "rewards/MapRewards.h"
+
+#include "platform/Element.h"
+#include "platform/Localization.h"
+#include "platform/ProcessState.h"
+#include "platform/Scene.h"
+#include "rewards/DailyRewardsInterface.h"
+#include "rewards/GetCupcakes.h"
+#include "rewards/LoyalityPrizes.h"
+#include "rewards/RewardPopup.h"
+#include "rewards/RouletteWindow.h"
+#include "rewards/UpdatedVersionReward.h"
+#include "settings/SoundManager.h"
+#include "shell/Ui.h"
+
+namespace dab {
+
+MapRewards* MapRewards::instance = nullptr;
+const ProcessWide kMapRewardsInstance(MapRewards::instance);
+
+namespace {
+
+constexpr float kButtonX = 1770, kButton = 120;
+
+}  // namespace
+
+MapRewards::MapRewards(Scene& scene, Element& element, const std::vector<Reward>& series)
+    : Behaviour(scene, element) {
+    Element& cupcakeWindow = ui::Hidden(element.Add("cupcakes", kFullScreen));
+    cupcakes = &scene.Spawn<GetCupcakes>(cupcakeWindow);
+    scene.Spawn<CupCake>(MapButton("CupCake", 470, "emoji:🧁", "UI.Map.FreeBooster"), cupcakeWindow);
+
+    Element& calendar = ui::Hidden(element.Add("dailyRewards", kFullScreen));
+    dailyRewards = &scene.Spawn<DailyRewardsInterface>(calendar, series);
+    Element& calendarBut = MapButton("dailyRewardsBut", 630, "emoji:📅", "UI.Map.Daily");
+    calendarBut.onClick = [this] {
+        dailyRewards->UpdateUI();
+        dailyRewards->Open();
+    };
+    dailyRewards->notificationDot = &ui::Hidden(
+        ui::Panel(calendarBut, "notificationSign", {92, -6, 36, 36}, Color{236, 48, 64, 255}, 18));
+
+    roulette = &BuildRoulette(scene, element, RType::Normal);
+    dailyRewards->roulette2 = roulette->window;
+
+    Element& loyalty = ui::Hidden(element.Add("loyalityPrizes", kFullScreen));
+    loyalityPrizes = &scene.Spawn<LoyalityPrizes>(loyalty);
+
+    if (Element* whatsNew = scene.Root().Find("mapScreen/versionUpdatePop"))
+        updateReward = &scene.Spawn<UpdatedVersionReward>(*whatsNew);
+}
+
+Element& MapRewards::MapButton(const char* name, float y, const char* icon, const char* textKey) {
+    Element& button =
+        ui::Panel(element(), name, {kButtonX, y, kButton, kButton}, ui::kPanelRaised, kButton / 2);
+    button.outline = ui::kGold;
+    button.outlineWidth = 4;
+    ui::Icon(button, "icon", {18, 14, 84, 84}, icon);
+    ui::Label(button, "label", {-40, kButton - 4, kButton + 80, 40}, TextKey{textKey}, 26, ui::kWhite, true);
+    button.onClick = [] { SoundManager::Instance().SoundButtonClick(); };
+    return button;
+}
+
+void MapRewards::OnEnable() { instance = this; }
+
+void MapRewards::OnDisable() {
+    if (instance == this) instance = nullptr;
+}
+
+void MapRewards::Start() {
+    dailyRewards->OnInitialize();
+    loyalityPrizes->CheckTiers();
+}
+
+void BuildMapRewards(Scene& scene, const std::vector<Reward>& series) {
+    Element& layer = scene.Root().Add("rewards", kFullScreen);
+    scene.Spawn<MapRewards>(layer, series);
+}
+
+}  // namespace dab

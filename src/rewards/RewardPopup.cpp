@@ -1,0 +1,56 @@
+#include "rewards/RewardPopup.h"
+
+#include "platform/Localization.h"
+#include "platform/Scene.h"
+#include "settings/SoundManager.h"
+#include "shell/Ui.h"
+
+namespace dab::RewardPopup {
+namespace {
+
+constexpr double kTween = 0.2;
+
+Element& WindowOf(Element& popup) {
+    Element* window = popup.Find("window");
+    return window ? *window : popup;
+}
+
+}  // namespace
+
+Element& Window(Scene& scene, Element& popup, Rect rect, const std::string& titleKey,
+                const std::string& closeName, std::function<void()> onClose) {
+    popup.fill = Color{10, 6, 24, 190};
+    popup.blocksClicks = true;
+    Element& window = ui::Panel(popup, "window", rect, ui::kPanelRaised, 40);
+    window.outline = ui::kPanelLine;
+    window.outlineWidth = 4;
+    ui::Label(window, "title", {0, 24, rect.w, 72}, TextKey{titleKey}, 52, ui::kGold, true);
+    if (!closeName.empty())
+        ui::Button(
+            window, closeName, {rect.w - 90, -20, 110, 110}, "✕", Color{220, 70, 110, 255},
+            [&scene, &popup, onClose = std::move(onClose)] { Close(scene, popup, onClose); }, 52);
+    return window;
+}
+
+void Open(Scene& scene, Element& popup) {
+    Element& window = WindowOf(popup);
+    scene.tweens.CancelAll(window);
+    window.scale = 0;
+    popup.SetVisible(true);
+    scene.tweens.ScaleTo(window, 1, kTween, Ease::OutBack, TweenOptions{true, 0, {}});
+    SoundManager::Instance().SoundButtonClick();
+}
+
+void Close(Scene& scene, Element& popup, std::function<void()> done, bool quiet) {
+    Element& window = WindowOf(popup);
+    scene.tweens.CancelAll(window);
+    if (!quiet) SoundManager::Instance().SoundButtonClosed();
+    scene.tweens.ScaleTo(window, 0, kTween, Ease::InBack,
+                         TweenOptions{true, 0, [&popup, &window, done = std::move(done)] {
+                                          popup.SetVisible(false);
+                                          window.scale = 1;
+                                          if (done) done();
+                                      }});
+}
+
+}  // namespace dab::RewardPopup
