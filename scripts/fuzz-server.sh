@@ -14,8 +14,8 @@ stale="$(find "$root/server" \( -name '*.cpp' -o -name '*.h' \) -newer "$out/fuz
 if [[ ! -x "$out/fuzz-request" || -n "$stale" ]]; then
   echo "fuzz-server: building $out/fuzz-request" >&2
   "$cxx" -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-    -I"$root/server" -I/usr/include/postgresql "${sources[@]}" \
-    -lsqlite3 -lpq -lsodium -lpthread -o "$out/fuzz-request"
+    -I"$root/server" -I/usr/include/postgresql -I/usr/include/hiredis "${sources[@]}" \
+    -lsqlite3 -lpq -lhiredis -lsodium -lpthread -o "$out/fuzz-request"
 fi
 
 # New inputs the fuzzer finds go to build/fuzz/corpus; the checked-in seeds stay as they are.

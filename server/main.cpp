@@ -1,5 +1,6 @@
 // dabbleton-server: the game backend. Reads its flags, opens the storage and serves HTTP
 // until SIGTERM.
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/statvfs.h>
 
@@ -25,6 +26,9 @@ constexpr const char* kUsage = R"(usage: dabbleton-server [options]
   --data-dir DIR            where the SQLite file lives (default $XDG_DATA_HOME/dabbleton-server)
   --db sqlite:PATH|postgres://...
                             storage (default sqlite:DATA_DIR/dabbleton.db)
+  --redis redis://[:PASSWORD@]HOST[:PORT][/DB]|unix:PATH
+                            keep the leaderboard order in Redis, shared by every server
+  --redis-prefix P          start of every Redis key (default dab:)
   --io-threads N            socket threads (default 2)
   --workers N               request-handling threads (default 8)
   --max-hashes N            password hashes at once (default 2)
@@ -115,6 +119,10 @@ Options Parse(int argc, char** argv) {
             o.dataDir = value;
         else if (flag == "--db")
             o.db = value;
+        else if (flag == "--redis")
+            o.storage.redisUrl = value;
+        else if (flag == "--redis-prefix")
+            o.storage.redisPrefix = value;
         else if (flag == "--io-threads")
             o.http.ioThreads = static_cast<int>(Number(flag, value, 1, 64));
         else if (flag == "--workers")
@@ -183,13 +191,14 @@ void RaiseDescriptorLimit() {
 
 // Why /health says "degraded": the quota reached, the disk nearly full, or the storage
 // failing requests lately.
-std::string HealthProblem(Service& service, const Api& api, const std::string& dataDir) {
+std::string HealthProblem(Service& service, const Api& api, Storage& storage, const std::string& dataDir) {
     try {
         if (service.StorageFull()) return "storage full: the quota is reached, new user data is refused";
     } catch (const std::exception& error) {
         return std::string("storage failing: ") + error.what();
     }
     if (std::string failure = api.RecentFailure(); !failure.empty()) return "storage failing: " + failure;
+    if (std::string problem = storage.Problem(); !problem.empty()) return problem;
     struct statvfs disk {};
     constexpr std::uint64_t kLowDisk = 64ull << 20;
     if (!dataDir.empty() && statvfs(dataDir.c_str(), &disk) == 0 &&
@@ -215,13 +224,16 @@ int main(int argc, char** argv) {
     if (options.testClock && !IsLoopback(options.http.address))
         Usage("--test-clock is refused unless --listen is a loopback address");
     RaiseDescriptorLimit();
+    // A peer that went away (Redis restarting) must fail one write, not end the process.
+    signal(SIGPIPE, SIG_IGN);
     if (options.http.maxConnections == 0) options.http.maxConnections = ConnectionsForDescriptorLimit();
     try {
         if (options.db.rfind("sqlite:", 0) == 0) std::filesystem::create_directories(options.dataDir);
         options.storage.connections = options.http.workers + options.http.ioThreads;
         std::unique_ptr<Storage> storage = OpenStorage(options.db, options.storage);
-        // PostgreSQL reads wait on the network: they stay on the worker pool.
-        options.http.quickReadsInline = options.db.rfind("sqlite:", 0) == 0;
+        // PostgreSQL and Redis reads wait on the network: they stay on the worker pool.
+        options.http.quickReadsInline =
+            options.db.rfind("sqlite:", 0) == 0 && options.storage.redisUrl.empty();
         SystemClock systemClock;
         SettableClock testClock;
         const Clock& clock = options.testClock ? static_cast<const Clock&>(testClock) : systemClock;
@@ -250,8 +262,8 @@ int main(int argc, char** argv) {
             return gauges;
         });
         std::string dataDir = options.db.rfind("sqlite:", 0) == 0 ? options.dataDir : "";
-        options.http.healthProblem = [&service, &api, dataDir] {
-            return HealthProblem(service, api, dataDir);
+        options.http.healthProblem = [&service, &api, &storage, dataDir] {
+            return HealthProblem(service, api, *storage, dataDir);
         };
         HttpServer server(
             options.http, [&api](const ApiRequest& request) { return api.Handle(request); }, metrics);
@@ -260,6 +272,7 @@ int main(int argc, char** argv) {
                  {{"address", options.http.address},
                   {"port", server.Port()},
                   {"db", Redacted(options.db)},
+                  {"redis", Redacted(options.storage.redisUrl)},
                   {"pictures", pictures.Count()},
                   {"max_connections", options.http.maxConnections},
                   {"test_clock", options.testClock}});

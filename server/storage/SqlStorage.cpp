@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "storage/RankIndex.h"
+#include "storage/RedisRanks.h"
 #include "storage/SqlConnection.h"
 #include "storage/Storage.h"
 
@@ -32,6 +33,8 @@ const char* const kSchema[] = {
     " value BIGINT NOT NULL, seq BIGINT NOT NULL, updated_at BIGINT NOT NULL, PRIMARY KEY (player_id, name, "
     "period))",
     "CREATE INDEX IF NOT EXISTS stats_rank ON stats (name, period, value DESC, seq)",
+    // The changes since a sequence number: what Redis may have missed.
+    "CREATE INDEX IF NOT EXISTS stats_seq ON stats (seq)",
     "CREATE TABLE IF NOT EXISTS user_data (player_id TEXT NOT NULL, entry TEXT NOT NULL, value TEXT NOT NULL,"
     " size BIGINT NOT NULL, updated_at BIGINT NOT NULL, PRIMARY KEY (player_id, entry))",
     "CREATE TABLE IF NOT EXISTS weekly_resets (week BIGINT PRIMARY KEY, done_at BIGINT NOT NULL)",
@@ -131,19 +134,26 @@ class SqlStorage final : public Storage {
         return InTransaction(*lease, work);
     }
 
+    // The rank changes of the transaction running on this thread: they wait for its commit.
+    static std::vector<RankIndex::Change>& PendingRanks() {
+        static thread_local std::vector<RankIndex::Change> pending;
+        return pending;
+    }
+
     template <typename F>
     auto InTransaction(SqlConnection& c, F& work) {
-        // Rank changes wait for the commit; only the single writer records them.
-        if (ranks_) pendingRanks_.clear();
+        PendingRanks().clear();
         c.Exec(dialect_.beginWrite);
         try {
             auto result = work(c);
             c.Exec("COMMIT");
-            if (ranks_) ranks_->Apply(pendingRanks_);
+            if (ranks_) ranks_->Apply(PendingRanks());
+            // What Redis misses now, the catch-up brings from the database.
+            if (redis_) redis_->Apply(PendingRanks());
             c.MaintainLog();
             return result;
         } catch (...) {
-            if (ranks_) pendingRanks_.clear();
+            PendingRanks().clear();
             try {
                 c.Exec("ROLLBACK");
             } catch (const std::exception&) {
@@ -162,16 +172,30 @@ class SqlStorage final : public Storage {
           maxSessions_(std::max(1, options.maxSessionsPerPlayer)),
           dialect_(dialect),
           pool_(open, options.connections) {
-        if (dialect_.singleWriter) {
-            writer_ = open();
+        if (dialect_.singleWriter) writer_ = open();
+        // Redis, when given, keeps the order for every server; else a single writer keeps it in
+        // memory, and PostgreSQL alone counts rows.
+        if (!options.redisUrl.empty())
+            redis_ = std::make_unique<RedisRanks>(options.redisUrl, options.redisPrefix);
+        else if (dialect_.singleWriter)
             ranks_ = std::make_unique<RankIndex>();
-        }
         Write([this](SqlConnection& c) {
             if (!dialect_.schemaLock.empty()) c.Exec(dialect_.schemaLock);
             for (const char* statement : kSchema) c.Exec(statement);
             return 0;
         });
         if (ranks_) LoadRanks();
+        if (redis_) keeper_ = std::thread([this] { KeepRedis(); });
+    }
+
+    ~SqlStorage() override {
+        if (!keeper_.joinable()) return;
+        {
+            std::lock_guard lock(keeperMutex_);
+            stopping_ = true;
+        }
+        keeperWake_.notify_all();
+        keeper_.join();
     }
 
     CredentialResult CreatePlayer(const NewPlayer& p) override {
@@ -296,7 +320,10 @@ class SqlStorage final : public Storage {
 
     std::vector<RankedEntry> GetLeaderboard(const std::string& name, std::int64_t period, std::int64_t start,
                                             std::int64_t count) override {
-        if (ranks_) return RankedPage(name, period, start, count);
+        if (ranks_) return Named(ranks_->Page(name, period, start, count), start);
+        if (redis_)
+            if (std::optional<RedisRanks::Page> page = redis_->PageOf(name, period, start, count))
+                return Named(*page, start);
         return Read([&](SqlConnection& c) {
             SqlResult r = c.Exec(
                 "SELECT s.player_id, p.display_name, s.value FROM stats s JOIN players p ON p.id = "
@@ -314,6 +341,10 @@ class SqlStorage final : public Storage {
     std::optional<std::int64_t> PositionOf(const std::string& playerId, const std::string& name,
                                            std::int64_t period) override {
         if (ranks_) return ranks_->PositionOf(name, period, playerId);
+        if (redis_)
+            if (std::optional<std::optional<std::int64_t>> position =
+                    redis_->PositionOf(name, period, playerId))
+                return *position;
         return Read([&](SqlConnection& c) -> std::optional<std::int64_t> {
             SqlResult own =
                 c.Exec("SELECT value, seq FROM stats WHERE player_id = $1 AND name = $2 AND period = $3",
@@ -329,6 +360,8 @@ class SqlStorage final : public Storage {
 
     std::int64_t CountEntries(const std::string& name, std::int64_t period) override {
         if (ranks_) return ranks_->Count(name, period);
+        if (redis_)
+            if (std::optional<std::int64_t> count = redis_->Count(name, period)) return *count;
         return Read([&](SqlConnection& c) {
             return c.Exec("SELECT COUNT(*) FROM stats WHERE name = $1 AND period = $2", {name, period})
                 .Int(0, 0);
@@ -391,6 +424,11 @@ class SqlStorage final : public Storage {
             for (std::size_t i = 0; i < r.rows.size(); ++i) data[r.Text(i, 0)] = {r.Text(i, 1), r.Int(i, 2)};
             return data;
         });
+    }
+
+    std::string Problem() override {
+        std::string problem = redis_ ? redis_->Problem() : "";
+        return problem.empty() ? "" : "leaderboards counted in the database, Redis is failing: " + problem;
     }
 
     StorageUsage Usage() override {
@@ -456,7 +494,89 @@ class SqlStorage final : public Storage {
             " ON CONFLICT (player_id, name, period) DO UPDATE SET value = excluded.value, seq = excluded.seq,"
             " updated_at = excluded.updated_at",
             {playerId, name, period, value, seq, updatedAt});
-        if (ranks_) pendingRanks_.push_back({name, period, playerId, value, seq});
+        if (ranks_ || redis_) PendingRanks().push_back({name, period, playerId, value, seq});
+    }
+
+    // Once a second: the catch-up, then the boards reads found missing in Redis.
+    void KeepRedis() {
+        std::unique_lock lock(keeperMutex_);
+        while (!keeperWake_.wait_for(lock, std::chrono::seconds(1), [this] { return stopping_; })) {
+            lock.unlock();
+            try {
+                CatchUpRedis();
+                // Loads wait for the watermark: a board loaded before it was set could lack a
+                // change that was never written through and that the catch-up then skips.
+                std::optional<std::int64_t> mark = redis_->Watermark();
+                if (mark && *mark >= 0)
+                    for (const RedisRanks::Board& board : redis_->TakeWanted()) LoadBoard(board);
+            } catch (const std::exception&) {
+                // The database failed: the requests that meet it report it; next second again.
+            }
+            lock.lock();
+        }
+    }
+
+    static std::vector<RankIndex::Change> RankRows(const SqlResult& r, const std::string& name,
+                                                   std::int64_t period) {
+        std::vector<RankIndex::Change> rows;
+        for (std::size_t i = 0; i < r.rows.size(); ++i)
+            rows.push_back({name, period, r.Text(i, 0), r.Int(i, 1), r.Int(i, 2)});
+        return rows;
+    }
+
+    // Sequence numbers are taken under the counter's row lock and committed in their order, so
+    // the rows past the watermark are every change Redis may lack. One server at a time.
+    void CatchUpRedis() {
+        constexpr std::int64_t kBatch = 5000;
+        if (!redis_->ClaimCatchUp(std::chrono::milliseconds(900))) return;
+        std::optional<std::int64_t> mark = redis_->Watermark();
+        if (!mark) return;
+        if (*mark < 0) {
+            // A fresh Redis: boards are loaded whole when first read; from here on, changes count.
+            redis_->RaiseWatermark(Read([](SqlConnection& c) {
+                return c.Exec("SELECT value FROM counters WHERE name = 'seq'").Int(0, 0);
+            }));
+            return;
+        }
+        for (int round = 0; round < 20; ++round) {
+            std::vector<RankIndex::Change> rows = Read([&](SqlConnection& c) {
+                SqlResult r = c.Exec(
+                    "SELECT player_id, value, seq, name, period FROM stats WHERE seq > $1 ORDER BY seq LIMIT "
+                    "$2",
+                    {*mark, kBatch});
+                std::vector<RankIndex::Change> changes = RankRows(r, "", 0);
+                for (std::size_t i = 0; i < changes.size(); ++i) {
+                    changes[i].name = r.Text(i, 3);
+                    changes[i].period = r.Int(i, 4);
+                }
+                return changes;
+            });
+            if (rows.empty() || !redis_->Apply(rows) || !redis_->RaiseWatermark(rows.back().seq)) return;
+            mark = rows.back().seq;
+            if (static_cast<std::int64_t>(rows.size()) < kBatch) return;
+        }
+    }
+
+    // In rank order by pages; rows that move meanwhile are written through by their update.
+    void LoadBoard(const RedisRanks::Board& board) {
+        constexpr std::int64_t kBatch = 10000;
+        if (!redis_->ClaimLoad(board)) return;
+        std::int64_t value = INT64_MAX, seq = -1;
+        for (;;) {
+            std::vector<RankIndex::Change> rows = Read([&](SqlConnection& c) {
+                return RankRows(
+                    c.Exec("SELECT player_id, value, seq FROM stats WHERE name = $1 AND period = $2"
+                           " AND (value < $3 OR (value = $3 AND seq > $4))"
+                           " ORDER BY value DESC, seq ASC LIMIT $5",
+                           {board.first, board.second, value, seq, kBatch}),
+                    board.first, board.second);
+            });
+            if (!rows.empty() && !redis_->Apply(rows)) return;
+            if (static_cast<std::int64_t>(rows.size()) < kBatch) break;
+            value = rows.back().value;
+            seq = rows.back().seq;
+        }
+        redis_->FinishLoad(board);
     }
 
     void LoadRanks() {
@@ -470,9 +590,9 @@ class SqlStorage final : public Storage {
         });
     }
 
-    std::vector<RankedEntry> RankedPage(const std::string& name, std::int64_t period, std::int64_t start,
-                                        std::int64_t count) {
-        std::vector<std::pair<std::string, std::int64_t>> page = ranks_->Page(name, period, start, count);
+    // A page of player ids and values with the players' names, listed from `start`.
+    std::vector<RankedEntry> Named(const std::vector<std::pair<std::string, std::int64_t>>& page,
+                                   std::int64_t start) {
         if (page.empty()) return {};
         // One statement for all names: each statement of its own would lock the file again.
         std::string sql = "SELECT id, display_name FROM players WHERE id IN (";
@@ -504,8 +624,12 @@ class SqlStorage final : public Storage {
     ConnectionPool pool_;
     std::mutex writerMutex_;
     std::unique_ptr<SqlConnection> writer_;
-    std::unique_ptr<RankIndex> ranks_;             // SQLite only
-    std::vector<RankIndex::Change> pendingRanks_;  // under writerMutex_
+    std::unique_ptr<RankIndex> ranks_;  // SQLite without Redis
+    std::unique_ptr<RedisRanks> redis_;
+    std::mutex keeperMutex_;
+    std::condition_variable keeperWake_;
+    bool stopping_ = false;
+    std::thread keeper_;  // keeps Redis in step with the database
 };
 
 }  // namespace

@@ -84,6 +84,8 @@ struct StorageOptions {
     int connections = 4;
     std::int64_t logLimitBytes = 64ll << 20;  // SQLite: the write-ahead log's bound
     int maxSessionsPerPlayer = 10;            // a new login drops the oldest beyond this
+    std::string redisUrl;                     // when set, the leaderboard order lives there
+    std::string redisPrefix = "dab:";         // of every Redis key
 };
 
 class Storage {
@@ -125,6 +127,8 @@ class Storage {
     virtual std::map<std::string, UserDataValue> GetUserData(const std::string& playerId) = 0;
 
     virtual StorageUsage Usage() = 0;
+    // Why the storage serves in a lesser way (the leaderboards' Redis failing); empty when not.
+    virtual std::string Problem() { return ""; }
 };
 
 // "sqlite:PATH" or "postgres://..."; throws StorageError for anything else or when the

@@ -8,12 +8,15 @@
 #include "bingo/PreGameMenu.h"
 #include "bingo/Ticket.h"
 #include "bingo/Tutorial.h"
+#include "online/AccountScreen.h"
+#include "online/LeaderboardScreen.h"
 #include "online/MyLoader.h"
 #include "platform/FrameLoop.h"
 #include "progression/EventPopups.h"
 #include "progression/FinishPopup.h"
 #include "progression/LevelupPopup.h"
 #include "progression/LocationSelector.h"
+#include "settings/SoundManager.h"
 #include "shell/Ui.h"
 
 namespace dab {
@@ -90,6 +93,9 @@ void BingoScene::Build() {
     MyLoader& loader = Spawn<MyLoader>(root.Add("myLoader", {0, 0, 1920, 1080}));
     loader.imageReplaced = &bg;
     preGameMenu->myLoader = &loader;
+    if (!options_.onlineScreens) return;
+    openLoginPopup_ = BuildLoginPopup(*this, root);
+    scoreManager->dailyPrizePopup = &BuildRankingPrize(*this, root);
 }
 
 void BingoScene::BuildSetup(Element& screen) {
@@ -163,12 +169,22 @@ void BingoScene::BuildSetup(Element& screen) {
     menu.slotsBut = &Hidden(ui::Button(
         bottom, "slotsBut", {1660, 8, 230, 72}, TextKey{"UI.Tag.Slots"}, ui::kPink,
         [&menu] { menu.GoToSlots(); }, 34));
-    // Hooks of the card-layout setting, the account button and the leaderboard panel, whose
-    // screens come with their own features.
+    // The hook of the card-layout setting, whose screen comes with its own feature.
     menu.butMultipleCardsDisplaySetting = &bottom.Add("butMultipleCardsDisplaySetting");
-    menu.loginEmailBut = &Hidden(screen.Add("loginEmailBut"));
+    // The account button and the leaderboards; their popups are built over everything, later.
+    menu.loginEmailBut = &Hidden(ui::Button(
+        screen, "loginEmailBut", {40, 130, 460, 110}, TextKey{"UI.Account.LogInOrRegister"}, ui::kGreen,
+        [this] {
+            SoundManager::Instance().SoundButtonClick();
+            if (openLoginPopup_) openLoginPopup_();
+        },
+        36));
     menu.leaderboard = &Hidden(screen.Add("leaderboard"));
     menu.leaderboardFake = &Hidden(screen.Add("leaderboardFake"));
+    if (options_.onlineScreens)
+        scoreManager = &BuildLeaderboardScreen(*this, *menu.leaderboard, [this] {
+            if (openLoginPopup_) openLoginPopup_();
+        });
 
     Element& startsIn =
         Hidden(ui::Panel(screen, "startsIn", {710, 330, 500, 400}, Color{60, 34, 130, 250}, 48));

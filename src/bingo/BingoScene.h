@@ -2,6 +2,7 @@
 // with its cards, ranking and called numbers, and the popups of the game's end.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -14,6 +15,7 @@ namespace dab {
 class Brain;
 class FrameLoop;
 class PreGameMenu;
+class ScoreManager;
 
 struct BingoSceneOptions {
     // Plays every game at this difficulty instead of the location's (simulation and tests).
@@ -21,6 +23,8 @@ struct BingoSceneOptions {
     // False leaves out the result screen and the level-up popup: the balance simulation settles
     // the results itself, at once.
     bool resultScreens = true;
+    // False leaves out the leaderboards, the weekly prize and the login popup (the simulation).
+    bool onlineScreens = true;
     // Scene 5: the seasonal event the scene is made for; none for map locations.
     bool eventThanksgiving = false, eventSpring = false, eventHalloween = false, eventChristmas = false;
 };
@@ -32,6 +36,7 @@ class BingoScene : public Scene {
 
     Brain* brain = nullptr;
     PreGameMenu* preGameMenu = nullptr;
+    ScoreManager* scoreManager = nullptr;  // the leaderboards; null without the online screens
 
   private:
     void BuildSetup(Element& screen);
@@ -42,6 +47,7 @@ class BingoScene : public Scene {
 
     const BingoData& data_;
     BingoSceneOptions options_;
+    std::function<void()> openLoginPopup_;
 };
 
 // Scene 3 (or 5 with an event set in options). data must outlive the scene.

@@ -131,6 +131,7 @@ SimulationStats SimulateGames(const BingoData& data, int games, int difficulty, 
     BingoSceneOptions options;
     options.forcedDifficulty = difficulty;
     options.resultScreens = false;
+    options.onlineScreens = false;
     loop.Register(kBingoScene, "Bingo",
                   [&data, options](FrameLoop& l) { return MakeBingoScene(l, data, options, kBingoScene); });
     int loads = 0;

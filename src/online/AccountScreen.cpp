@@ -114,4 +114,14 @@ LoginPlayfab& BuildAccountScreen(Scene& scene, Element& parent, bool isMainMenu,
     return login;
 }
 
+std::function<void()> BuildLoginPopup(Scene& scene, Element& parent) {
+    Element& holder = ui::Hidden(parent.Add("loginPopup", kFullScreen));
+    LoginPlayfab& login = BuildAccountScreen(scene, holder, false, nullptr, {});
+    return [&holder, &login] {
+        // The first opening starts the screen, whose start check opens the form itself.
+        if (!holder.Visible()) return holder.SetVisible(true);
+        login.OpenLoginPopup();
+    };
+}
+
 }  // namespace dab

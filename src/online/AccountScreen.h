@@ -13,4 +13,8 @@ namespace dab {
 LoginPlayfab& BuildAccountScreen(Scene& scene, Element& parent, bool isMainMenu, Element* normalPlay,
                                  std::function<void()> play);
 
+// The login popup of a screen other than the main menu, under parent and hidden until the
+// returned function opens it; its login fetches the cloud record and reloads the map.
+std::function<void()> BuildLoginPopup(Scene& scene, Element& parent);
+
 }  // namespace dab

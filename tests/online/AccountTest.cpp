@@ -16,44 +16,8 @@
 namespace dab::test {
 namespace {
 
-constexpr const char* kForm = "loginPlayfab/loginForm/window/";
-constexpr const char* kPassword = "s3cret-Pass!";
-
-class AccountTest : public ::testing::Test {
+class AccountTest : public OnlineTest {
   protected:
-    void SetUp() override {
-        db_ = std::make_unique<TestDatabase>("sqlite");
-        server_ = std::make_unique<ServerProcess>(db_->Location());
-    }
-
-    std::unique_ptr<OnlineGame> NewGame(const TempDir& dir) {
-        auto game = std::make_unique<OnlineGame>(server_->Port(), dir.Path());
-        Prefs& prefs = *Platform().prefs;
-        prefs.SetInt("PrivacyPolicySaved", 1);
-        // A player who has played a little: the menu offers the log-in and guest buttons.
-        prefs.SetInt("TotalTickets", 2);
-        prefs.SetInt("TotalBingos", 2);
-        return game;
-    }
-
-    // The main menu with the Mac build's rule: no silent device login.
-    void OpenMenu(OnlineGame& game, BuildType build = BuildType::Mac) {
-        GameConstan::buildType = build;
-        game.Run("scene 1");
-        game.RunFor(0.1);
-    }
-
-    void OpenForm(OnlineGame& game) {
-        ASSERT_EQ(game.Run("tap loginPlayfab/menuButtons/loginBut"), R"({"ok":true})");
-        ASSERT_TRUE(game.RunUntil([&] { return game.Shown(std::string(kForm) + "emailField"); }));
-    }
-
-    void Fill(OnlineGame& game, const std::string& email, const std::string& password) {
-        game.Run(std::string("type ") + kForm + "emailField " + email);
-        game.Run(std::string("type ") + kForm + "passwordField " + password);
-    }
-
-    bool LoggedIn() { return Platform().backend->IsLoggedIn(); }
     // Logged out, and nothing of the account left on this device.
     void ExpectNoAccountHere() {
         EXPECT_FALSE(LoggedIn());
@@ -61,23 +25,9 @@ class AccountTest : public ::testing::Test {
         EXPECT_FALSE(Store().HasKey(kPlayFabIdKey));
         EXPECT_FALSE(Platform().credentials->Load(kPasswordName));
     }
-    Prefs& Store() { return *Platform().prefs; }
-
-    // Registers email through the form of a fresh data directory; the player id.
-    std::string RegisterThroughForm(OnlineGame& game, const std::string& email) {
-        OpenMenu(game);
-        OpenForm(game);
-        Fill(game, email, kPassword);
-        EXPECT_EQ(game.Run(std::string("tap ") + kForm + "butRegister"), R"({"ok":true})");
-        EXPECT_TRUE(game.RunUntil([&] { return Store().HasKey(kUserEmailKey); }));
-        return Store().GetString(kPlayFabIdKey);
-    }
-
-    std::unique_ptr<TestDatabase> db_;
-    std::unique_ptr<ServerProcess> server_;
 };
 
-TEST_F(AccountTest, RegistersKeepsThePasswordSecretLogsInAtStartAndLogsOut) {
+TEST_P(AccountTest, RegistersKeepsThePasswordSecretLogsInAtStartAndLogsOut) {
     LogLines log;
     TempDir dir("account");
     auto game = NewGame(dir);
@@ -115,7 +65,7 @@ TEST_F(AccountTest, RegistersKeepsThePasswordSecretLogsInAtStartAndLogsOut) {
     EXPECT_EQ(game->Run("state").find(kPassword), std::string::npos);
 }
 
-TEST_F(AccountTest, EachRefusalShowsItsNoticeAndKeepsTheTypedValues) {
+TEST_P(AccountTest, EachRefusalShowsItsNoticeAndKeepsTheTypedValues) {
     {
         TempDir first("first");
         auto game = NewGame(first);
@@ -149,7 +99,7 @@ TEST_F(AccountTest, EachRefusalShowsItsNoticeAndKeepsTheTypedValues) {
     }
 }
 
-TEST_F(AccountTest, NoInternetShowsItsNoticeAndTheNextOpeningTriesAgain) {
+TEST_P(AccountTest, NoInternetShowsItsNoticeAndTheNextOpeningTriesAgain) {
     TempDir dir("offline");
     auto game = NewGame(dir);
     server_->Kill();
@@ -160,14 +110,14 @@ TEST_F(AccountTest, NoInternetShowsItsNoticeAndTheNextOpeningTriesAgain) {
 
     // Back online (a new server on another port, so the player restarts the game).
     game.reset();
-    server_ = std::make_unique<ServerProcess>(db_->Location());
+    RestartServer();
     game = NewGame(dir);
     OpenMenu(*game);
     OpenForm(*game);
     EXPECT_FALSE(game->Shown("loginPlayfab/noInternetPop"));
 }
 
-TEST_F(AccountTest, DeleteRemovesTheAccountSoTheSameAddressRegistersAfresh) {
+TEST_P(AccountTest, DeleteRemovesTheAccountSoTheSameAddressRegistersAfresh) {
     TempDir dir("delete");
     auto game = NewGame(dir);
     const std::string first = RegisterThroughForm(*game, "gone@example.com");
@@ -187,7 +137,7 @@ TEST_F(AccountTest, DeleteRemovesTheAccountSoTheSameAddressRegistersAfresh) {
     EXPECT_NE(Store().GetString(kPlayFabIdKey), first);
 }
 
-TEST_F(AccountTest, AFailedDeleteSaysSoAndStaysLoggedIn) {
+TEST_P(AccountTest, AFailedDeleteSaysSoAndStaysLoggedIn) {
     TempDir dir("keep");
     auto game = NewGame(dir);
     RegisterThroughForm(*game, "stays@example.com");
@@ -201,7 +151,7 @@ TEST_F(AccountTest, AFailedDeleteSaysSoAndStaysLoggedIn) {
     EXPECT_EQ(Platform().credentials->Load(kPasswordName), kPassword);
 }
 
-TEST_F(AccountTest, AnAccountDeletedElsewhereIsForgottenAtStartNotRegisteredAgain) {
+TEST_P(AccountTest, AnAccountDeletedElsewhereIsForgottenAtStartNotRegisteredAgain) {
     TempDir dir("elsewhere");
     auto game = NewGame(dir);
     RegisterThroughForm(*game, "away@example.com");
@@ -224,7 +174,7 @@ TEST_F(AccountTest, AnAccountDeletedElsewhereIsForgottenAtStartNotRegisteredAgai
     EXPECT_EQ(again.ErrorCode(), 1001);
 }
 
-TEST_F(AccountTest, TheDeviceLoginWaitsForSomePlayAndNeverRunsInTheMacBuild) {
+TEST_P(AccountTest, TheDeviceLoginWaitsForSomePlayAndNeverRunsInTheMacBuild) {
     struct Case {
         BuildType build;
         int played;
@@ -250,7 +200,7 @@ TEST_F(AccountTest, TheDeviceLoginWaitsForSomePlayAndNeverRunsInTheMacBuild) {
     }
 }
 
-TEST_F(AccountTest, APasswordLeftInThePreferencesMovesToTheSecureStoreOnce) {
+TEST_P(AccountTest, APasswordLeftInThePreferencesMovesToTheSecureStoreOnce) {
     TempDir dir("move");
     {
         auto game = NewGame(dir);
@@ -265,6 +215,8 @@ TEST_F(AccountTest, APasswordLeftInThePreferencesMovesToTheSecureStoreOnce) {
     EXPECT_EQ(Platform().credentials->Load(kPasswordName), kPassword);
     EXPECT_TRUE(game->RunUntil([&] { return LoggedIn(); }));
 }
+
+INSTANTIATE_TEST_SUITE_P(Storage, AccountTest, ::testing::ValuesIn(kStorageKinds), StorageName);
 
 }  // namespace
 }  // namespace dab::test

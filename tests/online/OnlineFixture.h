@@ -16,7 +16,9 @@
 #include "app/GameSession.h"
 #include "app/HeadlessScript.h"
 #include "platform/Log.h"
+#include "platform/Prefs.h"
 #include "platform/Services.h"
+#include "state/GameConstan.h"
 
 namespace dab::test {
 
@@ -31,6 +33,11 @@ class OnlineGame {
     void Restart() {
         session_.reset();
         Open();
+    }
+    // The same player against a server that came back on another port.
+    void Restart(std::uint16_t port) {
+        port_ = port;
+        Restart();
     }
 
     GameSession& Session() { return *session_; }
@@ -98,6 +105,35 @@ class LogLines {
     std::mutex mutex_;
     std::vector<std::string> lines_;
     LogSink previous_;
+};
+
+// A server per test with a fresh database, for each storage kind, and the steps every online
+// test takes: a new player's game, the main menu, the e-mail form.
+class OnlineTest : public ::testing::TestWithParam<std::string> {
+  protected:
+    static constexpr const char* kForm = "loginPlayfab/loginForm/window/";
+    static constexpr const char* kPassword = "s3cret-Pass!";
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // A fresh game in dir of a player who has played a little (the menu offers the log-in and
+    // guest buttons) and accepted the privacy policy.
+    std::unique_ptr<OnlineGame> NewGame(const TempDir& dir);
+    // The main menu with the Mac build's rule: no silent device login.
+    void OpenMenu(OnlineGame& game, BuildType build = BuildType::Mac);
+    void OpenForm(OnlineGame& game);
+    void Fill(OnlineGame& game, const std::string& email, const std::string& password);
+    // Registers email through the main menu's form; the player id.
+    std::string RegisterThroughForm(OnlineGame& game, const std::string& email);
+    // The server again on the same database, on a new port.
+    void RestartServer();
+
+    bool LoggedIn();
+    Prefs& Store();
+
+    std::unique_ptr<TestDatabase> db_;
+    std::unique_ptr<ServerProcess> server_;
 };
 
 }  // namespace dab::test

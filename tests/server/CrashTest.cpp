@@ -104,8 +104,8 @@ TEST_P(CrashTest, ASecondNameForTheSqliteFileIsLockedToo) {
 }
 
 TEST_P(CrashTest, ThreeServersStartingAtOnceOnAFreshDatabaseAllServe) {
-    if (GetParam() != "postgres") GTEST_SKIP() << "one SQLite file has one server";
-    TestDatabase fresh("postgres");
+    if (GetParam() == "sqlite") GTEST_SKIP() << "one SQLite file has one server";
+    TestDatabase fresh(GetParam());
     constexpr int kServers = 3;
     std::vector<std::uint16_t> ports(kServers, 0);
     std::latch started(kServers), checked(1);
@@ -114,7 +114,7 @@ TEST_P(CrashTest, ThreeServersStartingAtOnceOnAFreshDatabaseAllServe) {
     for (int i = 0; i < kServers; ++i)
         threads.emplace_back([&, i] {
             try {
-                ServerProcess server(fresh.Location());
+                ServerProcess server(fresh);
                 ports[i] = server.Port();
                 started.count_down();
                 checked.wait();
@@ -133,7 +133,7 @@ TEST_P(CrashTest, ThreeServersStartingAtOnceOnAFreshDatabaseAllServe) {
     for (std::thread& t : threads) t.join();
 }
 
-INSTANTIATE_TEST_SUITE_P(Storage, CrashTest, ::testing::ValuesIn(kStorageKinds), StorageName);
+INSTANTIATE_TEST_SUITE_P(Storage, CrashTest, ::testing::ValuesIn(kRankedStorageKinds), StorageName);
 
 }  // namespace
 }  // namespace dab::test

@@ -88,7 +88,8 @@ TEST_P(StatisticsLimitsTest, FreshAccountsCannotTakeTheWeeklyPrizesFromAnHonestP
     EXPECT_EQ(marker.Data().at("Leaderboard").at(0).at("StatValue"), 100) << marker.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Storage, StatisticsLimitsTest, ::testing::ValuesIn(kStorageKinds), StorageName);
+INSTANTIATE_TEST_SUITE_P(Storage, StatisticsLimitsTest, ::testing::ValuesIn(kRankedStorageKinds),
+                         StorageName);
 
 }  // namespace
 }  // namespace dab::test

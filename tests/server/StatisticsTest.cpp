@@ -1,5 +1,10 @@
 // Statistics and leaderboards: how each statistic takes values, daily and weekly resets with
 // the prize markers, ranking ties, around-player windows, and refused values.
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
 #include "TestServer.h"
 
 namespace dab::test {
@@ -134,7 +139,7 @@ TEST_P(StatisticsTest, ServersSharingOneDatabaseAwardAWeekOnce) {
     server_->SetTime(kWednesdayNoon);
     Player winner = NewDevicePlayer("Winner");
     SendOk(winner, "Daily Bingos", 3);
-    ServerProcess second(db_->Location(), kWeekLongSessions);
+    ServerProcess second(*db_, kWeekLongSessions);
     Client viaSecond(second.Port());
     std::int64_t monday = UtcTime(2030, 3, 11, 0, 1);
     server_->SetTime(monday);
@@ -242,7 +247,175 @@ TEST_P(StatisticsTest, DisplayNamesAreThreeToTwentyFiveCharactersWithoutControls
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Storage, StatisticsTest, ::testing::ValuesIn(kStorageKinds), StorageName);
+TEST_P(StatisticsTest, ServersSharingOneDatabaseAgreeOnEveryBoard) {
+    if (GetParam() == "sqlite") GTEST_SKIP() << "a SQLite file serves one process";
+    ServerProcess second(*db_);
+    second.SetTime(kWednesdayNoon);
+    Client viaSecond(second.Port());
+    Client* servers[] = {&Http(), &viaSecond};
+    const int totals[] = {30, 20, 30, 10, 20, 30};
+    std::vector<Player> players;
+    for (int i = 0; i < 6; ++i) players.push_back(NewDevicePlayer(Numbered("Shared", i)));
+    // Each update through the other server than the one before: ties go by arrival all the same.
+    for (int i = 0; i < 6; ++i) {
+        json body = {{"Statistics",
+                      {{{"StatisticName", "All Time Bingos"}, {"Value", totals[i]}},
+                       {{"StatisticName", "Daily Bingos"}, {"Value", 1 + i % 4}}}}};
+        ASSERT_EQ(servers[i % 2]->Post("/Client/UpdatePlayerStatistics", body, players[i].ticket).status,
+                  200);
+    }
+    auto ids = [](const std::vector<Row>& rows) {
+        std::vector<std::string> list;
+        for (const Row& r : rows) list.push_back(r.id);
+        return list;
+    };
+    const std::vector<std::string> allTime = {players[0].id, players[2].id, players[5].id,
+                                              players[1].id, players[4].id, players[3].id};
+    const std::vector<std::string> daily = {players[3].id, players[2].id, players[1].id,
+                                            players[5].id, players[0].id, players[4].id};
+    for (Client* server : servers) {
+        auto board = [&](const std::string& route, const std::string& statistic, int count) {
+            return RowsOf(server->Post(
+                route, {{"StatisticName", statistic}, {"StartPosition", 0}, {"MaxResultsCount", count}},
+                players[4].ticket));
+        };
+        EXPECT_EQ(ids(board("/Client/GetLeaderboard", "All Time Bingos", 10)), allTime);
+        EXPECT_EQ(ids(board("/Client/GetLeaderboard", "Daily Bingos", 10)), daily);
+        EXPECT_EQ(ids(board("/Client/GetLeaderboardAroundPlayer", "All Time Bingos", 3)),
+                  (std::vector<std::string>{players[1].id, players[4].id, players[3].id}));
+    }
+}
+
+// Waits until `done` holds, asking again and again (for what a background step brings).
+bool Eventually(const std::function<bool()>& done) {
+    for (int i = 0; i < 400; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+class RedisBoardsTest : public StatisticsTest {
+  protected:
+    void SetUp() override {
+        if (GetParam() != "redis") GTEST_SKIP() << "about leaderboards kept in Redis";
+        StatisticsTest::SetUp();
+    }
+
+    std::string MembersKey() const { return db_->RedisPrefix() + "members:All Time Bingos:0"; }
+
+    // Until the board is loaded and the catch-up has started from the database.
+    bool BoardLoaded(const Player& reader) {
+        return Eventually([&] {
+            Top(reader, "All Time Bingos");
+            return db_->Redis({"HEXISTS", MembersKey(), "~loaded"}) == "1" &&
+                   !db_->Redis({"GET", db_->RedisPrefix() + "watermark"}).empty();
+        });
+    }
+
+    std::vector<Player> RankedPlayers(const std::vector<int>& totals) {
+        std::vector<Player> players;
+        for (std::size_t i = 0; i < totals.size(); ++i) {
+            players.push_back(NewDevicePlayer(Numbered("Ranked", static_cast<int>(i))));
+            SendOk(players.back(), "All Time Bingos", totals[i]);
+        }
+        return players;
+    }
+};
+
+TEST_P(RedisBoardsTest, ABoardLostInRedisIsLoadedAgainFromTheDatabase) {
+    std::vector<Player> p = RankedPlayers({5, 9, 7});
+    const std::vector<Row> expected = {
+        {0, "Ranked1", 9, p[1].id}, {1, "Ranked2", 7, p[2].id}, {2, "Ranked0", 5, p[0].id}};
+    ASSERT_TRUE(BoardLoaded(p[0]));
+    db_->ForgetRedisKeys();
+    EXPECT_EQ(Top(p[0], "All Time Bingos"), expected) << "counted in the database meanwhile";
+    ASSERT_TRUE(BoardLoaded(p[0])) << "the board was not loaded again";
+    EXPECT_EQ(db_->Redis({"ZCARD", db_->RedisPrefix() + "rank:All Time Bingos:0"}), "3");
+    EXPECT_EQ(Top(p[0], "All Time Bingos"), expected);
+    SendOk(p[0], "All Time Bingos", 8);
+    EXPECT_EQ(Around(p[0], "All Time Bingos", 2),
+              (std::vector<Row>{{0, "Ranked1", 9, p[1].id}, {1, "Ranked0", 8, p[0].id}}));
+}
+
+TEST_P(RedisBoardsTest, AChangeThatNeverReachedRedisIsCaughtUpFromTheDatabase) {
+    std::vector<Player> p = RankedPlayers({5, 9});
+    ASSERT_TRUE(BoardLoaded(p[0]));
+    // As a server does that dies between its commit and the write to Redis.
+    db_->Sql(
+        "UPDATE counters SET value = value + 1 WHERE name = 'seq';"
+        "UPDATE stats SET value = 12, seq = (SELECT value FROM counters WHERE name = 'seq')"
+        " WHERE player_id = '" +
+        p[0].id + "' AND name = 'All Time Bingos'");
+    EXPECT_TRUE(Eventually([&] { return Top(p[1], "All Time Bingos").at(0).id == p[0].id; }))
+        << "the change did not reach the board";
+    EXPECT_EQ(Around(p[1], "All Time Bingos", 1), (std::vector<Row>{{1, "Ranked1", 9, p[1].id}}));
+}
+
+// A redis-server of the test's own, which the test may stop and start again (empty).
+class OwnRedis {
+  public:
+    OwnRedis() { Start(); }
+    ~OwnRedis() { Stop(); }
+    std::string Url() const { return "unix:" + (directory_ / "redis.sock").string(); }
+
+    void Start() {
+        std::string command = "redis-server --port 0 --unixsocket " + (directory_ / "redis.sock").string() +
+                              " --save '' --appendonly no --daemonize yes --pidfile " +
+                              (directory_ / "redis.pid").string() + " --logfile " +
+                              (directory_ / "redis.log").string();
+        if (std::system(command.c_str()) != 0) throw std::runtime_error("redis-server did not start");
+        if (!Eventually([&] {
+                try {
+                    return RedisCommand(Url(), {"PING"}) == "PONG";
+                } catch (const std::exception&) {
+                    return false;
+                }
+            }))
+            throw std::runtime_error("redis-server does not answer");
+    }
+
+    void Stop() {
+        try {
+            RedisCommand(Url(), {"SHUTDOWN", "NOSAVE"});
+        } catch (const std::exception&) {
+            // It is gone: SHUTDOWN closes the connection without an answer.
+        }
+        Eventually([&] { return !std::filesystem::exists(directory_ / "redis.pid"); });
+    }
+
+  private:
+    TempDir directory_{"redis"};
+};
+
+TEST_P(RedisBoardsTest, WhileRedisIsAwayBoardsComeFromTheDatabaseAndHealthSaysDegraded) {
+    OwnRedis redis;
+    StartServer({"--redis", redis.Url()});
+    server_->SetTime(kWednesdayNoon);
+    std::vector<Player> p = RankedPlayers({5, 9});
+    redis.Stop();
+    SendOk(p[0], "All Time Bingos", 11);
+    EXPECT_EQ(Top(p[1], "All Time Bingos"),
+              (std::vector<Row>{{0, "Ranked0", 11, p[0].id}, {1, "Ranked1", 9, p[1].id}}));
+    Reply health = Http().Get("/health");
+    EXPECT_EQ(health.status, 200);
+    EXPECT_EQ(health.body.value("status", ""), "degraded") << health.text;
+    EXPECT_NE(health.body.value("reason", "").find("Redis"), std::string::npos) << health.text;
+    EXPECT_THROW(ServerProcess second(*db_, {"--redis", redis.Url()}), std::runtime_error)
+        << "a server started without its Redis";
+
+    redis.Start();
+    EXPECT_TRUE(Eventually([&] {
+        Top(p[1], "All Time Bingos");
+        return Http().Get("/health").body.value("status", "") == "ok" &&
+               RedisCommand(redis.Url(), {"HEXISTS", MembersKey(), "~loaded"}) == "1";
+    })) << Http().Get("/health").text;
+    EXPECT_EQ(Top(p[1], "All Time Bingos"),
+              (std::vector<Row>{{0, "Ranked0", 11, p[0].id}, {1, "Ranked1", 9, p[1].id}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Storage, StatisticsTest, ::testing::ValuesIn(kRankedStorageKinds), StorageName);
+INSTANTIATE_TEST_SUITE_P(Storage, RedisBoardsTest, ::testing::Values("redis"), StorageName);
 
 }  // namespace
 }  // namespace dab::test

@@ -1,6 +1,7 @@
 // Starting and stopping real servers, creating their databases, and the test HTTP client.
 #include "TestServer.h"
 
+#include <hiredis.h>
 #include <libpq-fe.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -63,6 +64,11 @@ std::string WithDatabase(const std::string& url, const std::string& name) {
 bool PostgresAvailable() {
     const char* url = std::getenv("DAB_TEST_POSTGRES_URL");
     return url && *url;
+}
+
+bool RedisAvailable() {
+    const char* url = std::getenv("DAB_TEST_REDIS_URL");
+    return PostgresAvailable() && url && *url;
 }
 
 std::string RandomDeviceId() { return RandomHex(16); }
@@ -175,14 +181,69 @@ TestDatabase::TestDatabase(const std::string& kind) : kind_(kind) {
     name_ = "dab_test_" + RandomHex(6);
     AdminExec(adminUrl_, "CREATE DATABASE " + name_);
     location_ = WithDatabase(adminUrl_, name_);
+    if (kind == "redis") redisPrefix_ = name_ + ":";
 }
 
 TestDatabase::~TestDatabase() {
     try {
+        if (!redisPrefix_.empty()) ForgetRedisKeys();
         if (!name_.empty()) AdminExec(adminUrl_, "DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)");
     } catch (const std::exception&) {
         // A leftover temporary database is harmless.
     }
+}
+
+std::vector<std::string> TestDatabase::ServerFlags() const {
+    std::vector<std::string> flags = {"--db", location_};
+    if (!redisPrefix_.empty())
+        flags.insert(flags.end(),
+                     {"--redis", std::getenv("DAB_TEST_REDIS_URL"), "--redis-prefix", redisPrefix_});
+    return flags;
+}
+
+void TestDatabase::Sql(const std::string& sql) const { AdminExec(location_, sql); }
+
+std::string TestDatabase::Redis(const std::vector<std::string>& command) const {
+    return RedisCommand(std::getenv("DAB_TEST_REDIS_URL"), command);
+}
+
+std::string RedisCommand(const std::string& url, const std::vector<std::string>& command) {
+    const timeval timeout{10, 0};
+    redisContext* context =
+        url.rfind("unix:", 0) == 0
+            ? redisConnectUnixWithTimeout(url.substr(5).c_str(), timeout)
+            : redisConnectWithTimeout("127.0.0.1", std::stoi(url.substr(url.rfind(':') + 1)), timeout);
+    std::unique_ptr<redisContext, decltype(&redisFree)> owner(context, redisFree);
+    if (!context || context->err) throw std::runtime_error("cannot reach the test Redis at " + url);
+    std::vector<const char*> argv;
+    std::vector<std::size_t> lengths;
+    for (const std::string& part : command) {
+        argv.push_back(part.data());
+        lengths.push_back(part.size());
+    }
+    auto* reply = static_cast<redisReply*>(
+        redisCommandArgv(context, static_cast<int>(argv.size()), argv.data(), lengths.data()));
+    if (!reply) throw std::runtime_error("Redis: no answer");
+    std::unique_ptr<redisReply, decltype(&freeReplyObject)> answer(reply, freeReplyObject);
+    switch (reply->type) {
+        case REDIS_REPLY_ERROR:
+            throw std::runtime_error(std::string("Redis: ") + reply->str);
+        case REDIS_REPLY_INTEGER:
+            return std::to_string(reply->integer);
+        case REDIS_REPLY_ARRAY:
+            return std::to_string(reply->elements);
+        case REDIS_REPLY_NIL:
+            return "";
+        default:
+            return std::string(reply->str, reply->len);
+    }
+}
+
+void TestDatabase::ForgetRedisKeys() const {
+    // KEYS walks the whole Redis: fine for a test's throwaway one.
+    Redis({"EVAL",
+           "for _, k in ipairs(redis.call('KEYS', ARGV[1] .. '*')) do redis.call('DEL', k) end return 0", "0",
+           redisPrefix_});
 }
 
 // --- Server processes
@@ -230,6 +291,18 @@ ServerProcess::ServerProcess(const std::string& db, const std::vector<std::strin
     throw std::runtime_error("dabbleton-server did not start");
 }
 
+ServerProcess::ServerProcess(const TestDatabase& db, std::vector<std::string> extraFlags, bool testClock,
+                             int openFileLimit)
+    : ServerProcess(
+          db.Location(),
+          [&] {
+              std::vector<std::string> flags = db.ServerFlags();
+              flags.erase(flags.begin(), flags.begin() + 2);  // --db comes first anyway
+              flags.insert(flags.end(), extraFlags.begin(), extraFlags.end());
+              return flags;
+          }(),
+          testClock, openFileLimit) {}
+
 ServerProcess::~ServerProcess() {
     if (pid_ > 0) Terminate();
 }
@@ -263,6 +336,9 @@ void ServerProcess::SetTime(std::int64_t unixSeconds) {
 
 void ServerTest::SetUp() {
     if (GetParam() == "postgres" && !PostgresAvailable()) GTEST_SKIP() << "DAB_TEST_POSTGRES_URL is not set";
+    if (GetParam() == "redis" && !RedisAvailable())
+        GTEST_SKIP() << "DAB_TEST_REDIS_URL (scripts/start-redis-for-tests.sh) and DAB_TEST_POSTGRES_URL are "
+                        "needed for leaderboards in Redis";
     db_ = std::make_unique<TestDatabase>(GetParam());
     StartServer();
 }
@@ -276,7 +352,7 @@ void ServerTest::TearDown() {
 void ServerTest::StartServer(const std::vector<std::string>& extraFlags, int openFileLimit) {
     client_.reset();
     server_.reset();
-    server_ = std::make_unique<ServerProcess>(db_->Location(), extraFlags, true, openFileLimit);
+    server_ = std::make_unique<ServerProcess>(*db_, extraFlags, true, openFileLimit);
     client_ = std::make_unique<Client>(server_->Port());
 }
 

@@ -47,12 +47,22 @@ class Client {
 };
 
 // Where a server keeps its data: a SQLite file in a temporary folder, or its own database
-// on the PostgreSQL server named by DAB_TEST_POSTGRES_URL.
+// on the PostgreSQL server named by DAB_TEST_POSTGRES_URL; kind "redis" adds leaderboards in
+// the Redis named by DAB_TEST_REDIS_URL under a key prefix of its own.
 class TestDatabase {
   public:
     explicit TestDatabase(const std::string& kind);
     ~TestDatabase();
     const std::string& Location() const { return location_; }
+    // The server flags that name this storage: --db, and --redis with its prefix.
+    std::vector<std::string> ServerFlags() const;
+    // A command to the test Redis (kind "redis"), as RedisCommand.
+    std::string Redis(const std::vector<std::string>& command) const;
+    // Removes this database's Redis keys, as a Redis restarted empty would have lost them.
+    void ForgetRedisKeys() const;
+    // SQL on the PostgreSQL database (kinds "postgres" and "redis").
+    void Sql(const std::string& sql) const;
+    const std::string& RedisPrefix() const { return redisPrefix_; }
 
   private:
     std::string kind_;
@@ -60,6 +70,7 @@ class TestDatabase {
     std::string adminUrl_;
     std::string name_;
     std::string location_;
+    std::string redisPrefix_;
 };
 
 class ServerProcess {
@@ -68,6 +79,8 @@ class ServerProcess {
     // 0) is the child's descriptor limit, soft and hard.
     ServerProcess(const std::string& db, const std::vector<std::string>& extraFlags = {},
                   bool testClock = true, int openFileLimit = 0);
+    ServerProcess(const TestDatabase& db, std::vector<std::string> extraFlags = {}, bool testClock = true,
+                  int openFileLimit = 0);
     ~ServerProcess();  // SIGTERM, then waits
 
     std::uint16_t Port() const { return port_; }
@@ -89,11 +102,17 @@ class ServerProcess {
 std::int64_t UtcTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
 
 bool PostgresAvailable();
+bool RedisAvailable();
+// One Redis command to the Redis at `url` (redis://HOST:PORT or unix:PATH); the answer as
+// text, or as the number of elements of an array. Throws when Redis cannot be reached.
+std::string RedisCommand(const std::string& url, const std::vector<std::string>& command);
 
-// The storage kinds the suites run against.
+// The storage kinds the suites run against; the suites that rank players also run with the
+// leaderboards in Redis.
 inline const std::vector<std::string> kStorageKinds = {"sqlite", "postgres"};
+inline const std::vector<std::string> kRankedStorageKinds = {"sqlite", "postgres", "redis"};
 
-// Names the test variants "sqlite" and "postgres" instead of 0 and 1.
+// Names the test variants "sqlite", "postgres" and "redis" instead of 0, 1 and 2.
 inline std::string StorageName(const ::testing::TestParamInfo<std::string>& info) { return info.param; }
 
 // One server with a fresh database per test, for each storage kind.

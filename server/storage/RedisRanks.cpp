@@ -1,0 +1,422 @@
+// The leaderboard order in Redis, through hiredis: a small pool of blocking connections, each
+// with the board scripts loaded, so every operation is one round trip.
+#include "storage/RedisRanks.h"
+
+#include <hiredis.h>
+
+#include <cstdio>
+#include <map>
+#include <stdexcept>
+
+#include "storage/Storage.h"
+
+namespace dab::server {
+namespace {
+
+constexpr int kSeqDigits = 16;
+constexpr std::int64_t kSeqCeiling = 9999999999999999;
+// Day and week boards are read while they are current; a week after their last write they go.
+constexpr std::int64_t kPeriodBoardSeconds = 8 * 86400;
+constexpr auto kRetryAfter = std::chrono::seconds(1);
+constexpr const char* kLoaded = "~loaded";
+
+// KEYS: board, members. ARGV: seconds to keep (0: for ever), then player, value, member for
+// each change. A change applies only when its member's sequence number is newer.
+constexpr const char* kApplyScript = R"(
+local keep = tonumber(ARGV[1])
+for i = 2, #ARGV, 3 do
+  local player, value, member = ARGV[i], ARGV[i + 1], ARGV[i + 2]
+  local old = redis.call('HGET', KEYS[2], player)
+  if not old or string.sub(member, 1, 16) < string.sub(old, 1, 16) then
+    if old then redis.call('ZREM', KEYS[1], old) end
+    redis.call('ZADD', KEYS[1], value, member)
+    redis.call('HSET', KEYS[2], player, member)
+  end
+end
+if keep > 0 then
+  redis.call('EXPIRE', KEYS[1], keep)
+  redis.call('EXPIRE', KEYS[2], keep)
+end
+return 0)";
+
+// -2: the board is not loaded; -1: the player has no place on it.
+constexpr const char* kPositionScript = R"(
+if redis.call('HEXISTS', KEYS[2], '~loaded') == 0 then return -2 end
+local member = redis.call('HGET', KEYS[2], ARGV[1])
+if not member then return -1 end
+return redis.call('ZREVRANK', KEYS[1], member))";
+
+constexpr const char* kCountScript = R"(
+if redis.call('HEXISTS', KEYS[2], '~loaded') == 0 then return -1 end
+return redis.call('ZCARD', KEYS[1]))";
+
+constexpr const char* kPageScript = R"(
+if redis.call('HEXISTS', KEYS[2], '~loaded') == 0 then return -1 end
+return redis.call('ZREVRANGE', KEYS[1], ARGV[1], ARGV[2], 'WITHSCORES'))";
+
+// KEYS: the watermark. Raised, never lowered: catch-ups of two servers may finish in any order.
+constexpr const char* kRaiseScript = R"(
+local current = tonumber(redis.call('GET', KEYS[1]) or '-1')
+if tonumber(ARGV[1]) > current then redis.call('SET', KEYS[1], ARGV[1]) end
+return 0)";
+
+enum Script { kApply, kPosition, kCount, kPage, kRaise, kScripts };
+constexpr const char* kScriptTexts[kScripts] = {kApplyScript, kPositionScript, kCountScript, kPageScript,
+                                                kRaiseScript};
+
+struct Failure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+using ReplyPtr = std::unique_ptr<redisReply, void (*)(void*)>;
+
+std::string Member(std::int64_t seq, const std::string& playerId) {
+    char digits[24];  // 16 digits while seq is under 10^16, which a counter never reaches
+    std::snprintf(digits, sizeof digits, "%016lld", static_cast<long long>(kSeqCeiling - seq));
+    return digits + playerId;
+}
+
+std::int64_t KeepSeconds(std::int64_t period) { return period == 0 ? 0 : kPeriodBoardSeconds; }
+
+}  // namespace
+
+struct RedisRanks::Target {
+    std::string host;
+    int port = 6379;
+    std::string socketPath;  // instead of host and port
+    std::string password;
+    int database = 0;
+};
+
+struct RedisRanks::Connection {
+    redisContext* context = nullptr;
+    std::string sha[kScripts];
+
+    ~Connection() {
+        if (context) redisFree(context);
+    }
+
+    void Check() const {
+        if (context->err) throw Failure(std::string("Redis: ") + context->errstr);
+    }
+
+    ReplyPtr Take(void* raw) const {
+        ReplyPtr reply(static_cast<redisReply*>(raw), freeReplyObject);
+        if (!reply) Check();
+        if (!reply) throw Failure("Redis: no answer");
+        if (reply->type == REDIS_REPLY_ERROR) throw Failure(std::string("Redis: ") + reply->str);
+        return reply;
+    }
+
+    static void ToArgv(const std::vector<std::string>& args, std::vector<const char*>& argv,
+                       std::vector<std::size_t>& lengths) {
+        for (const std::string& a : args) {
+            argv.push_back(a.data());
+            lengths.push_back(a.size());
+        }
+    }
+
+    ReplyPtr Command(const std::vector<std::string>& args) const {
+        std::vector<const char*> argv;
+        std::vector<std::size_t> lengths;
+        ToArgv(args, argv, lengths);
+        return Take(redisCommandArgv(context, static_cast<int>(argv.size()), argv.data(), lengths.data()));
+    }
+
+    // Sends all commands, then reads all answers: one round trip.
+    std::vector<ReplyPtr> Pipeline(const std::vector<std::vector<std::string>>& commands) const {
+        for (const auto& args : commands) {
+            std::vector<const char*> argv;
+            std::vector<std::size_t> lengths;
+            ToArgv(args, argv, lengths);
+            if (redisAppendCommandArgv(context, static_cast<int>(argv.size()), argv.data(), lengths.data()) !=
+                REDIS_OK)
+                Check();
+        }
+        std::vector<ReplyPtr> replies;
+        for (std::size_t i = 0; i < commands.size(); ++i) {
+            void* raw = nullptr;
+            if (redisGetReply(context, &raw) != REDIS_OK) Check();
+            replies.push_back(Take(raw));
+        }
+        return replies;
+    }
+
+    std::vector<std::string> Eval(Script script, std::initializer_list<std::string> keys) const {
+        std::vector<std::string> args = {"EVALSHA", sha[script], std::to_string(keys.size())};
+        args.insert(args.end(), keys);
+        return args;
+    }
+};
+
+namespace {
+
+RedisRanks::Target ParseTarget(const std::string& url) {
+    RedisRanks::Target target;
+    if (url.rfind("unix:", 0) == 0) {
+        target.socketPath = url.substr(5);
+        if (target.socketPath.empty()) throw StorageError("--redis unix: needs a socket path");
+        return target;
+    }
+    const std::string scheme = "redis://";
+    if (url.rfind(scheme, 0) != 0)
+        throw StorageError("--redis must be redis://[:PASSWORD@]HOST[:PORT][/DB] or unix:PATH");
+    std::string rest = url.substr(scheme.size());
+    if (std::size_t at = rest.rfind('@'); at != std::string::npos) {
+        std::string user = rest.substr(0, at);
+        std::size_t colon = user.find(':');
+        target.password = colon == std::string::npos ? user : user.substr(colon + 1);
+        rest = rest.substr(at + 1);
+    }
+    if (std::size_t slash = rest.find('/'); slash != std::string::npos) {
+        std::string db = rest.substr(slash + 1);
+        rest = rest.substr(0, slash);
+        if (!db.empty()) {
+            if (db.find_first_not_of("0123456789") != std::string::npos || db.size() > 4)
+                throw StorageError("--redis: the database after / must be a number");
+            target.database = std::stoi(db);
+        }
+    }
+    std::size_t colon = rest.rfind(':');
+    target.host = rest.substr(0, colon);
+    if (colon != std::string::npos) {
+        std::string port = rest.substr(colon + 1);
+        if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos)
+            throw StorageError("--redis: the port must be a number");
+        target.port = std::stoi(port);
+    }
+    if (target.host.size() > 2 && target.host.front() == '[' && target.host.back() == ']')
+        target.host = target.host.substr(1, target.host.size() - 2);
+    if (target.host.empty()) throw StorageError("--redis needs a host");
+    return target;
+}
+
+}  // namespace
+
+RedisRanks::RedisRanks(const std::string& url, std::string prefix)
+    : target_(std::make_unique<Target>(ParseTarget(url))), prefix_(std::move(prefix)) {
+    try {
+        Release(Acquire());
+    } catch (const Failure& failure) {
+        throw StorageError(std::string("cannot reach Redis for the leaderboards: ") + failure.what());
+    }
+}
+
+RedisRanks::~RedisRanks() = default;
+
+std::unique_ptr<RedisRanks::Connection> RedisRanks::Acquire() {
+    {
+        std::lock_guard lock(mutex_);
+        if (!idle_.empty()) {
+            auto connection = std::move(idle_.back());
+            idle_.pop_back();
+            return connection;
+        }
+    }
+    auto connection = std::make_unique<Connection>();
+    // A Redis that hangs costs a request at most this long; the next ones skip it for a second.
+    const timeval timeout{1, 0};
+    connection->context = target_->socketPath.empty()
+                              ? redisConnectWithTimeout(target_->host.c_str(), target_->port, timeout)
+                              : redisConnectUnixWithTimeout(target_->socketPath.c_str(), timeout);
+    if (!connection->context) throw Failure("Redis: out of memory");
+    connection->Check();
+    redisSetTimeout(connection->context, timeout);
+    if (!target_->password.empty()) connection->Command({"AUTH", target_->password});
+    if (target_->database != 0) connection->Command({"SELECT", std::to_string(target_->database)});
+    for (int s = 0; s < kScripts; ++s)
+        connection->sha[s] = connection->Command({"SCRIPT", "LOAD", kScriptTexts[s]})->str;
+    return connection;
+}
+
+void RedisRanks::Release(std::unique_ptr<Connection> connection) {
+    std::lock_guard lock(mutex_);
+    idle_.push_back(std::move(connection));
+}
+
+template <typename F>
+bool RedisRanks::Run(F&& work) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!problem_.empty() && std::chrono::steady_clock::now() < retryAt_) return false;
+    }
+    try {
+        std::unique_ptr<Connection> connection = Acquire();
+        work(*connection);
+        Release(std::move(connection));
+        std::lock_guard lock(mutex_);
+        problem_.clear();
+        return true;
+    } catch (const Failure& failure) {
+        // The connection that failed is dropped; so are the idle ones, which likely failed too.
+        std::lock_guard lock(mutex_);
+        idle_.clear();
+        problem_ = failure.what();
+        retryAt_ = std::chrono::steady_clock::now() + kRetryAfter;
+        return false;
+    }
+}
+
+std::string RedisRanks::Problem() const {
+    std::lock_guard lock(mutex_);
+    return problem_;
+}
+
+std::string RedisRanks::BoardKey(const Board& board) const {
+    return prefix_ + "rank:" + board.first + ":" + std::to_string(board.second);
+}
+
+std::string RedisRanks::MembersKey(const Board& board) const {
+    return prefix_ + "members:" + board.first + ":" + std::to_string(board.second);
+}
+
+void RedisRanks::Want(const Board& board) {
+    std::lock_guard lock(mutex_);
+    wanted_.insert(board);
+}
+
+std::vector<RedisRanks::Board> RedisRanks::TakeWanted() {
+    std::lock_guard lock(mutex_);
+    std::vector<Board> boards(wanted_.begin(), wanted_.end());
+    wanted_.clear();
+    return boards;
+}
+
+bool RedisRanks::Apply(const std::vector<Change>& changes) {
+    if (changes.empty()) return true;
+    std::map<Board, std::vector<const Change*>> byBoard;
+    for (const Change& c : changes) byBoard[{c.name, c.period}].push_back(&c);
+    return Run([&](Connection& connection) {
+        std::vector<std::vector<std::string>> commands;
+        for (const auto& [board, list] : byBoard) {
+            std::vector<std::string> args = connection.Eval(kApply, {BoardKey(board), MembersKey(board)});
+            args.push_back(std::to_string(KeepSeconds(board.second)));
+            for (const Change* c : list) {
+                args.push_back(c->playerId);
+                args.push_back(std::to_string(c->value));
+                args.push_back(Member(c->seq, c->playerId));
+            }
+            commands.push_back(std::move(args));
+        }
+        connection.Pipeline(commands);
+    });
+}
+
+std::optional<std::optional<std::int64_t>> RedisRanks::PositionOf(const std::string& name,
+                                                                  std::int64_t period,
+                                                                  const std::string& playerId) {
+    Board board{name, period};
+    long long answer = -2;
+    if (!Run([&](Connection& connection) {
+            std::vector<std::string> args = connection.Eval(kPosition, {BoardKey(board), MembersKey(board)});
+            args.push_back(playerId);
+            ReplyPtr reply = connection.Command(args);
+            answer = reply->type == REDIS_REPLY_INTEGER ? reply->integer : -1;
+        }))
+        return std::nullopt;
+    if (answer == -2) {
+        Want(board);
+        return std::nullopt;
+    }
+    if (answer < 0) return std::optional<std::int64_t>();
+    return std::optional<std::int64_t>(answer);
+}
+
+std::optional<std::int64_t> RedisRanks::Count(const std::string& name, std::int64_t period) {
+    Board board{name, period};
+    long long answer = -1;
+    if (!Run([&](Connection& connection) {
+            answer =
+                connection.Command(connection.Eval(kCount, {BoardKey(board), MembersKey(board)}))->integer;
+        }))
+        return std::nullopt;
+    if (answer < 0) {
+        Want(board);
+        return std::nullopt;
+    }
+    return answer;
+}
+
+std::optional<RedisRanks::Page> RedisRanks::PageOf(const std::string& name, std::int64_t period,
+                                                   std::int64_t start, std::int64_t count) {
+    Board board{name, period};
+    bool loaded = true;
+    Page page;
+    if (!Run([&](Connection& connection) {
+            std::vector<std::string> args = connection.Eval(kPage, {BoardKey(board), MembersKey(board)});
+            args.push_back(std::to_string(start));
+            args.push_back(std::to_string(start + count - 1));
+            ReplyPtr reply = connection.Command(args);
+            if (reply->type != REDIS_REPLY_ARRAY) {
+                loaded = false;
+                return;
+            }
+            for (std::size_t i = 0; i + 1 < reply->elements; i += 2) {
+                std::string member(reply->element[i]->str, reply->element[i]->len);
+                // Scores are whole numbers, exact in a double up to 2^53.
+                std::int64_t value = static_cast<std::int64_t>(std::stod(reply->element[i + 1]->str));
+                page.emplace_back(member.substr(kSeqDigits), value);
+            }
+        }))
+        return std::nullopt;
+    if (!loaded) {
+        Want(board);
+        return std::nullopt;
+    }
+    return page;
+}
+
+bool RedisRanks::ClaimLoad(const Board& board) {
+    bool claimed = false;
+    return Run([&](Connection& connection) {
+               // Long enough for a big board; a server that dies while loading frees it in time.
+               ReplyPtr reply = connection.Command(
+                   {"SET", prefix_ + "loading:" + board.first + ":" + std::to_string(board.second), "1", "NX",
+                    "EX", "120"});
+               claimed = reply->type == REDIS_REPLY_STATUS;
+           }) &&
+           claimed;
+}
+
+bool RedisRanks::FinishLoad(const Board& board) {
+    return Run([&](Connection& connection) {
+        std::vector<std::vector<std::string>> commands = {
+            {"HSET", MembersKey(board), kLoaded, "1"},
+            {"DEL", prefix_ + "loading:" + board.first + ":" + std::to_string(board.second)}};
+        if (std::int64_t keep = KeepSeconds(board.second); keep > 0) {
+            commands.push_back({"EXPIRE", MembersKey(board), std::to_string(keep)});
+            commands.push_back({"EXPIRE", BoardKey(board), std::to_string(keep)});
+        }
+        connection.Pipeline(commands);
+    });
+}
+
+bool RedisRanks::ClaimCatchUp(std::chrono::milliseconds hold) {
+    bool claimed = false;
+    return Run([&](Connection& connection) {
+               ReplyPtr reply = connection.Command(
+                   {"SET", prefix_ + "catchup", "1", "NX", "PX", std::to_string(hold.count())});
+               claimed = reply->type == REDIS_REPLY_STATUS;
+           }) &&
+           claimed;
+}
+
+std::optional<std::int64_t> RedisRanks::Watermark() {
+    std::int64_t mark = -1;
+    if (!Run([&](Connection& connection) {
+            ReplyPtr reply = connection.Command({"GET", prefix_ + "watermark"});
+            if (reply->type == REDIS_REPLY_STRING) mark = std::stoll(std::string(reply->str, reply->len));
+        }))
+        return std::nullopt;
+    return mark;
+}
+
+bool RedisRanks::RaiseWatermark(std::int64_t seq) {
+    return Run([&](Connection& connection) {
+        std::vector<std::string> args = connection.Eval(kRaise, {prefix_ + "watermark"});
+        args.push_back(std::to_string(seq));
+        connection.Command(args);
+    });
+}
+
+}  // namespace dab::server

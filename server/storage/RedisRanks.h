@@ -1,0 +1,91 @@
+// Leaderboard order in Redis sorted sets, shared by every server of one database: a rank and
+// a page of the list in O(log n) however many servers write. The database stays the record:
+// each commit is written through, a board missing in Redis is loaded from the database, and a
+// catch-up from the database brings in what a server could not write through (it crashed
+// between its commit and the write, or Redis was away).
+//
+// One board is a sorted set of members "SEQ16" + player id scored by value, where SEQ16 is
+// the sequence number inverted and padded to 16 digits, so that Redis's reverse order (higher
+// score first, then the higher member) is the rank order: equal values by who reached them
+// first. A hash beside it maps each player to their member; a write applies only when its
+// sequence number is newer, so writes arriving out of order from several servers, a load and
+// the catch-up can all land in any order. The hash's field "~loaded" marks a complete board.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "storage/RankIndex.h"
+
+namespace dab::server {
+
+class RedisRanks {
+  public:
+    using Change = RankIndex::Change;
+    using Board = std::pair<std::string, std::int64_t>;  // statistic name, period
+    using Page = std::vector<std::pair<std::string, std::int64_t>>;
+    struct Target;  // where Redis is, from the URL
+
+    // `url`: redis://[:PASSWORD@]HOST[:PORT][/DB] or unix:PATH; `prefix` starts every key, so
+    // several deployments can share one Redis. Throws StorageError for a bad URL or when Redis
+    // does not answer at start.
+    RedisRanks(const std::string& url, std::string prefix);
+    ~RedisRanks();
+    RedisRanks(const RedisRanks&) = delete;
+    RedisRanks& operator=(const RedisRanks&) = delete;
+
+    // Every answer below is nothing when Redis cannot give it (unreachable, or the board is not
+    // loaded yet: it is then wanted): the caller asks the database instead.
+    // Writes committed changes through; false when Redis did not take them.
+    bool Apply(const std::vector<Change>& changes);
+    std::optional<std::optional<std::int64_t>> PositionOf(const std::string& name, std::int64_t period,
+                                                          const std::string& playerId);
+    std::optional<std::int64_t> Count(const std::string& name, std::int64_t period);
+    std::optional<Page> PageOf(const std::string& name, std::int64_t period, std::int64_t start,
+                               std::int64_t count);
+
+    // Loading a board from the database: claimed by one server at a time, written in parts with
+    // Apply (whose rule keeps newer writes), then marked complete.
+    std::vector<Board> TakeWanted();
+    bool ClaimLoad(const Board& board);
+    bool FinishLoad(const Board& board);
+
+    // The catch-up: every change up to the watermark's sequence number is in Redis. One server
+    // at a time runs it (the claim expires by itself); nothing when Redis is unreachable, -1
+    // when no watermark is set (a fresh or emptied Redis).
+    bool ClaimCatchUp(std::chrono::milliseconds hold);
+    std::optional<std::int64_t> Watermark();
+    bool RaiseWatermark(std::int64_t seq);
+
+    // Why Redis is not answering; empty while it does.
+    std::string Problem() const;
+
+  private:
+    struct Connection;
+    std::unique_ptr<Connection> Acquire();
+    void Release(std::unique_ptr<Connection> connection);
+    // Runs `work` on a pooled connection; false when Redis failed (the failure is kept for a
+    // second, during which nothing is tried and every read falls back to the database).
+    template <typename F>
+    bool Run(F&& work);
+    std::string BoardKey(const Board& board) const;
+    std::string MembersKey(const Board& board) const;
+    void Want(const Board& board);
+
+    std::unique_ptr<Target> target_;
+    std::string prefix_;
+    mutable std::mutex mutex_;
+    std::vector<std::unique_ptr<Connection>> idle_;
+    std::set<Board> wanted_;
+    std::string problem_;
+    std::chrono::steady_clock::time_point retryAt_{};
+};
+
+}  // namespace dab::server
