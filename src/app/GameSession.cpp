@@ -123,6 +123,7 @@ Result<std::unique_ptr<GameSession>> GameSession::Open(SessionConfig config) {
     services.device = config.device;
     services.device.uniqueId = LoadOrCreateDeviceId(config.dataDir);
     services.localization = &session->localization_;
+    services.clips = &session->clips_;
     session->process_ = std::make_unique<ProcessState>(services);
     GameConstan::buildType = BuildTypeOfThisBuild();
     LanguageInit::LangStuffInit();

@@ -16,6 +16,7 @@
 #include "platform/Localization.h"
 #include "platform/Random.h"
 #include "platform/Result.h"
+#include "platform/RewardedClip.h"
 #include "platform/TaskQueue.h"
 #include "platform/UrlOpener.h"
 #include "platform/WallClock.h"
@@ -85,6 +86,7 @@ class GameSession {
     std::unique_ptr<Audio> audio_;
     RecordingAudio* recording_ = nullptr;
     std::unique_ptr<WallClock> wallClock_;
+    InHouseClip clips_;
     std::unique_ptr<UrlOpener> urlOpener_;
     RecordingUrlOpener* recordedUrls_ = nullptr;
     std::unique_ptr<HeadlessScript> script_;

@@ -16,6 +16,7 @@
 #include "progression/FinishPopup.h"
 #include "progression/LevelupPopup.h"
 #include "progression/LocationSelector.h"
+#include "rewards/MyLoginReward.h"
 #include "settings/SoundManager.h"
 #include "shell/Ui.h"
 
@@ -185,6 +186,8 @@ void BingoScene::BuildSetup(Element& screen) {
         scoreManager = &BuildLeaderboardScreen(*this, *menu.leaderboard, [this] {
             if (openLoginPopup_) openLoginPopup_();
         });
+    // The login reward the leaderboards offer to a player with an e-mail account.
+    if (scoreManager && scoreManager->loginRewardPopup) Spawn<MyLoginReward>(*scoreManager->loginRewardPopup);
 
     Element& startsIn =
         Hidden(ui::Panel(screen, "startsIn", {710, 330, 500, 400}, Color{60, 34, 130, 250}, 48));

@@ -19,6 +19,7 @@ class UrlOpener;
 class Localization;
 class Credentials;
 class Reachability;
+class RewardedClip;
 
 struct Services {
     Prefs* prefs = nullptr;
@@ -33,6 +34,7 @@ struct Services {
     Credentials* credentials = nullptr;    // account secrets, never the preferences
     Reachability* reachability = nullptr;  // whether the game backend answers
     Localization* localization = nullptr;  // none: texts show their keys
+    RewardedClip* clips = nullptr;         // the game's own rewarded clips; none: every clip fails
     Device device{};
 };
 

@@ -8,6 +8,7 @@
 #include "platform/ProcessState.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
+#include "rewards/AdsC.h"
 #include "rewards/RewardPopup.h"
 #include "rewards/StoredTime.h"
 #include "settings/SoundManager.h"
@@ -25,11 +26,6 @@ constexpr StoredWait kWait{GetCupcakes::kClaimedKey, GetCupcakes::kReadyKey};
 constexpr int64_t kVideoCut = 60 * 60;
 constexpr int64_t kCoinCut = 240 * 60;  // whatever cupcakeTimer is
 constexpr double kReminderDelay = 2;
-
-// The clip button shows only on the builds that offer clips for the cut.
-bool ClipsOffered() {
-    return GameConstan::buildType == BuildType::GooglePlay || GameConstan::buildType == BuildType::IOS;
-}
 
 std::string Clock(double seconds) {
     const long long s = seconds > 0 ? static_cast<long long>(seconds) : 0;
@@ -80,7 +76,9 @@ void GetCupcakes::Update(double) { Redraw(); }
 
 bool GetCupcakes::Ready() const { return kWait.Remaining() <= 0; }
 
-bool GetCupcakes::SkipOffered() const { return !watchedVideo && ClipsOffered() && !GameConstan::watchAds; }
+bool GetCupcakes::SkipOffered() const {
+    return !watchedVideo && ClipButtonsShown() && !GameConstan::watchAds;
+}
 
 void GetCupcakes::Redraw() {
     timeLeft = static_cast<double>(kWait.Remaining());
@@ -111,18 +109,16 @@ void GetCupcakes::ClaimedCupcakes() {
 
 void GetCupcakes::Skipped1Hour() {
     SoundManager::Instance().SoundButtonClick();
-    if (GameConstan::watchAds || !SkipOffered() || Ready() || !showClip) return;
+    if (GameConstan::watchAds || !SkipOffered() || Ready()) return;
     GameConstan::watchAds = true;
     skipBut->SetVisible(false);
-    showClip([this](bool completed) { RewardCallBack(completed); });
+    AdsC& ads = AdsC::Instance();
+    ads.adsFree = "CupcakesSkip1HourEarnings";
+    ads.showReward(scene());  // a skipped or failed clip leaves the offer as it was
 }
 
-void GetCupcakes::RewardCallBack(bool completed) {
+void GetCupcakes::RewardCallBack() {
     GameConstan::watchAds = false;
-    if (!completed) {
-        Redraw();  // skipped or failed: the offer stays
-        return;
-    }
     watchedVideo = true;
     kWait.Shorten(kVideoCut);
     Redraw();

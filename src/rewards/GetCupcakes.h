@@ -35,8 +35,6 @@ class GetCupcakes : public Behaviour {
     Element* readyIcon = nullptr;
     Element* cupcakeAnim = nullptr;
 
-    // Shows a clip for the 60-minute cut; answers with true when the clip was watched to its end.
-    std::function<void(std::function<void(bool completed)>)> showClip;
     // Schedules the cupcake reminder for a UTC moment; empty: no reminders.
     std::function<void(int64_t readyUtc)> scheduleReminder;
 
@@ -47,8 +45,8 @@ class GetCupcakes : public Behaviour {
     void ClaimedCupcakes();
     void Skipped1Hour();
     void GetNow();
-    // A clip for the cut has ended; it cuts only when it was watched to its end.
-    void RewardCallBack(bool completed);
+    // A clip for the cut was watched to its end: the wait is 60 minutes shorter.
+    void RewardCallBack();
     bool Ready() const;
 
   private:

@@ -4,6 +4,7 @@
 #include "platform/Localization.h"
 #include "platform/ProcessState.h"
 #include "platform/Scene.h"
+#include "rewards/AdsC.h"
 #include "rewards/DailyRewardsInterface.h"
 #include "rewards/GetCupcakes.h"
 #include "rewards/LoyalityPrizes.h"
@@ -28,11 +29,11 @@ MapRewards::MapRewards(Scene& scene, Element& element, const std::vector<Reward>
     : Behaviour(scene, element) {
     Element& cupcakeWindow = ui::Hidden(element.Add("cupcakes", kFullScreen));
     cupcakes = &scene.Spawn<GetCupcakes>(cupcakeWindow);
-    scene.Spawn<CupCake>(MapButton("CupCake", 470, "emoji:🧁", "UI.Map.FreeBooster"), cupcakeWindow);
+    scene.Spawn<CupCake>(MapButton("CupCake", 330, "emoji:🧁", "UI.Map.FreeBooster"), cupcakeWindow);
 
     Element& calendar = ui::Hidden(element.Add("dailyRewards", kFullScreen));
     dailyRewards = &scene.Spawn<DailyRewardsInterface>(calendar, series);
-    Element& calendarBut = MapButton("dailyRewardsBut", 630, "emoji:📅", "UI.Map.Daily");
+    Element& calendarBut = MapButton("dailyRewardsBut", 490, "emoji:📅", "UI.Map.Daily");
     calendarBut.onClick = [this] {
         dailyRewards->UpdateUI();
         dailyRewards->Open();
@@ -45,6 +46,21 @@ MapRewards::MapRewards(Scene& scene, Element& element, const std::vector<Reward>
 
     Element& loyalty = ui::Hidden(element.Add("loyalityPrizes", kFullScreen));
     loyalityPrizes = &scene.Spawn<LoyalityPrizes>(loyalty);
+
+    // The gift box behind a clip, and the gem for a clip: on the builds that show clip buttons.
+    Element& giftBox = ui::Hidden(element.Add("giftBox", kFullScreen));
+    scene.Spawn<RewardsFreeGem>(giftBox);
+    auto& gift = scene.Spawn<MyShowRewardAdsButton>(MapButton("giftBut", 650, "emoji:🎁", "UI.Map.Gift"));
+    gift.rewardPopup = &giftBox;
+    gift.openRewardPopup = [&scene, &giftBox] { RewardPopup::Open(scene, giftBox); };
+    Element& gemReward = ui::Hidden(element.Add("watchVideoForEarn", kFullScreen));
+    scene.Spawn<watchVideoForEarn>(gemReward);
+    Element& watchAdPopup = ui::Hidden(element.Add("watchAd", kFullScreen));
+    WatchAd& watchAd = scene.Spawn<WatchAd>(watchAdPopup, gemReward);
+    Element& freeGem = MapButton("watchAdBut", 810, "emoji:🎬", "UI.Map.FreeGem");
+    freeGem.onClick = [&scene, &watchAdPopup] { RewardPopup::Open(scene, watchAdPopup); };
+    freeGem.SetVisible(ClipButtonsShown());
+    watchAd.WatchAdsPopup = &freeGem;
 
     if (Element* whatsNew = scene.Root().Find("mapScreen/versionUpdatePop"))
         updateReward = &scene.Spawn<UpdatedVersionReward>(*whatsNew);

@@ -1,5 +1,7 @@
 #include "rewards/MyLoginReward.h"
 
+#include <algorithm>
+
 #include "platform/Element.h"
 #include "platform/Localization.h"
 #include "platform/Prefs.h"
@@ -18,14 +20,17 @@ bool Paid() { return Platform().prefs->HasKey(MyLoginReward::kClaimedKey); }
 }  // namespace
 
 MyLoginReward::MyLoginReward(Scene& scene, Element& element) : Behaviour(scene, element) {
-    Element& window = RewardPopup::Window(scene, element, {610, 280, 700, 520}, "UI.LoginReward.Title");
-    ui::Label(window, "description", {40, 110, 620, 80}, TextKey{"UI.LoginReward.Description"}, 32,
+    // Centred on the place it is given (the leaderboards' panel, or the whole screen), as wide as fits.
+    const float w = std::min(700.0f, element.rect.w - 20), h = 520;
+    Element& window = RewardPopup::Window(
+        scene, element, {(element.rect.w - w) / 2, (element.rect.h - h) / 2, w, h}, "UI.LoginReward.Title");
+    ui::Label(window, "description", {30, 110, w - 60, 80}, TextKey{"UI.LoginReward.Description"}, 30,
               ui::kMuted);
-    ui::Icon(window, "coinIcon", {180, 200, 130, 130}, "emoji:🪙");
-    ui::Label(window, "amount", {320, 200, 300, 130}, "2,000", 72, ui::kWhite, true, Align::Left);
-    confetti = &ui::Hidden(ui::Icon(window, "confetti", {0, 0, 700, 520}, "emoji:🎉"));
+    ui::Icon(window, "coinIcon", {w / 2 - 170, 200, 130, 130}, "emoji:🪙");
+    ui::Label(window, "amount", {w / 2 - 30, 200, 220, 130}, "2,000", 72, ui::kWhite, true, Align::Left);
+    confetti = &ui::Hidden(ui::Icon(window, "confetti", {0, 0, w, h}, "emoji:🎉"));
     claimBut = &ui::Button(
-        window, "claimBut", {200, 380, 300, 100}, TextKey{"UI.Tag.Claim"}, ui::kGreen,
+        window, "claimBut", {w / 2 - 150, 380, 300, 100}, TextKey{"UI.Tag.Claim"}, ui::kGreen,
         [this] { ClaimReward(); }, 46);
 }
 

@@ -57,7 +57,7 @@ void RouletteSpin::OnEnable() {
     // while its prize still waits keeps the prize.
     if (!isSpinning && !unclaimed_) {
         angle = static_cast<float>(Platform().random->Draw(0, 360));
-        if (spinBut) spinBut->interactable = true;
+        SetPressable(true);
         SetShown(rewardPopup, false);
         SetShown(claimBut, false);
         ShowAngle();
@@ -77,7 +77,7 @@ void RouletteSpin::LetItGo() {
 
 void RouletteSpin::StartSpin() {
     SoundManager::Instance().SoundSpin();
-    if (spinBut) spinBut->interactable = false;
+    SetPressable(false);
     currentSpeed = 0;
     currentTime = 0;
     currentAccel = accelRate;
@@ -133,7 +133,7 @@ void RouletteSpin::ReadResult() {
         rewardValue = kPremiumPrizes[category];
         if (prizeIcon) prizeIcon->image = icons[0];
         SetShown(closeBut, true);
-        if (spinBut) spinBut->interactable = true;
+        SetPressable(true);
     }
     unclaimed_ = true;
     if (counter) counter->SetValue(rewardValue);
@@ -175,6 +175,16 @@ void RouletteSpin::ClaimButtonHit() {
         SetShown(rewardPopup, false);
     SoundManager::Instance().SoundButtonClick();
     SoundManager::Instance().SoundRouletteDisappear();
+}
+
+void RouletteSpin::SetPressable(bool pressable) {
+    if (!spinBut) return;
+    if (spinBut->interactable) pressableFill_ = spinBut->fill;
+    spinBut->interactable = pressable;
+    // A button that cannot be pressed looks so: darker, its text greyed.
+    const Color f = pressableFill_;
+    spinBut->fill = pressable ? f : Color{uint8_t(f.r / 2), uint8_t(f.g / 2), uint8_t(f.b / 2), f.a};
+    spinBut->textColor = pressable ? Color{255, 255, 255, 255} : Color{170, 170, 170, 255};
 }
 
 void RouletteSpin::ShowAngle() {

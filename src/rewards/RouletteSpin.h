@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/Behaviour.h"
+#include "platform/Element.h"
 
 namespace dab {
 
@@ -89,10 +90,12 @@ class RouletteSpin : public Behaviour {
     void StartSpin();
     void ReadResult();
     void ShowAngle();
+    void SetPressable(bool pressable);
 
     double residual_ = 0;  // physics time not yet stepped
     bool stepping_ = false;
     bool unclaimed_ = false;  // a prize waits for its claim
+    Color pressableFill_;     // the spin button's own colour
 };
 
 }  // namespace dab

@@ -283,12 +283,13 @@ TEST(Program, WindowDrawsTheEventSetupWithItsIntroductionAndTheRewardPopup) {
 }
 
 TEST(Program, WindowDrawsTheRouletteMidSpinWithItsWheelHubAndSpinButton) {
-    ExpectScreenshotOfScript("roulette", {
-                                             {"the title in gold", 700, 35, 520, 60, kGold, 0.15},
-                                             {"the gold hub", 930, 420, 60, 60, kGold, 0.9},
-                                             {"the gold rim, left of the hub", 646, 440, 6, 20, kGold, 0.6},
-                                             {"the green spin button", 820, 830, 280, 60, kGreenButton, 0.7},
-                                         });
+    ExpectScreenshotOfScript(
+        "roulette", {
+                        {"the title in gold", 700, 35, 520, 60, kGold, 0.15},
+                        {"the gold hub", 930, 420, 60, 60, kGold, 0.9},
+                        {"the gold rim, left of the hub", 646, 440, 6, 20, kGold, 0.6},
+                        {"the spin button, darker while it spins", 820, 830, 280, 60, {29, 98, 53}, 0.6},
+                    });
 }
 
 TEST(Program, WindowDrawsTheCalendarWithClaimedDaysAndTheWaitingOne) {

@@ -5,6 +5,7 @@
 
 #include "HeadlessGame.h"
 #include "rewards/LoyalityPrizes.h"
+#include "rewards/MyLoginReward.h"
 #include "state/GameConstan.h"
 
 namespace dab::testing {
@@ -247,6 +248,32 @@ TEST(UpdateReward, AHigherVersionPaysOnceAndNeverAgain) {
     r.ComeBack("2026-12-23T11:00:00Z");
     EXPECT_FALSE(r.Shown("mapScreen/versionUpdatePop"));
     EXPECT_EQ(r.State()["GetGem"], gems + 100);
+}
+
+// ---- The login reward ----
+
+TEST(LoginReward, TheLeaderboardsCarryItAndItPaysTwoThousandCoinsOnce) {
+    RewardsGame r;
+    r.game.Run("scene 3");
+    r.game.Run("wait 0.5");
+    Scene* scene = r.game.Session().Loop().Current();
+    Element* popup = scene ? scene->Root().FindDeep("loginRewardPopup") : nullptr;
+    ASSERT_TRUE(popup);
+    auto* reward = dynamic_cast<MyLoginReward*>(popup->AttachedBehaviour());
+    ASSERT_TRUE(reward);
+    popup->Parent()->SetVisible(true);  // the leaderboards open
+    const int coins = r.State()["GetCoin"];
+    reward->Offer();
+    r.game.Run("wait 0.3");
+    ASSERT_TRUE(r.game.Shown(popup->Path()));
+    ASSERT_TRUE(r.Tap(popup->Path() + "/window/claimBut"));
+    EXPECT_FALSE(r.Tap(popup->Path() + "/window/claimBut"));
+    EXPECT_EQ(r.State()["GetCoin"], coins + 2000);
+    r.game.Run("wait 0.5");
+    EXPECT_FALSE(r.game.Shown(popup->Path()));
+    reward->Offer();  // paid: never again
+    r.game.Run("wait 0.3");
+    EXPECT_FALSE(r.game.Shown(popup->Path()));
 }
 
 // ---- The daily calendar ----
