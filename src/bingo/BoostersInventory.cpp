@@ -27,7 +27,7 @@ BoostersInventory::BoostersInventory(Scene& scene, Element& panel) : Behaviour(s
         Element& chip = ui::Panel(panel, chips[k].name,
                                   {left + k * (kChipWidth + kChipGap), 6, kChipWidth, panel.rect.h - 12},
                                   Color{255, 255, 255, 26}, 14);
-        chip.tooltip = Localize(BoosterNameKey(kind));
+        SetTooltipKey(chip, BoosterNameKey(kind));
         ui::Icon(chip, "icon", {12, 4, 34, 34}, BoosterIcons()[kind]);
         *chips[k].count =
             &ui::Label(chip, "count", {0, 38, kChipWidth, chip.rect.h - 40}, "0", 24, ui::kWhite, true);

@@ -41,7 +41,7 @@ TextField& Field(Scene& scene, Element& window, std::string name, Rect rect, con
     box.outline = ui::kPanelLine;
     box.outlineWidth = 3;
     box.fontSize = 36;
-    return scene.Spawn<TextField>(box, Localize(placeholderKey));
+    return scene.Spawn<TextField>(box, TextKey{placeholderKey});
 }
 
 Element& Notice(Element& window, std::string name, const char* key) {

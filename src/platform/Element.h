@@ -62,7 +62,8 @@ class Element {
     Color textColor;
     Align align = Align::Center;
     bool bold = false;
-    std::string tooltip;  // shown by the pointer resting on the element
+    std::string tooltip;     // shown by the pointer resting on the element
+    std::string tooltipKey;  // the localisation key the tooltip shows; set through SetTooltipKey
 
     float opacity = 1;     // multiplies down the tree
     float scale = 1;       // around the rectangle's centre, multiplies down the tree

@@ -134,8 +134,20 @@ void SetTextKey(Element& e, std::string key, std::vector<std::string> args) {
     e.textArgs = std::move(args);
 }
 
+void SetPlainText(Element& e, std::string text) {
+    e.text = std::move(text);
+    e.textKey.clear();
+    e.textArgs.clear();
+}
+
+void SetTooltipKey(Element& e, std::string key) {
+    e.tooltip = Localize(key);
+    e.tooltipKey = std::move(key);
+}
+
 void RelocalizeTree(Element& root) {
     if (!root.textKey.empty()) root.text = Localize(root.textKey, root.textArgs);
+    if (!root.tooltipKey.empty()) root.tooltip = Localize(root.tooltipKey);
     for (const auto& child : root.Children()) RelocalizeTree(*child);
 }
 

@@ -93,7 +93,13 @@ inline std::string Localize(const TextKey& text) { return Localize(text.key, tex
 // language) resolves it again. Texts without a key (numbers, player names) are left alone.
 void SetTextKey(Element& e, std::string key, std::vector<std::string> args = {});
 inline void SetTextKey(Element& e, TextKey text) { SetTextKey(e, std::move(text.key), std::move(text.args)); }
-// Resolves the keyed text of every element under root, shown or hidden, in the current language.
+// Shows a text that is no key (a number, a name, the player's typing, nothing) and drops any key
+// e showed before, so no change of language overwrites it.
+void SetPlainText(Element& e, std::string text);
+// The same as SetTextKey for the element's tooltip.
+void SetTooltipKey(Element& e, std::string key);
+// Resolves the keyed texts and tooltips of every element under root, shown or hidden, in the
+// current language.
 void RelocalizeTree(Element& root);
 
 }  // namespace dab

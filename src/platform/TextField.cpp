@@ -96,7 +96,7 @@ std::string CleanLine(const std::string& text) {
     return out;
 }
 
-TextField::TextField(Scene& scene, Element& field, std::string placeholder)
+TextField::TextField(Scene& scene, Element& field, TextKey placeholder)
     : Behaviour(scene, field), placeholder_(std::move(placeholder)) {
     text_ = &field.Add("text", {16, 0, field.rect.w - 32, field.rect.h});
     text_->align = Align::Left;
@@ -195,7 +195,7 @@ void TextField::Changed() {
 void TextField::Show() {
     const bool focused = Focused();
     if (value_.empty() && composing_.empty() && !focused) {
-        text_->text = placeholder_;
+        SetTextKey(*text_, placeholder_);
         text_->textColor = placeholderColor;
         text_->caret = -1;
         return;
@@ -211,7 +211,7 @@ void TextField::Show() {
         before = bullets(CodePointCount(before));
         after = bullets(CodePointCount(after));
     }
-    text_->text = before + after;
+    SetPlainText(*text_, before + after);
     text_->textColor = textColor;
     text_->caret = focused ? static_cast<int>(before.size()) : -1;
 }

@@ -10,13 +10,15 @@
 
 #include "platform/Behaviour.h"
 #include "platform/Element.h"
+#include "platform/Localization.h"
 
 namespace dab {
 
 class TextField : public Behaviour {
   public:
-    // field: the box; its child "text" shows the value (or the placeholder) and the caret.
-    TextField(Scene& scene, Element& field, std::string placeholder = {});
+    // field: the box; its child "text" shows the value (or the placeholder, by its key, so it
+    // follows a change of language as labels do) and the caret.
+    TextField(Scene& scene, Element& field, TextKey placeholder = TextKey{""});
 
     size_t maxLength = 64;  // characters (code points); longer input is cut
     bool masked = false;    // shows one bullet per character: passwords never reach the screen or a dump
@@ -41,7 +43,7 @@ class TextField : public Behaviour {
     void Changed();
     void Show();
 
-    std::string placeholder_;
+    TextKey placeholder_;
     std::string value_;
     std::string composing_;  // an input method's text not yet committed
     size_t caret_ = 0;

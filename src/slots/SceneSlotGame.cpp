@@ -67,9 +67,11 @@ void SceneSlotGame::Build(Element& root) {
     // The bars are drawn over the reels, so the cells running past the frame disappear under them.
     Element& top = ui::Panel(root, "topBar", {0, 0, 1920, kReelsY - 20}, Color{22, 10, 46, 255}, 0);
     btnMenu = &ui::Button(
-        top, "btnMenu", {30, 40, 200, 96}, "Menu", kButton, [this] { OnButtonOption(); }, 40);
+        top, "btnMenu", {30, 40, 200, 96}, TextKey{"UI.Slots.Menu"}, kButton, [this] { OnButtonOption(); },
+        40);
     btnPayTable = &ui::Button(
-        top, "btnPayTable", {250, 40, 200, 96}, "Pays", kButton, [this] { OnButtonPayTable(); }, 40);
+        top, "btnPayTable", {250, 40, 200, 96}, TextKey{"UI.Slots.Pays"}, kButton,
+        [this] { OnButtonPayTable(); }, 40);
     ui::Label(top, "title", {560, 40, 800, 100}, Slot.machine.name, 64, ui::kGold, true);
     ui::Icon(top, "coinIcon", {1440, 52, 72, 72}, "emoji:🪙");
     textGold = &ui::Label(top, "textGold", {1520, 48, 370, 80}, "", 52, ui::kWhite, true, Align::Left);
@@ -140,27 +142,32 @@ void SceneSlotGame::BuildBottomBar(Element& root) {
         ui::Panel(root, "bottomBar", {0, kReelsY + kCell * kSlotRows, 1920, 1080}, Color{22, 10, 46, 255}, 0);
     textInfo = &ui::Label(bar, "textInfo", {0, 10, 1920, 56}, "", 40, ui::kGold, true);
     btnLines = &ui::Button(
-        bar, "btnLines", {60, 90, 230, 96}, "Lines", kButton, [this] { OnButtonLines(); }, 40);
+        bar, "btnLines", {60, 90, 230, 96}, TextKey{"UI.Slots.Lines"}, kButton, [this] { OnButtonLines(); },
+        40);
     textLine = &ui::Label(bar, "textLine", {60, 190, 230, 60}, "", 44, ui::kWhite, true);
     btnMaxLine = &ui::Button(
-        bar, "btnMaxLine", {310, 90, 230, 96}, "Max lines", kButton, [this] { OnButtonMaxLine(); }, 36);
+        bar, "btnMaxLine", {310, 90, 230, 96}, TextKey{"UI.Slots.MaxLines"}, kButton,
+        [this] { OnButtonMaxLine(); }, 36);
     btnBet = &ui::Button(
-        bar, "btnBet", {560, 90, 230, 96}, "Bet", kButton, [this] { OnButtonBet(); }, 40);
+        bar, "btnBet", {560, 90, 230, 96}, TextKey{"UI.Slots.Bet"}, kButton, [this] { OnButtonBet(); }, 40);
     textBet = &ui::Label(bar, "textBet", {560, 190, 230, 60}, "", 44, ui::kWhite, true);
-    ui::Label(bar, "totalBetLabel", {820, 96, 260, 44}, "Total bet", 30, ui::kMuted);
+    ui::Label(bar, "totalBetLabel", {820, 96, 260, 44}, TextKey{"UI.Slots.TotalBet"}, 30, ui::kMuted);
     textTotalBet = &ui::Label(bar, "textTotalBet", {820, 140, 260, 70}, "", 52, ui::kWhite, true);
-    ui::Label(bar, "totalWinLabel", {1100, 96, 300, 44}, "Win", 30, ui::kMuted);
+    ui::Label(bar, "totalWinLabel", {1100, 96, 300, 44}, TextKey{"UI.Slots.Win"}, 30, ui::kMuted);
     textTotalWin = &ui::Label(bar, "textTotalWin", {1100, 140, 300, 70}, "0", 56, ui::kGold, true);
     win_.text = textTotalWin;
     btnDouble = &ui::Hidden(ui::Button(
-        bar, "btnDouble", {1420, 90, 200, 96}, "Double", ui::kGold, [this] { OnButtonDouble(); }, 40));
+        bar, "btnDouble", {1420, 90, 200, 96}, TextKey{"UI.Slots.Double"}, ui::kGold,
+        [this] { OnButtonDouble(); }, 40));
     btnDouble->textColor = ui::kInkOnGold;
     btnSpin = &ui::Button(
-        bar, "btnSpin", {1650, 60, 240, 140}, "SPIN", ui::kGreen, [this] { OnButtonSpin(); }, 60);
+        bar, "btnSpin", {1650, 60, 240, 140}, TextKey{"UI.Slots.Spin"}, ui::kGreen,
+        [this] { OnButtonSpin(); }, 60);
     Element& autoSpin = bar.Add("toggleAutoSpin", {1650, 210, 110, 56});
     toggleAutoSpin = &scene().Spawn<Toggle>(autoSpin, false);
     toggleAutoSpin->onValueChanged = [](bool) { SoundManager::Instance().SoundSpin(); };
-    ui::Label(bar, "autoSpinLabel", {1770, 210, 130, 56}, "Auto", 34, ui::kWhite, false, Align::Left);
+    ui::Label(bar, "autoSpinLabel", {1770, 210, 130, 56}, TextKey{"UI.Slots.Auto"}, 34, ui::kWhite, false,
+              Align::Left);
 }
 
 void SceneSlotGame::BuildSplash(Element& root) {
@@ -173,20 +180,21 @@ void SceneSlotGame::BuildSplash(Element& root) {
 
 void SceneSlotGame::BuildOption(Element& root) {
     Element& panel = SlotPopup(root, "option", {610, 250, 700, 580}, option_);
-    ui::Label(panel, "title", {0, 30, 700, 80}, "Options", 56, ui::kGold, true);
-    const auto toggle = [&](const char* name, const char* label, float y, bool on,
+    ui::Label(panel, "title", {0, 30, 700, 80}, TextKey{"UI.Slots.Options"}, 56, ui::kGold, true);
+    const auto toggle = [&](const char* name, const char* labelKey, float y, bool on,
                             void (TavAudioManager::*set)(bool)) {
-        ui::Label(panel, std::string(name) + "Label", {80, y, 360, 70}, label, 44, ui::kWhite, false,
-                  Align::Left);
+        ui::Label(panel, std::string(name) + "Label", {80, y, 360, 70}, TextKey{labelKey}, 44, ui::kWhite,
+                  false, Align::Left);
         Toggle& t = scene().Spawn<Toggle>(panel.Add(name, {480, y + 7, 120, 56}), on);
         t.onValueChanged = [this, set](bool isOn) { (audio_.*set)(isOn); };
     };
-    toggle("toggleMusic", "Music", 140, TavSetting::MusicOn(), &TavAudioManager::SetMusicOn);
-    toggle("toggleSound", "Sound", 240, TavSetting::SoundOn(), &TavAudioManager::SetSoundOn);
+    toggle("toggleMusic", "UI.Slots.Music", 140, TavSetting::MusicOn(), &TavAudioManager::SetMusicOn);
+    toggle("toggleSound", "UI.Slots.Sound", 240, TavSetting::SoundOn(), &TavAudioManager::SetSoundOn);
     ui::Button(
-        panel, "btnLobby", {60, 400, 280, 100}, "Lobby", kButton, [this] { BackToLobby(); }, 44);
+        panel, "btnLobby", {60, 400, 280, 100}, TextKey{"UI.Slots.Lobby"}, kButton, [this] { BackToLobby(); },
+        44);
     ui::Button(
-        panel, "btnContinue", {360, 400, 280, 100}, "Continue", ui::kGreen,
+        panel, "btnContinue", {360, 400, 280, 100}, TextKey{"UI.Slots.Continue"}, ui::kGreen,
         [this] {
             audio_.PlayClick();
             option_->SetVisible(false);
@@ -196,16 +204,18 @@ void SceneSlotGame::BuildOption(Element& root) {
 
 void SceneSlotGame::BuildPayTable(Element& root) {
     Element& panel = SlotPopup(root, "payTable", {360, 110, 1200, 860}, payTable_);
-    ui::Label(panel, "title", {0, 20, 1200, 80}, "Pay table", 56, ui::kGold, true);
+    ui::Label(panel, "title", {0, 20, 1200, 80}, TextKey{"UI.Slots.PayTable"}, 56, ui::kGold, true);
     payPage_ = &panel.Add("page", {60, 110, 1080, 600});
+    if (Localization* table = Platform().localization)
+        payPageLanguage_ = table->OnLanguageChanged([this] { ShowPayPage(payPageIndex_); });
     ui::Button(
-        panel, "btnPrev", {60, 730, 240, 96}, "Previous", kButton, [this] { ShowPayPage(payPageIndex_ - 1); },
-        36);
+        panel, "btnPrev", {60, 730, 240, 96}, TextKey{"UI.Slots.Previous"}, kButton,
+        [this] { ShowPayPage(payPageIndex_ - 1); }, 36);
     ui::Button(
-        panel, "btnNext", {900, 730, 240, 96}, "Next", kButton, [this] { ShowPayPage(payPageIndex_ + 1); },
-        36);
+        panel, "btnNext", {900, 730, 240, 96}, TextKey{"UI.Slots.Next"}, kButton,
+        [this] { ShowPayPage(payPageIndex_ + 1); }, 36);
     ui::Button(
-        panel, "btnClose", {480, 730, 240, 96}, "Close", ui::kGreen,
+        panel, "btnClose", {480, 730, 240, 96}, TextKey{"UI.Slots.Close"}, ui::kGreen,
         [this] {
             audio_.PlayClick();
             payTable_->SetVisible(false);
@@ -217,15 +227,15 @@ void SceneSlotGame::BuildPayTable(Element& root) {
 std::string PayText(const Symbol& s) {
     switch (s.type) {
         case SymbolType::Wild:
-            return "Wild: stands for any paying symbol";
+            return Localize("UI.Slots.Pays.Wild");
         case SymbolType::Wild2X:
-            return "Wild x2: stands in and doubles the line";
+            return Localize("UI.Slots.Pays.Wild2X");
         case SymbolType::Wild3X:
-            return "Wild x3: stands in and triples the line";
+            return Localize("UI.Slots.Pays.Wild3X");
         case SymbolType::WildFC:
-            return "Turns its whole reel wild";
+            return Localize("UI.Slots.Pays.WildFC");
         case SymbolType::Bonus:
-            return "Bonus";
+            return Localize("UI.Slots.Pays.Bonus");
         case SymbolType::Scatter:
         case SymbolType::Normal:
             break;
@@ -233,8 +243,9 @@ std::string PayText(const Symbol& s) {
     std::string text;
     for (int k = kSlotReels; k >= 1; --k) {
         if (s.reward[k - 1] == 0) continue;
-        text += (text.empty() ? "" : "   ") + std::to_string(k) + "x: " + std::to_string(s.reward[k - 1]) +
-                (s.type == SymbolType::Scatter ? " free spins" : "");
+        text += (text.empty() ? "" : "   ") +
+                Localize(s.type == SymbolType::Scatter ? "UI.Slots.Pays.FreeSpins" : "UI.Slots.Pays.InRow",
+                         {std::to_string(k), std::to_string(s.reward[k - 1])});
     }
     return text;
 }
@@ -261,7 +272,7 @@ void SceneSlotGame::Start() {
     gold_.ChangeTo(GameConstan::GetCoin());
     UpdateUI();
     btnDouble->SetVisible(false);
-    textInfo->text.clear();
+    SetPlainText(*textInfo, "");
     audio_.MusicPlay();
     DrawReels();
 }
@@ -361,13 +372,13 @@ void SceneSlotGame::OnButtonSpin() {
     if (Slot.gameResult.InFreeSpin())
         FreeSpinInfo();
     else
-        textInfo->text.clear();
+        SetPlainText(*textInfo, "");
 }
 
 void SceneSlotGame::FreeSpinInfo() {
     const auto& r = Slot.gameResult;
-    textInfo->text =
-        "Free spin " + std::to_string(r.FreeSpinCount) + " of " + std::to_string(r.FreeSpinTotalCount);
+    SetTextKey(*textInfo, "UI.Slots.FreeSpinOf",
+               {std::to_string(r.FreeSpinCount), std::to_string(r.FreeSpinTotalCount)});
 }
 
 void SceneSlotGame::OnButtonLines() {
@@ -425,8 +436,7 @@ void SceneSlotGame::OnReelStop(int) { SoundManager::Instance().SoundButtonClosed
 
 void SceneSlotGame::OnSpinEnd() {
     const auto& wins = Slot.gameResult.Wins;
-    if (!wins.empty())
-        textInfo->text = "Win " + std::to_string(wins.size()) + (wins.size() == 1 ? " line" : " lines");
+    if (!wins.empty()) SetTextKey(*textInfo, Counted("UI.Slots.WinLines", static_cast<int>(wins.size())));
     gold_.ChangeTo(GameConstan::GetCoin());
     UpdateUI();
 }
@@ -434,22 +444,22 @@ void SceneSlotGame::OnSpinEnd() {
 void SceneSlotGame::OnSplashShow(SplashType type) {
     SoundManager::Instance().Sound_ClickCoin();
     const auto& r = Slot.gameResult;
-    splashInfo2_->text.clear();
+    SetPlainText(*splashInfo2_, "");
     switch (type) {
         case SplashType::FiveInRow:
-            splashInfo_->text = "5 in Row !!!";
+            SetTextKey(*splashInfo_, "UI.Slots.FiveInRow");
             break;
         case SplashType::BigWin:
-            splashInfo_->text = "Big Win !!!";
+            SetTextKey(*splashInfo_, "UI.Slots.BigWin");
             break;
         case SplashType::FreeSpin:
-            splashInfo_->text = std::to_string(r.NewFreeSpinCount);
-            splashInfo2_->text = "Free Spins Won !";
+            SetPlainText(*splashInfo_, std::to_string(r.NewFreeSpinCount));
+            SetTextKey(*splashInfo2_, "UI.Slots.FreeSpinsWon");
             FreeSpinBackground->SetVisible(true);
             break;
         case SplashType::FreeSpinEnd:
-            splashInfo_->text = TavNumber::Format(r.FreeSpinTotalWins) + " Won !!!";
-            splashInfo2_->text = std::to_string(r.FreeSpinTotalCount) + " Free Spins Completed !";
+            SetTextKey(*splashInfo_, "UI.Slots.FreeSpinsTotalWin", {TavNumber::Format(r.FreeSpinTotalWins)});
+            SetTextKey(*splashInfo2_, "UI.Slots.FreeSpinsCompleted", {std::to_string(r.FreeSpinTotalCount)});
             FreeSpinBackground->SetVisible(false);
             break;
         default:
@@ -469,7 +479,7 @@ void SceneSlotGame::OnSplashEnd() {
         FreeSpinInfo();
         return;
     }
-    textInfo->text.clear();
+    SetPlainText(*textInfo, "");
     btnDouble->SetVisible(Slot.gameResult.GameWin > 0.001);
     ButtonEnable(true);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Behaviour.h"
+#include "platform/Localization.h"
 #include "platform/Toggle.h"
 #include "shell/Teleport.h"
 #include "slots/SlotGame.h"
@@ -84,6 +85,7 @@ class SceneSlotGame : public Behaviour {
     Element* payTable_ = nullptr;
     Element* payPage_ = nullptr;
     int payPageIndex_ = 0;
+    LanguageSubscription payPageLanguage_;  // the pay lines are composed texts: built again on a change
     std::unique_ptr<UIDoubleGame> double_;
     std::optional<Teleport> teleport_;
 };

@@ -14,7 +14,7 @@ void IntroScene::Build() {
     root.fill = Color{16, 8, 34, 255};
     Element& logo = root.Add("logo", {0, 0, 1920, 1080});
     ui::Icon(logo, "icon", {860, 300, 200, 200}, "emoji:🎰");
-    ui::Label(logo, "title", {0, 540, 1920, 120}, "Dabbleton Slots", 96, ui::kGold, true);
+    ui::Label(logo, "title", {0, 540, 1920, 120}, TextKey{"UI.Slots.IntroTitle"}, 96, ui::kGold, true);
     Spawn<SceneIntro>(logo);
 }
 
@@ -27,9 +27,9 @@ void LobbyScene::Build() {
     auto& lobby = Spawn<SceneLobby>(screen, play_);
     Element& top = ui::Panel(screen, "topBar", {0, 0, 1920, 150}, Color{22, 10, 46, 235}, 0);
     ui::Button(
-        top, "btnBack", {30, 30, 220, 96}, "Back", Color{200, 60, 160, 255},
+        top, "btnBack", {30, 30, 220, 96}, TextKey{"UI.Slots.Back"}, Color{200, 60, 160, 255},
         [&lobby] { lobby.OnButtonBack(); }, 44);
-    ui::Label(top, "title", {460, 30, 1000, 96}, "Slot Machines", 72, ui::kGold, true);
+    ui::Label(top, "title", {460, 30, 1000, 96}, TextKey{"UI.Slots.Machines"}, 72, ui::kGold, true);
     ui::Icon(top, "coinIcon", {1440, 40, 72, 72}, "emoji:🪙");
     // The player's coins: the machines play with them.
     ui::Label(top, "textGold", {1520, 36, 370, 80}, TavNumber::Format(GameConstan::GetCoin()), 52, ui::kWhite,
@@ -47,9 +47,10 @@ void LobbyScene::Build() {
         ui::Icon(card, "picture", {140, 60, 280, 280},
                  m.picture.empty() ? m.Symbols.front().prfab : m.picture);
         ui::Label(card, "name", {0, 380, width, 80}, m.name, 56, ui::kWhite, true);
-        ui::Label(card, "lines", {0, 470, width, 50}, std::to_string(m.Lines.size()) + " lines", 36,
-                  ui::kMuted);
-        Element& play = ui::Label(card, "play", {150, 540, 260, 70}, "Play", 44, ui::kInkOnGold, true);
+        ui::Label(card, "lines", {0, 470, width, 50},
+                  Counted("UI.Slots.MachineLines", static_cast<int>(m.Lines.size())), 36, ui::kMuted);
+        Element& play =
+            ui::Label(card, "play", {150, 540, 260, 70}, TextKey{"UI.Slots.Play"}, 44, ui::kInkOnGold, true);
         play.fill = ui::kGold;
         play.cornerRadius = 35;
     }

@@ -38,9 +38,11 @@ UIDoubleGame::UIDoubleGame(Scene& scene, Element& parent, TavAudioManager& audio
     Element& buttons = panel.Add("Buttons", {0, 400, 1400, 420});
     DoubleText = &ui::Label(buttons, "DoubleText", {60, 0, 600, 90}, "", 36, ui::kWhite);
     ui::Button(
-        buttons, "red", {60, 100, 290, 100}, "Red", kRed, [this] { OnButtonDouble(0); }, 44);
+        buttons, "red", {60, 100, 290, 100}, TextKey{"UI.Slots.Red"}, kRed, [this] { OnButtonDouble(0); },
+        44);
     ui::Button(
-        buttons, "black", {370, 100, 290, 100}, "Black", kBlack, [this] { OnButtonDouble(1); }, 44);
+        buttons, "black", {370, 100, 290, 100}, TextKey{"UI.Slots.Black"}, kBlack,
+        [this] { OnButtonDouble(1); }, 44);
     QuadText = &ui::Label(buttons, "QuadText", {740, 0, 600, 90}, "", 36, ui::kWhite);
     for (int s = 0; s < 4; ++s) {
         Element& b = ui::Button(
@@ -50,7 +52,8 @@ UIDoubleGame::UIDoubleGame(Scene& scene, Element& parent, TavAudioManager& audio
         b.outlineWidth = 2;
     }
     ui::Button(
-        buttons, "take", {500, 260, 400, 100}, "Take", ui::kGreen, [this] { OnButtonTake(); }, 44);
+        buttons, "take", {500, 260, 400, 100}, TextKey{"UI.Slots.Take"}, ui::kGreen,
+        [this] { OnButtonTake(); }, 44);
 }
 
 void UIDoubleGame::ShowCard(Element& card, int number, bool faceUp) {
@@ -75,9 +78,9 @@ void UIDoubleGame::Deal() {
 }
 
 void UIDoubleGame::UpdateText() {
-    Title->text = "Win " + TavNumber::Format(game.CoinWins) + " Credits";
-    DoubleText->text = "Double to " + TavNumber::Format(2 * game.CoinWins) + " credits";
-    QuadText->text = "Quadruple to " + TavNumber::Format(4 * game.CoinWins) + " credits";
+    SetTextKey(*Title, "UI.Slots.DoubleTitle", {TavNumber::Format(game.CoinWins)});
+    SetTextKey(*DoubleText, "UI.Slots.DoubleTo", {TavNumber::Format(2 * game.CoinWins)});
+    SetTextKey(*QuadText, "UI.Slots.QuadrupleTo", {TavNumber::Format(4 * game.CoinWins)});
 }
 
 void UIDoubleGame::OnButtonDouble(int value) {

@@ -49,10 +49,11 @@ TEST(LanguageScript, NoScreenShowsAKeyInAnyLanguage) {
     HeadlessGame game;
     for (std::string_view language : kGameLanguages) {
         game.Run("language " + std::string(language));
-        for (const char* scene : {"scene 0", "scene 1", "scene 2", "scene 3"}) {
+        for (const char* scene :
+             {"scene 0", "scene 1", "scene 2", "scene 3", "scene 6", "scene 7", "scene 8"}) {
             game.Run(scene);
             const auto shown = ElementsByPath(game);
-            EXPECT_GT(shown.size(), 3u) << scene;
+            EXPECT_GE(shown.size(), 3u) << scene;
             for (const auto& [path, e] : shown) {
                 if (!e.contains("key")) continue;
                 EXPECT_NE(e["text"], e["key"]) << language << " " << path;

@@ -6,7 +6,9 @@
 
 #include "platform/FrameLoop.h"
 #include "platform/GridLayout.h"
+#include "platform/Localization.h"
 #include "platform/ScrollView.h"
+#include "platform/Services.h"
 #include "platform/Slider.h"
 #include "platform/TextField.h"
 #include "platform/Toggle.h"
@@ -168,7 +170,7 @@ TEST_F(ControlsTest, ASliderFollowsClicksDragsAndFocusedArrowKeys) {
 
 TEST_F(ControlsTest, ATextFieldTakesTypedAndComposedTextAtItsCaretOverWholeCharacters) {
     Element& e = scene().Root().Add("name", {100, 100, 600, 80});
-    TextField& field = scene().Spawn<TextField>(e, "Your name");
+    TextField& field = scene().Spawn<TextField>(e, TextKey{"Your name"});
     std::string submitted;
     field.onSubmit = [&](const std::string& v) { submitted = v; };
     EXPECT_EQ(e.Find("text")->text, "Your name");
@@ -203,6 +205,34 @@ TEST_F(ControlsTest, ATextFieldTakesTypedAndComposedTextAtItsCaretOverWholeChara
     EXPECT_EQ(submitted, "Bao Nguy\xe6\x84\x9bn");
     EXPECT_FALSE(field.Focused());
     EXPECT_EQ(e.Find("text")->caret, -1);
+}
+
+// A field's placeholder and an element's tooltip follow a change of language as labels do; the
+// player's own text never changes with it.
+TEST_F(ControlsTest, PlaceholdersAndTooltipsFollowAChangeOfLanguage) {
+    Localization table;
+    table.AddLanguage({"English", true, {{"UI.Name", "Your name"}, {"UI.Hint", "Double coins"}}});
+    table.AddLanguage({"German", false, {{"UI.Name", "Dein Name"}, {"UI.Hint", "Doppelte Münzen"}}});
+    Localization* saved = std::exchange(Platform().localization, &table);
+    Element& e = scene().Root().Add("name", {100, 100, 600, 80});
+    TextField& field = scene().Spawn<TextField>(e, TextKey{"UI.Name"});
+    Element& chip = scene().Root().Add("chip", {100, 300, 80, 80});
+    SetTooltipKey(chip, "UI.Hint");
+    EXPECT_EQ(e.Find("text")->text, "Your name");
+    EXPECT_EQ(chip.tooltip, "Double coins");
+
+    table.SetLanguage("German");
+    RelocalizeTree(scene().Root());
+    EXPECT_EQ(e.Find("text")->text, "Dein Name");
+    EXPECT_EQ(chip.tooltip, "Doppelte Münzen");
+
+    field.SetValue("UI.Hint");  // a value that happens to read like a key stays as typed
+    table.SetLanguage("English");
+    RelocalizeTree(scene().Root());
+    EXPECT_EQ(e.Find("text")->text, "UI.Hint");
+    field.SetValue("");
+    EXPECT_EQ(e.Find("text")->text, "Your name");
+    Platform().localization = saved;
 }
 
 TEST_F(ControlsTest, ATextFieldKeepsOneCleanLineWithinItsLength) {
