@@ -44,7 +44,7 @@ void StartupCustomize::Build() {
     field.outline = ui::kPanelLine;
     field.outlineWidth = 3;
     field.fontSize = 44;
-    mainInputField = &scene().Spawn<TextField>(field, Localize("UI.Startup.NamePlaceholder"));
+    mainInputField = &scene().Spawn<TextField>(field, TextKey{"UI.Startup.NamePlaceholder"});
     mainInputField->maxLength = UserProfile::kMaxName;
     mainInputField->onValueChanged = [this](const std::string& text) { NameChanged(text); };
 
