@@ -70,6 +70,9 @@ std::vector<BenchPlayer> Populate(Storage& storage, const Population& s) {
 }
 
 pid_t StartPinned(std::vector<std::string> args, const std::vector<int>& cpus, int openFileLimit) {
+    // The child's freopen would write out what this process has not yet flushed.
+    std::fflush(stdout);
+    std::fflush(stderr);
     pid_t pid = fork();
     if (pid == 0) {
         cpu_set_t set;

@@ -46,7 +46,8 @@ double SecondsSince(SteadyClock::time_point begin) {
 void StoreInBulk(SqlConnection& c, bool postgres, int players) {
     std::string n = std::to_string(players);
     std::string rows =
-        postgres ? "SELECT lpad(to_hex(i), 16, '0') AS id, i FROM generate_series(0, " + n + " - 1) AS i"
+        postgres ? "SELECT lpad(to_hex(i), 16, '0') AS id, i FROM generate_series(CAST(0 AS BIGINT), " + n +
+                       " - 1) AS i"
                  : "WITH RECURSIVE k(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM k WHERE i + 1 < " + n +
                        ") SELECT printf('%016x', i) AS id, i FROM k";
     c.Exec("BEGIN");

@@ -557,24 +557,23 @@ class SqlStorage final : public Storage {
         }
     }
 
-    // In rank order by pages; rows that move meanwhile are written through by their update.
+    // By pages in player order, which the primary key serves at any size (an order by rank
+    // would have to skip what it read before). A row that changes meanwhile reaches Redis by
+    // its own write-through or the catch-up, whose newer sequence number wins.
     void LoadBoard(const RedisRanks::Board& board) {
         constexpr std::int64_t kBatch = 10000;
         if (!redis_->ClaimLoad(board)) return;
-        std::int64_t value = INT64_MAX, seq = -1;
+        std::string after;
         for (;;) {
             std::vector<RankIndex::Change> rows = Read([&](SqlConnection& c) {
-                return RankRows(
-                    c.Exec("SELECT player_id, value, seq FROM stats WHERE name = $1 AND period = $2"
-                           " AND (value < $3 OR (value = $3 AND seq > $4))"
-                           " ORDER BY value DESC, seq ASC LIMIT $5",
-                           {board.first, board.second, value, seq, kBatch}),
-                    board.first, board.second);
+                return RankRows(c.Exec("SELECT player_id, value, seq FROM stats WHERE player_id > $3"
+                                       " AND name = $1 AND period = $2 ORDER BY player_id LIMIT $4",
+                                       {board.first, board.second, after, kBatch}),
+                                board.first, board.second);
             });
             if (!rows.empty() && !redis_->Apply(rows)) return;
             if (static_cast<std::int64_t>(rows.size()) < kBatch) break;
-            value = rows.back().value;
-            seq = rows.back().seq;
+            after = rows.back().playerId;
         }
         redis_->FinishLoad(board);
     }

@@ -5,6 +5,7 @@
 #include "app/DeviceId.h"
 #include "app/HeadlessScript.h"
 #include "app/StateJson.h"
+#include "online/Account.h"
 #include "platform/LocalizationFile.h"
 #include "platform/Log.h"
 #include "platform/OfflineBackend.h"
@@ -15,7 +16,9 @@
 #include "platform/curl/CurlImageLoader.h"
 #include "platform/curl/CurlReachability.h"
 #include "platform/sqlite/SqlitePrefs.h"
+#include "settings/Addresses.h"
 #include "settings/LanguageInit.h"
+#include "settings/SettingControler.h"
 #include "settings/SoundManager.h"
 #include "state/GameConstan.h"
 
@@ -43,6 +46,12 @@ std::string SoundsJson(RecordingAudio* audio) {
 
 std::string UrlsJson(const RecordingUrlOpener* urls) {
     return nlohmann::json(urls ? urls->Opened() : std::vector<std::string>{}).dump();
+}
+
+std::string WindowJson(const AppWindow& window, const RecordingAppWindow* recorded) {
+    return nlohmann::json{{"fullScreen", window.FullScreen()},
+                          {"quitRequested", recorded && recorded->QuitRequested()}}
+        .dump();
 }
 
 }  // namespace
@@ -108,6 +117,14 @@ Result<std::unique_ptr<GameSession>> GameSession::Open(SessionConfig config) {
         session->urlOpener_ = std::move(recording);
     }
 
+    if (config.window) {
+        session->window_ = std::move(config.window);
+    } else {
+        auto recording = std::make_unique<RecordingAppWindow>();
+        session->recordedWindow_ = recording.get();
+        session->window_ = std::move(recording);
+    }
+
     Services services;
     services.prefs = session->prefs_.get();
     services.random = &session->random_;
@@ -124,9 +141,13 @@ Result<std::unique_ptr<GameSession>> GameSession::Open(SessionConfig config) {
     services.device.uniqueId = LoadOrCreateDeviceId(config.dataDir);
     services.localization = &session->localization_;
     services.clips = &session->clips_;
+    services.window = session->window_.get();
     session->process_ = std::make_unique<ProcessState>(services);
     GameConstan::buildType = BuildTypeOfThisBuild();
     LanguageInit::LangStuffInit();
+    CheckFullScreen::Start();
+    Addresses::configured = session->data_.addresses;
+    SettingControler::account = {LogOut, DeleteAccount};
     // A change of language shows at once in every keyed text of the scene on screen.
     session->relocalize_ = session->localization_.OnLanguageChanged([&loop = session->loop_] {
         if (Scene* scene = loop.Current()) RelocalizeTree(scene->Root());
@@ -143,8 +164,9 @@ Result<std::unique_ptr<GameSession>> GameSession::Open(SessionConfig config) {
 
     RegisterScenes(session->loop_, session->data_);
     // The effects volume answers its keys on every screen.
+    // F11 flips the full-screen setting and the effects volume answers its keys on every screen.
     session->loop_.globalKeys = [](std::string_view key) {
-        return SoundManager::Instance().OnVolumeKey(key);
+        return SettingControler::OnGlobalKey(key) || SoundManager::Instance().OnVolumeKey(key);
     };
     return session;
 }
@@ -163,7 +185,8 @@ HeadlessScript& GameSession::Script() {
         script_ = std::make_unique<HeadlessScript>(
             loop_, *prefs_,
             HeadlessScript::Hooks{StateJson, [this] { return SoundsJson(recording_); },
-                                  [this] { return UrlsJson(recordedUrls_); }});
+                                  [this] { return UrlsJson(recordedUrls_); },
+                                  [this] { return WindowJson(*window_, recordedWindow_); }});
     return *script_;
 }
 

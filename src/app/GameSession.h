@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/Scenes.h"
+#include "platform/AppWindow.h"
 #include "platform/Audio.h"
 #include "platform/Credentials.h"
 #include "platform/Device.h"
@@ -49,6 +50,8 @@ struct SessionConfig {
     std::unique_ptr<UrlOpener> urlOpener;
     // The account secrets' store; null: a 0600 file in the data directory (headless, tests).
     std::unique_ptr<Credentials> credentials;
+    // The window's full-screen mode and quitting; null: a recording twin (headless, tests).
+    std::unique_ptr<AppWindow> window;
 
     static constexpr ZonedTime kDefaultNow{1798020000, 0};  // 2026-12-23T10:00:00Z
 };
@@ -65,6 +68,7 @@ class GameSession {
     RecordingAudio* Recording() { return recording_; }
     // The recording URL opener, when the session records instead of opening.
     RecordingUrlOpener* RecordedUrls() { return recordedUrls_; }
+    AppWindow& Window() { return *window_; }
     // The headless script bound to this session.
     HeadlessScript& Script();
 
@@ -89,6 +93,8 @@ class GameSession {
     InHouseClip clips_;
     std::unique_ptr<UrlOpener> urlOpener_;
     RecordingUrlOpener* recordedUrls_ = nullptr;
+    std::unique_ptr<AppWindow> window_;
+    RecordingAppWindow* recordedWindow_ = nullptr;
     std::unique_ptr<HeadlessScript> script_;
     std::unique_ptr<ProcessState> process_;  // set once everything it wires exists
 };

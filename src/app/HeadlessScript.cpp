@@ -88,6 +88,7 @@ std::string HeadlessScript::Execute(const std::string& line) {
     if (command == "language") return Language(args);
     if (command == "sounds") return hooks_.soundsJson ? hooks_.soundsJson() : "[]";
     if (command == "urls") return hooks_.urlsJson ? hooks_.urlsJson() : "[]";
+    if (command == "window") return hooks_.windowJson ? hooks_.windowJson() : "{}";
     if (command == "quit") {
         done_ = true;
         return Ok();

@@ -19,6 +19,7 @@ class HeadlessScript {
         std::function<std::string()> stateJson;   // the player state as a JSON object
         std::function<std::string()> soundsJson;  // cues played since the last call, as a JSON array
         std::function<std::string()> urlsJson;    // every address opened so far, as a JSON array
+        std::function<std::string()> windowJson;  // the window's full-screen mode and quit request
     };
 
     HeadlessScript(FrameLoop& loop, Prefs& prefs, Hooks hooks);

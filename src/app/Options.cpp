@@ -28,6 +28,7 @@ constexpr const char* kUsage = R"(usage: dabbleton [options]
   --screenshot FILE     save the last frame as PNG (with --frames)
   --frames N            quit after N frames
   --software            use the software renderer
+  --windowed            open in a window this time, whatever the full-screen setting is
   --simulate N          play N whole games headlessly and print the balance table
   --difficulty D        with --simulate: only difficulty D (0 Easy .. 3 VeryHard)
   --cards K             with --simulate: cards per game (1 to 4, default 2)
@@ -178,6 +179,10 @@ Result<Options> ParseOptions(int argc, char** argv) {
         }
         if (flag == "--software") {
             o.softwareRenderer = true;
+            continue;
+        }
+        if (flag == "--windowed") {
+            o.windowed = true;
             continue;
         }
         if (flag == "--offline") {

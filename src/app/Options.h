@@ -33,6 +33,7 @@ struct Options {
     std::string screenshotPath;  // save a PNG of the last frame
     int frames = 0;              // quit after this many frames (0 = run until closed)
     bool softwareRenderer = false;
+    bool windowed = false;  // open in a window whatever the stored full-screen setting says
 
     // Balance simulation (headless).
     int simulateGames = 0;

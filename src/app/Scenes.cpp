@@ -30,6 +30,9 @@ Result<GameData> LoadGameData(const std::filesystem::path& root) {
     auto links = LoadLinks(root / "links.json");
     if (!links.ok()) return Loaded::Failed(links.error);
     data.links = std::move(links.value);
+    auto addresses = LoadAddresses(root / "links.json");
+    if (!addresses.ok()) return Loaded::Failed(addresses.error);
+    data.addresses = std::move(addresses.value);
     auto achievements = LoadAchievementData(root / "achievements.json");
     if (!achievements.ok()) return Loaded::Failed(achievements.error);
     data.achievements = std::move(achievements.value);

@@ -13,6 +13,7 @@
 #include "progression/MapLayout.h"
 #include "progression/SeasonalEvents.h"
 #include "rewards/DailyRewards.h"
+#include "settings/Addresses.h"
 #include "settings/MusicSets.h"
 #include "shell/PrivacyPolicy.h"
 #include "slots/SlotScenes.h"
@@ -20,9 +21,10 @@
 namespace dab {
 
 struct GameData {
-    BingoData bingo;  // the location table and the opponents
-    MusicSets music;  // background track names per location, both music sets
-    Links links;      // the privacy-policy and terms-of-use pages
+    BingoData bingo;      // the location table and the opponents
+    MusicSets music;      // background track names per location, both music sets
+    Links links;          // the privacy-policy and terms-of-use pages
+    Addresses addresses;  // support mail, community, store and newsletter pages
     std::vector<AchievementData> achievements;
     EventCalendar events;
     // The event scene's tables, by SeasonalEvent: one record naming the event, priced and played

@@ -49,6 +49,12 @@ int RunGame(const Options& options) {
     if (options.headless && !config.now) config.now = SystemWallClock().Now();
     if (!options.headless) config.urlOpener = std::make_unique<SdlUrlOpener>();
     if (!options.headless) config.credentials = std::make_unique<SecretCredentials>(options.dataDir);
+    SdlAppWindow* appWindow = nullptr;
+    if (!options.headless) {
+        auto made = std::make_unique<SdlAppWindow>();
+        appWindow = made.get();
+        config.window = std::move(made);
+    }
 
     auto opened = GameSession::Open(std::move(config));
     if (!opened.ok()) {
@@ -74,6 +80,9 @@ int RunGame(const Options& options) {
     window.screenshotPath = options.screenshotPath;
     window.softwareRenderer = options.softwareRenderer;
     window.pictureRoot = options.dataRoot.string();
+    window.appWindow = appWindow;
+    // Kept out of the stored setting: the next start goes full screen again if it says so.
+    if (options.windowed) appWindow->SetFullScreen(false);
     if (options.frames > 0) window.fixedDt = FrameLoop::kFrame;  // the same picture every run
     window.onQuit = [&session] { session->Prefs().Save(); };
     return RunWindow(session->Loop(), window);

@@ -18,6 +18,7 @@
 #include "progression/LocationSelector.h"
 #include "rewards/MyLoginReward.h"
 #include "settings/SoundManager.h"
+#include "shell/SettingsWindow.h"
 #include "shell/Ui.h"
 
 namespace dab {
@@ -90,6 +91,8 @@ void BingoScene::Build() {
     preGameMenu->canvas = &root;
     BuildSetup(screen);
     BuildPopups();
+    // The gear in the corner of the called numbers opens the settings over the game.
+    BuildSettingsWindow(*this, root, *brain->calledNrsGroup, Rect{386, 8, 48, 48}, true);
     // Over everything: the picture download's popup and the no-internet notice.
     MyLoader& loader = Spawn<MyLoader>(root.Add("myLoader", {0, 0, 1920, 1080}));
     loader.imageReplaced = &bg;

@@ -20,6 +20,7 @@ class Localization;
 class Credentials;
 class Reachability;
 class RewardedClip;
+class AppWindow;
 
 struct Services {
     Prefs* prefs = nullptr;
@@ -35,6 +36,7 @@ struct Services {
     Reachability* reachability = nullptr;  // whether the game backend answers
     Localization* localization = nullptr;  // none: texts show their keys
     RewardedClip* clips = nullptr;         // the game's own rewarded clips; none: every clip fails
+    AppWindow* window = nullptr;           // full screen and quitting; none: neither is possible
     Device device{};
 };
 

@@ -7,6 +7,7 @@
 #include "progression/Topbar.h"
 #include "progression/UserProfile.h"
 #include "settings/BackgroudMusic.h"
+#include "shell/SettingsWindow.h"
 #include "shell/Ui.h"
 
 namespace dab {
@@ -27,6 +28,8 @@ void MapScene::Build() {
     auto& music = Spawn<BackgroudMusic>(root.Add("music"), music_);
     music.map = true;
     if (buildRewards) buildRewards(*this);
+    // Over the whole map: its gear button and the window (Escape opens it too).
+    BuildSettingsWindow(*this, root, root, Rect{1800, 960, 100, 100}, false);
 }
 
 }  // namespace dab

@@ -375,6 +375,17 @@ TEST(Program, WindowDrawsTheSlotLobbyWithItsMachines) {
     EXPECT_GT(CountNear(shot, {500, 340, 280, 280}, {220, 20, 40}, 60), 300) << "the cherry";
 }
 
+// The settings window over the map, opened with Escape.
+TEST(Program, WindowDrawsTheSettingsWindow) {
+    ExpectScreenshotOfScript("settings",
+                             {
+                                 {"the vibration switch on", 796, 212, 46, 36, kGreenButton, 0.9},
+                                 {"the tick of the chosen voice", 613, 563, 36, 36, kGold, 0.5},
+                                 {"the sound slider's fill at one half", 1240, 222, 90, 12, kGold, 0.9},
+                                 {"the window's panel", 400, 940, 400, 40, {44, 26, 96}, 0.9},
+                             });
+}
+
 TEST(Program, WindowDrawsAWinningSpinWithItsLine) {
     if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
     const Shot shot = ScreenshotOfScript("slots-win");

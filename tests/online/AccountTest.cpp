@@ -220,3 +220,74 @@ INSTANTIATE_TEST_SUITE_P(Storage, AccountTest, ::testing::ValuesIn(kStorageKinds
 
 }  // namespace
 }  // namespace dab::test
+
+namespace dab::test {
+namespace {
+
+constexpr const char* kSettings = "settings/popup/window/";
+
+class SettingsAccountTest : public AccountTest {
+  protected:
+    // The settings window over the map a registration ends on.
+    void OpenSettings(OnlineGame& game) {
+        ASSERT_TRUE(game.RunUntil([&] { return game.Loop().Current()->Number() == 2; }));
+        game.RunFor(0.5);
+        ASSERT_EQ(game.Run("key Escape"), R"({"ok":true})");
+        ASSERT_TRUE(game.Shown(std::string(kSettings) + "logoutBut"));
+    }
+    std::string Tap(OnlineGame& game, const std::string& path) {
+        return game.Run("tap " + std::string(kSettings) + path);
+    }
+};
+
+TEST_P(SettingsAccountTest, TheLogoutButtonForgetsTheAccountAndReloadsTheMap) {
+    TempDir dir("settings-logout");
+    auto game = NewGame(dir);
+    RegisterThroughForm(*game, "leaves@example.com");
+    OpenSettings(*game);
+    Tap(*game, "logoutBut");
+    EXPECT_TRUE(LoggedIn()) << "the confirmation comes first";
+    EXPECT_EQ(Tap(*game, "logoutConfirm/box/yesBut"), R"({"ok":true})");
+    ExpectNoAccountHere();
+    EXPECT_FALSE(game->Shown(std::string(kSettings) + "logoutBut"));
+    EXPECT_TRUE(game->Shown("LoadingOverlay")) << "the map reloads";
+}
+
+TEST_P(SettingsAccountTest, TheDeleteButtonDeletesOnTheServer) {
+    TempDir dir("settings-delete");
+    auto game = NewGame(dir);
+    RegisterThroughForm(*game, "erased@example.com");
+    OpenSettings(*game);
+    Tap(*game, "deleteBut");
+    Tap(*game, "deleteConfirm/box/yesBut");
+    ASSERT_TRUE(game->RunUntil([&] { return game->Shown("LoadingOverlay"); }));
+    ExpectNoAccountHere();
+    // The server no longer knows the account.
+    Client http(server_->Port());
+    const Reply login =
+        http.Post("/Client/LoginWithEmailAddress",
+                  {{"TitleId", "TEST"}, {"Email", "erased@example.com"}, {"Password", kPassword}});
+    EXPECT_EQ(login.ErrorCode(), 1001) << login.text;
+}
+
+TEST_P(SettingsAccountTest, AFailedDeleteSaysSoAndTheAccountStays) {
+    TempDir dir("settings-keep");
+    auto game = NewGame(dir);
+    RegisterThroughForm(*game, "kept@example.com");
+    OpenSettings(*game);
+    server_->Kill();
+    Tap(*game, "deleteBut");
+    Tap(*game, "deleteConfirm/box/yesBut");
+    ASSERT_TRUE(
+        game->RunUntil([&] { return game->Shown(std::string(kSettings) + "deleteFailed/box/okBut"); }));
+    EXPECT_TRUE(LoggedIn());
+    EXPECT_EQ(Store().GetString(kUserEmailKey), "kept@example.com");
+    EXPECT_TRUE(game->Shown(std::string(kSettings) + "deleteBut"));
+    Tap(*game, "deleteFailed/box/okBut");
+    EXPECT_FALSE(game->Shown(std::string(kSettings) + "deleteFailed"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Storage, SettingsAccountTest, ::testing::ValuesIn(kStorageKinds), StorageName);
+
+}  // namespace
+}  // namespace dab::test

@@ -5,6 +5,7 @@
 // clang-format on
 #include <boost/asio.hpp>
 #include <chrono>
+#include <thread>
 
 #include "TestServer.h"
 
@@ -90,10 +91,17 @@ TEST_P(ConnectionLimitsTest, OneAddressHoldsAtMostItsShare) {
     Client other(server_->Port(), "127.0.0.4");
     EXPECT_EQ(other.Get("/health").status, 200);
     EXPECT_NE(server_->Log().find("\"connection_refused\""), std::string::npos) << server_->Log();
-    // Closing one lets the address in again.
+    // Closing one lets the address in again, once the server has seen it close.
     held.pop_back();
-    Client again(server_->Port(), "127.0.0.3");
-    EXPECT_EQ(again.Get("/health").status, 200);
+    bool servedAgain = false;
+    for (int attempt = 0; attempt < 200 && !servedAgain; ++attempt) {
+        try {
+            servedAgain = Client(server_->Port(), "127.0.0.3").Get("/health").status == 200;
+        } catch (const std::exception&) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    EXPECT_TRUE(servedAgain);
 }
 
 TEST_P(ConnectionLimitsTest, AConnectionThatSendsNothingIsClosed) {

@@ -65,11 +65,6 @@ bool HasVsync(SDL_Renderer* renderer) {
     return info.flags & SDL_RENDERER_PRESENTVSYNC;
 }
 
-void ToggleFullscreen(SDL_Window* window) {
-    const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-}
-
 // Mouse positions come in screen points; on a high-dpi display the output has more pixels.
 Vec2 PointToPixels(SDL_Window* window, SDL_Renderer* renderer, int x, int y) {
     int pointsW = 0, pointsH = 0, pixelsW = 0, pixelsH = 0;
@@ -124,10 +119,6 @@ bool PumpEvents(SDL_Window* window, SDL_Renderer* renderer, const SdlRenderer& d
                 break;
             case SDL_KEYDOWN: {
                 if (event.key.repeat) break;
-                if (event.key.keysym.sym == SDLK_F11) {
-                    ToggleFullscreen(window);
-                    break;
-                }
                 std::string name = KeyName(event.key.keysym.sym);
                 if (!name.empty()) loop.Push(KeyEvent{std::move(name)});
                 break;
@@ -210,6 +201,7 @@ int RunFrames(FrameLoop& loop, const WindowOptions& options, SDL_Window* window,
     // do not depend on what changed.
     const bool everyFrame = options.frames > 0;
     std::optional<uint64_t> shown;
+    int viewWidth = 0, viewHeight = 0;
     for (int frame = 1;; ++frame) {
         bool exposed = false;
         if (!PumpEvents(window, renderer, draw, loop, exposed)) return 0;
@@ -217,6 +209,13 @@ int RunFrames(FrameLoop& loop, const WindowOptions& options, SDL_Window* window,
         const Element& root = loop.Current() ? loop.Current()->Root() : empty;
         int width = 0, height = 0;
         SDL_GetRendererOutputSize(renderer, &width, &height);
+        // The GL renderer keeps its viewport when the window changes size without telling it (a
+        // switch to full screen with no window manager): the whole output is drawn on again.
+        if (width != viewWidth || height != viewHeight) {
+            SDL_RenderSetViewport(renderer, nullptr);
+            viewWidth = width;
+            viewHeight = height;
+        }
         const uint64_t picture = FrameFingerprint(root, width, height);
         // A window uncovered comes back with an exposed event, a resized one with a new size.
         const bool present = everyFrame || exposed || picture != shown;
@@ -244,8 +243,9 @@ int OpenAndRun(FrameLoop& loop, const WindowOptions& options) {
     }
     // A click that focuses the window also reaches the button under it.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                         (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    const bool fullScreen = options.appWindow && options.appWindow->FullScreen();
+    const Uint32 flags =
+        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     WindowPtr window(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       options.width, options.height, flags));
     if (!window) {
@@ -258,10 +258,32 @@ int OpenAndRun(FrameLoop& loop, const WindowOptions& options) {
         LogError(std::string("No renderer: ") + SDL_GetError());
         return 1;
     }
-    return RunFrames(loop, options, window.get(), renderer.get());
+    if (options.appWindow) options.appWindow->Attach(window.get());
+    const int status = RunFrames(loop, options, window.get(), renderer.get());
+    if (options.appWindow) options.appWindow->Attach(nullptr);
+    return status;
 }
 
 }  // namespace
+
+void SdlAppWindow::SetFullScreen(bool on) {
+    fullScreen_ = on;
+    if (window_ && SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        LogWarning(std::string("Full screen not changed: ") + SDL_GetError());
+}
+
+void SdlAppWindow::Quit() {
+    quitRequested_ = true;
+    if (!window_) return;
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+}
+
+void SdlAppWindow::Attach(SDL_Window* window) {
+    window_ = window;
+    if (window_ && quitRequested_) Quit();
+}
 
 int RunWindow(FrameLoop& loop, const WindowOptions& options) {
     const int status = OpenAndRun(loop, options);

@@ -7,20 +7,42 @@
 #include <functional>
 #include <string>
 
+#include "platform/AppWindow.h"
 #include "platform/Device.h"
 #include "platform/FrameLoop.h"
 #include "platform/sdl/SdlRenderer.h"
 
 namespace dab {
 
+// The game's handle on the SDL window: the full-screen mode it asks for is kept while no window
+// exists and applied when one opens.
+class SdlAppWindow : public AppWindow {
+  public:
+    void SetFullScreen(bool on) override;
+    bool FullScreen() const override { return fullScreen_; }
+    // Closes the window at the next frame; before one opens, the next one closes at once.
+    void Quit() override;
+
+    // Set by RunWindow while its window exists.
+    void Attach(SDL_Window* window);
+    bool QuitRequested() const { return quitRequested_; }
+
+  private:
+    SDL_Window* window_ = nullptr;
+    bool fullScreen_ = false;
+    bool quitRequested_ = false;
+};
+
 struct WindowOptions {
     std::string title = "Dabbleton";
     int width = 1280, height = 720;  // window size in screen points
-    bool fullscreen = false;         // desktop full screen from the start; F11 toggles it
-    bool softwareRenderer = false;   // skip the hardware renderer
-    int frames = 0;                  // > 0: quit after this many frames
-    std::string screenshotPath;      // with frames: the last frame is saved here as PNG
-    double fixedDt = 0;              // > 0: each frame advances this many seconds (repeatable screenshots)
+    // The window's full-screen mode and quit requests; none: a window that keeps its size.
+    // F11 reaches the loop as a key, for the game to apply through it.
+    SdlAppWindow* appWindow = nullptr;
+    bool softwareRenderer = false;  // skip the hardware renderer
+    int frames = 0;                 // > 0: quit after this many frames
+    std::string screenshotPath;     // with frames: the last frame is saved here as PNG
+    double fixedDt = 0;             // > 0: each frame advances this many seconds (repeatable screenshots)
     FontPaths fonts;
     std::string pictureRoot;  // the folder resource-path pictures are read from (the data root)
     // Called once before RunWindow returns, however the loop ended: the place to save prefs.
