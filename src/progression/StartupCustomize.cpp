@@ -65,8 +65,9 @@ void StartupCustomize::Build() {
 
 void StartupCustomize::Start() {
     if (Platform().prefs->HasKey(kFinishedKey)) return;
+    // The field takes the focus on a click: keys meant for the screen (Escape, the volume keys)
+    // still reach it while the panel waits.
     hideable->SetVisible(true);
-    mainInputField->Focus();
     scene().timers.After(kStoredNameDelay, [this] {
         const Prefs& prefs = *Platform().prefs;
         if (!prefs.HasKey("Username") || nameSelected) return;
