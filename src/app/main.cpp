@@ -71,7 +71,10 @@ int RunGame(const Options& options) {
     // A script given to the window runs first, on the virtual clock: a reproducible way to reach
     // any moment of a game and look at it (the screenshots of the README are made so).
     if (!options.scriptPath.empty()) {
-        if (int code = RunScript(session->Script(), options); code != 0) return code;
+        HoldSdlCues(true);
+        const int code = RunScript(session->Script(), options);
+        HoldSdlCues(false);
+        if (code != 0) return code;
         if (session->Script().Done()) return 0;
     }
 

@@ -48,7 +48,13 @@ RendererPtr MakeRenderer(SDL_Window* window, bool softwareOnly) {
         renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
         if (!renderer) LogWarning(std::string("No hardware renderer, using software: ") + SDL_GetError());
     }
-    if (!renderer) renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
+    if (!renderer) {
+        // The software renderer's frames reach the window through X's shared memory: SDL would
+        // otherwise hand each one to OpenGL, which without a GPU is a second software renderer.
+        if (!SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION))
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
+    }
     if (!renderer) return nullptr;
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer.get(), &info);
