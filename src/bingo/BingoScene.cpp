@@ -11,6 +11,7 @@
 #include "online/AccountScreen.h"
 #include "online/LeaderboardScreen.h"
 #include "online/MyLoader.h"
+#include "online/SyncProgress.h"
 #include "platform/FrameLoop.h"
 #include "progression/EventPopups.h"
 #include "progression/FinishPopup.h"
@@ -100,6 +101,7 @@ void BingoScene::Build() {
     if (!options_.onlineScreens) return;
     openLoginPopup_ = BuildLoginPopup(*this, root);
     scoreManager->dailyPrizePopup = &BuildRankingPrize(*this, root);
+    BuildSyncProgress(*this, root);
 }
 
 void BingoScene::BuildSetup(Element& screen) {

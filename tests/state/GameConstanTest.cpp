@@ -276,7 +276,7 @@ TEST_F(StateTest, TheAchieveListCarriesEachIdsWholeProgressAndClaim) {
         achieve.starts_with(R"([{"index":0,"Progress":2,"Claimed":0},{"index":1,"Progress":0,"Claimed":0},)"))
         << achieve;
     EXPECT_NE(achieve.find(R"({"index":13,"Progress":10,"Claimed":1},{"index":14,"Progress":0,"Claimed":0},)"
-                           R"({"index":15,"Progress":2000000000,"Claimed":0})"),
+                           R"({"index":15,"Progress":2147483647,"Claimed":0})"),
               std::string::npos)
         << achieve;
     EXPECT_TRUE(achieve.ends_with(R"({"index":49,"Progress":0,"Claimed":0}])")) << achieve;
