@@ -340,7 +340,7 @@ void MapScreen::LoadScene(int number) {
 void MapScreen::SyncScrollLock() {
     const bool covered = popupLocationSelector->element().Visible() || boostersPopup->Visible() ||
                          chestPopup->Visible() || chestNotReadyPopup->Visible() ||
-                         versionUpdatePop->Visible();
+                         versionUpdatePop->Visible() || (otherPopupShown && otherPopupShown());
     stageScrollRect->element().interactable = !covered;
 }
 

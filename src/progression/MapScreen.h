@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -47,6 +48,8 @@ class MapScreen : public Behaviour {
     void GoToHalloweenScreen();
     // Keys and drags reach the map only while no popup covers it.
     void SyncScrollLock();
+    // Whether a popup of the screens built over the map (the rewards) covers it; empty: none.
+    std::function<bool()> otherPopupShown;
     // The latest unlocked location, within the map's locations.
     int LatestLocation() const;
 

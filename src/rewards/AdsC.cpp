@@ -141,6 +141,7 @@ void WatchAd::RewardGemForVideo() {
         WatchAdsPopup->interactable = false;
     }
     GameConstan::watchAds = false;
+    RewardPopup::SyncMap();
 }
 
 void WatchAd::Closed() {

@@ -184,6 +184,7 @@ void DailyRewardsInterface::CloseRewardPanel() {
     panelReward->SetVisible(false);
     if (!rewards.keepOpen) element().SetVisible(false);
     if (roulette2) roulette2->SetVisible(true);
+    RewardPopup::SyncMap();
 }
 
 }  // namespace dab

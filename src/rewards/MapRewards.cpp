@@ -4,6 +4,7 @@
 #include "platform/Localization.h"
 #include "platform/ProcessState.h"
 #include "platform/Scene.h"
+#include "progression/MapScreen.h"
 #include "rewards/AdsC.h"
 #include "rewards/DailyRewardsInterface.h"
 #include "rewards/GetCupcakes.h"
@@ -77,15 +78,25 @@ Element& MapRewards::MapButton(const char* name, float y, const char* icon, cons
     return button;
 }
 
-void MapRewards::OnEnable() { instance = this; }
+void MapRewards::OnEnable() {
+    instance = this;
+    if (MapScreen::instance)
+        MapScreen::instance->otherPopupShown = [this] {
+            for (const auto& child : element().Children())
+                if (child->blocksClicks && child->Visible()) return true;
+            return false;
+        };
+}
 
 void MapRewards::OnDisable() {
     if (instance == this) instance = nullptr;
+    if (MapScreen::instance) MapScreen::instance->otherPopupShown = nullptr;
 }
 
 void MapRewards::Start() {
     dailyRewards->OnInitialize();
     loyalityPrizes->CheckTiers();
+    RewardPopup::SyncMap();
 }
 
 void BuildMapRewards(Scene& scene, const std::vector<Reward>& series) {

@@ -2,6 +2,7 @@
 
 #include "platform/Localization.h"
 #include "platform/Scene.h"
+#include "progression/MapScreen.h"
 #include "settings/SoundManager.h"
 #include "shell/Ui.h"
 
@@ -32,6 +33,10 @@ Element& Window(Scene& scene, Element& popup, Rect rect, const std::string& titl
     return window;
 }
 
+void SyncMap() {
+    if (MapScreen::instance) MapScreen::instance->SyncScrollLock();
+}
+
 void Open(Scene& scene, Element& popup) {
     Element& window = WindowOf(popup);
     scene.tweens.CancelAll(window);
@@ -39,6 +44,7 @@ void Open(Scene& scene, Element& popup) {
     popup.SetVisible(true);
     scene.tweens.ScaleTo(window, 1, kTween, Ease::OutBack, TweenOptions{true, 0, {}});
     SoundManager::Instance().SoundButtonClick();
+    SyncMap();
 }
 
 void Close(Scene& scene, Element& popup, std::function<void()> done, bool quiet) {
@@ -49,6 +55,7 @@ void Close(Scene& scene, Element& popup, std::function<void()> done, bool quiet)
                          TweenOptions{true, 0, [&popup, &window, done = std::move(done)] {
                                           popup.SetVisible(false);
                                           window.scale = 1;
+                                          SyncMap();
                                           if (done) done();
                                       }});
 }

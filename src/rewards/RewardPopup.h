@@ -21,5 +21,7 @@ Element& Window(Scene& scene, Element& popup, Rect rect, const std::string& titl
 void Open(Scene& scene, Element& popup);
 // Hides the popup once its closing tween ends, then runs done when set. Quiet: no sound.
 void Close(Scene& scene, Element& popup, std::function<void()> done = nullptr, bool quiet = false);
+// Tells the map that a popup over it opened or closed, so its keys and drags stop or go on.
+void SyncMap();
 
 }  // namespace dab::RewardPopup

@@ -6,6 +6,7 @@
 #include "platform/Random.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
+#include "rewards/RewardPopup.h"
 #include "settings/SoundManager.h"
 #include "shell/NumberCounter.h"
 #include "state/GameConstan.h"
@@ -175,6 +176,7 @@ void RouletteSpin::ClaimButtonHit() {
         SetShown(rewardPopup, false);
     SoundManager::Instance().SoundButtonClick();
     SoundManager::Instance().SoundRouletteDisappear();
+    RewardPopup::SyncMap();
 }
 
 void RouletteSpin::SetPressable(bool pressable) {

@@ -3,7 +3,7 @@
 #include "platform/Element.h"
 #include "platform/Localization.h"
 #include "platform/Scene.h"
-#include "progression/MapScreen.h"
+#include "rewards/RewardPopup.h"
 #include "settings/SoundManager.h"
 #include "shell/Ui.h"
 #include "state/GameConstan.h"
@@ -36,7 +36,7 @@ void UpdatedVersionReward::ClaimReward() {
     claimBut->interactable = false;
     scene().timers.After(1, [this] {
         element().SetVisible(false);
-        if (MapScreen::instance) MapScreen::instance->SyncScrollLock();
+        RewardPopup::SyncMap();
     });
 }
 

@@ -293,6 +293,25 @@ TEST(Calendar, OpensByItselfWithDayOneForAPlayerWhoHasPlayed) {
     EXPECT_EQ(r.Text(kCalendar + "textTimeDue"), "Your reward is ready!");
 }
 
+TEST(Calendar, TheMapBehindItTakesNoKeysUntilItCloses) {
+    RewardsGame r;
+    r.game.Run("prefs set-int LastReward 1");
+    r.game.Run("prefs set-string LastRewardTime 2026-12-23T09:00:00Z");
+    r.Map();
+    const auto scrolled = [&r] { return r.game.Element("mapScreen/stageScrollRect/grid")["x"].get<float>(); };
+    const float start = scrolled();
+    ASSERT_TRUE(r.Tap("rewards/dailyRewardsBut"));
+    r.game.Run("wait 0.3");
+    r.game.Run("key Right");
+    r.game.Run("wait 1");
+    EXPECT_EQ(scrolled(), start);
+    ASSERT_TRUE(r.Tap(kCalendar + "closeBut"));
+    r.game.Run("wait 0.3");
+    r.game.Run("key Right");
+    r.game.Run("wait 1");
+    EXPECT_NE(scrolled(), start);
+}
+
 TEST(Calendar, PaysDayByDayEveryTwentyFourHoursThenStartsOver) {
     RewardsGame r;
     r.Map();
