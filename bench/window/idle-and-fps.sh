@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # What the game window costs under Xvfb, with both renderers: CPU seconds per minute idle on the
-# map and during a 4-card game, and frames per second of a counted 600-frame run on the 4-card board.
+# map and during a 4-card game, and frames per second on the 4-card board (start-up left out).
 # Usage: bench/window/idle-and-fps.sh [build dir, default build/release] [seconds per CPU sample, default 30]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -31,15 +31,25 @@ cpu_per_minute() {
   awk -v d=$((after - before)) -v t="$ticks" -v s="$seconds" 'BEGIN {printf "%.2f", d / t * 60 / s}'
 }
 
-fps() {
-  local renderer=$1 data=$work/data-$RANDOM
-  local flags=(--data-dir "$data" --seed 7 --script "$board" --frames 600)
+# Seconds of a counted run of the board that ends after $2 frames (start-up and the script included).
+counted_run() {
+  local renderer=$1 frames=$2 data=$work/data-$RANDOM
+  local flags=(--data-dir "$data" --seed 7 --script "$board" --frames "$frames")
   [ "$renderer" = software ] && flags+=(--software)
   local start end
   start=$(date +%s.%N)
   SDL_AUDIODRIVER=dummy "$game" "${flags[@]}" >/dev/null 2>&1
   end=$(date +%s.%N)
-  awk -v a="$start" -v b="$end" 'BEGIN {printf "%.1f", 600 / (b - a)}'
+  awk -v a="$start" -v b="$end" 'BEGIN {printf "%.3f", b - a}'
+}
+
+# Frames per second on the board: a run of one frame against one of 601, so start-up, fonts
+# and the script fall out of the difference.
+fps() {
+  local one many
+  one=$(counted_run "$1" 1)
+  many=$(counted_run "$1" 601)
+  awk -v a="$one" -v b="$many" 'BEGIN {printf "%.1f", 600 / (b - a)}'
 }
 
 run() {

@@ -144,6 +144,7 @@ Result<std::unique_ptr<GameSession>> GameSession::Open(SessionConfig config) {
     services.window = session->window_.get();
     session->process_ = std::make_unique<ProcessState>(services);
     GameConstan::buildType = BuildTypeNamed(config.buildType.empty() ? DAB_BUILD_TYPE : config.buildType);
+    SoundManager::Place();
     LanguageInit::LangStuffInit();
     CheckFullScreen::Start();
     Addresses::configured = session->data_.addresses;

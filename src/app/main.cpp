@@ -3,6 +3,7 @@
 #include <chrono>
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 #include "app/GameSession.h"
 #include "app/HeadlessScript.h"
@@ -35,6 +36,9 @@ int RunScript(HeadlessScript& script, const Options& options) {
 }
 
 int RunGame(const Options& options) {
+    // Held until the window closes: the display is read and the window opened on one connection.
+    std::optional<VideoSession> video;
+    if (!options.headless) video.emplace();
     SessionConfig config;
     config.dataDir = options.dataDir;
     config.dataRoot = options.dataRoot;
@@ -74,7 +78,10 @@ int RunGame(const Options& options) {
     // A script given to the window runs first, on the virtual clock: a reproducible way to reach
     // any moment of a game and look at it (the screenshots of the README are made so).
     if (!options.scriptPath.empty()) {
-        if (int code = RunScript(session->Script(), options); code != 0) return code;
+        HoldSdlCues(true);
+        const int code = RunScript(session->Script(), options);
+        HoldSdlCues(false);
+        if (code != 0) return code;
         if (session->Script().Done()) return 0;
     }
 

@@ -11,6 +11,7 @@
 #include "online/AccountScreen.h"
 #include "online/LeaderboardScreen.h"
 #include "online/MyLoader.h"
+#include "online/SyncProgress.h"
 #include "platform/FrameLoop.h"
 #include "progression/FinishPopup.h"
 #include "progression/LevelupPopup.h"
@@ -100,6 +101,7 @@ void BingoScene::Build() {
     if (!options_.onlineScreens) return;
     openLoginPopup_ = BuildLoginPopup(*this, root);
     scoreManager->dailyPrizePopup = &BuildRankingPrize(*this, root);
+    BuildSyncProgress(*this, root);
 }
 
 void BingoScene::BuildSetup(Element& screen) {
@@ -182,13 +184,14 @@ void BingoScene::BuildSetup(Element& screen) {
     // The login reward the leaderboards offer to a player with an e-mail account.
     if (scoreManager && scoreManager->loginRewardPopup) Spawn<MyLoginReward>(*scoreManager->loginRewardPopup);
 
+    // Opaque over the whole setup panel: once paid for, its controls are out of play.
     Element& startsIn =
-        Hidden(ui::Panel(screen, "startsIn", {710, 330, 500, 400}, Color{60, 34, 130, 250}, 48));
+        Hidden(ui::Panel(screen, "startsIn", panel.rect, Color{60, 34, 130, 255}, panel.cornerRadius));
     startsIn.outline = ui::kGold;
     startsIn.outlineWidth = 4;
     startsIn.blocksClicks = true;
-    ui::Label(startsIn, "Title", {0, 40, 500, 70}, TextKey{"UI.Tag.StartsIn"}, 48, ui::kMuted, true);
-    ui::Label(startsIn, "Number", {0, 120, 500, 240}, "3", 200, ui::kGold, true);
+    ui::Label(startsIn, "Title", {0, 200, 800, 70}, TextKey{"UI.Tag.StartsIn"}, 56, ui::kMuted, true);
+    ui::Label(startsIn, "Number", {0, 280, 800, 260}, "3", 220, ui::kGold, true);
     menu.startsIn = &startsIn;
     menu.hideWhenStart.push_back(&startsIn);
 }
@@ -217,6 +220,7 @@ void BingoScene::BuildBoard(Element& board) {
         Element& name = ui::Label(row, "name", {116, 0, 284, 62}, "", 27, ui::kWhite, true, Align::Left);
         b.leaderboardRows[k] = {&row, &name, &avatar, &avatar};
     }
+    b.rankingWaiting = &Hidden(ui::Label(ranking, "waiting", {20, 160, 400, 120}, "", 32, ui::kMuted, true));
 
     Element& remaining = ui::Panel(board, "bingosRemaining", {20, 914, 440, 146}, ui::kPanel, 32);
     b.leadImg1B = &remaining;
@@ -269,6 +273,8 @@ void BingoScene::BuildPopups() {
     brain->timerEndPopup = &endsIn;
 
     if (!options_.resultScreens) return;
+    // The balance simulation leaves out the celebrations with the result screens.
+    brain->confettiLayer = &brain->boardOverlay->Add("confetti", kFullScreen);
     Element& finish = Hidden(root.Add("finishPopup", kFullScreen));
     FinishPopup& results = Spawn<FinishPopup>(finish, data_.dataBase);
     Element& levelup = Hidden(root.Add("levelupPopup", kFullScreen));

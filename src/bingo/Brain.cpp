@@ -8,6 +8,7 @@
 #include "bingo/ExtraSkins.h"
 #include "bingo/Ticket.h"
 #include "platform/FrameLoop.h"
+#include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/ProcessState.h"
@@ -38,6 +39,11 @@ constexpr float kLargestCell = 118;
 // The five visible balls: the newest large, the four before it in a row beneath.
 constexpr Rect kNewestBall{138, 62, 164, 164};
 constexpr float kOlderBall = 84, kOlderBallGap = 14, kOlderBallsY = 240;
+// Each call fades the older balls a step, never below where their numbers stop being legible.
+constexpr int kCardConfettiPieces = 50;
+constexpr float kCardConfettiReach = 260;
+constexpr uint64_t kCardConfettiSeed = 0xb1a57;
+constexpr float kOlderBallFade = 0.8f, kOldestBallOpacity = 0.6f;
 
 void EraseValue(std::vector<int>& list, int value) {
     auto it = std::find(list.begin(), list.end(), value);
@@ -117,6 +123,11 @@ void Brain::Start() {
     ChooseCardLayout();
     myAi.GenerateRandomBots(difficulty);
     ShowRemaining();
+    // Until the first bingo the ranking says who is playing.
+    if (rankingWaiting) {
+        SetTextKey(*rankingWaiting, "UI.Game.Opponents", {std::to_string(OpponentCount())});
+        rankingWaiting->SetVisible(true);
+    }
     if (!EventGame()) ApplySkin();
 }
 
@@ -244,7 +255,8 @@ void Brain::ChangeAppearanceOfOldDrawnNumbers() {
     if (Element* previous = ball(t - 1)) previous->scale *= 0.9f;
     if (t < 3) return;
     for (int k = 1; k <= t - 2; ++k)
-        if (Element* older = ball(k); older && older->Visible()) older->opacity /= 2;
+        if (Element* older = ball(k); older && older->Visible())
+            older->opacity = std::max(kOldestBallOpacity, older->opacity * kOlderBallFade);
     if (t < 6) return;
     for (int k = 1; k <= t - 5; ++k)
         if (Element* oldest = ball(k)) oldest->SetVisible(false);
@@ -302,14 +314,15 @@ void Brain::BingoNrChange() {
     ShowRemaining();
 }
 
-void Brain::LeaderboardAdd(int botID) {
+void Brain::LeaderboardAdd(int botID, int cardNr) {
     leaderboard.push_back(botID);
+    if (rankingWaiting) rankingWaiting->SetVisible(false);
     const int r = static_cast<int>(leaderboard.size());
-    if (r <= kRankingRows) FillRankingRow(r - 1, botID);
+    if (r <= kRankingRows) FillRankingRow(r - 1, botID, cardNr);
     if (totalNrBingos == OpponentCount()) FinishGame();
 }
 
-void Brain::FillRankingRow(int row, int botID) {
+void Brain::FillRankingRow(int row, int botID, int cardNr) {
     RankingRow& shown = leaderboardRows[row];
     std::string name, avatar;
     int border = 0;
@@ -330,7 +343,15 @@ void Brain::FillRankingRow(int row, int botID) {
     }
     if (border < 0 || border >= static_cast<int>(ListOfAvatars::possibleBorders.size())) border = 0;
     const ListOfAvatars::Border ring = ListOfAvatars::possibleBorders[border];
-    shown.name->text = name;
+    // The player's rows name the card, so two bingos of one player read as one player's.
+    if (botID == kPlayer && name.empty()) {
+        SetTextKey(*shown.name, "UI.Game.YourCard", {std::to_string(cardNr)});
+    } else if (botID == kPlayer) {
+        SetTextKey(*shown.name, "UI.Game.PlayerCard", {name, std::to_string(cardNr)});
+    } else {
+        shown.name->textKey.clear();
+        shown.name->text = name;
+    }
     shown.avatar->image = avatar;
     shown.border->outline = Color{ring.r, ring.g, ring.b, 255};
     shown.row->outline = botID == kPlayer ? ui::kGold : Color{0, 0, 0, 0};
@@ -340,7 +361,7 @@ void Brain::FillRankingRow(int row, int botID) {
 
 void Brain::BingoTicketNr(int nr) {
     BingoNrChange();
-    LeaderboardAdd(kPlayer);
+    LeaderboardAdd(kPlayer, nr);
     SoundManager::Instance().Sound_YourBingo();
     const int started = static_cast<int>(std::count_if(
         tickets.begin(), tickets.end(), [](Ticket* t) { return t->tState == TState::Started; }));
@@ -353,6 +374,14 @@ void Brain::BingoTicketNr(int nr) {
     if (GameConstan::tempPlace == 0) GameConstan::tempPlace = totalNrBingos;
     GameConstan::AddTotalBingos(1);
     GameConstan::tempBingos += 1;
+}
+
+void Brain::CelebrateCard(const Element& card) {
+    if (!confettiLayer) return;
+    if (!confetti_) confetti_ = std::make_unique<Confetti>(scene(), *confettiLayer, kCardConfettiSeed);
+    const Vec2 at = card.AbsolutePosition();
+    confetti_->Burst({at.x + card.rect.w / 2, at.y + card.rect.h * 0.4f}, kCardConfettiPieces,
+                     kCardConfettiReach);
 }
 
 void Brain::FinishGame() {

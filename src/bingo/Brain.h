@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "platform/Element.h"
 #include "platform/Timers.h"
 #include "progression/ResultRules.h"
+#include "shell/Confetti.h"
 #include "shell/Teleport.h"
 #include "state/Datas.h"
 
@@ -85,8 +87,11 @@ class Brain : public Behaviour {
     void DelayBotBingoes(double time, int botID);
     void BotBingoes(int botID);
     void BingoNrChange();
-    void LeaderboardAdd(int botID);
+    // cardNr: the player's card that made the bingo (1 to 4); unused for an opponent.
+    void LeaderboardAdd(int botID, int cardNr = 0);
     void BingoTicketNr(int nr);
+    // A claimed card's celebration: confetti thrown out of it over the board.
+    void CelebrateCard(const Element& card);
     void FinishGame();
     void DelayFinishPopup(double time);
     void EndsInNumberChange();
@@ -146,6 +151,7 @@ class Brain : public Behaviour {
     MyAi myAi;
     std::vector<int> leaderboard;
     std::array<RankingRow, kRankingRows> leaderboardRows{};
+    Element* rankingWaiting = nullptr;  // who is playing, shown until the first bingo
     Element* bingosRemainingTxt = nullptr;
     BoosterBut* boosterBut = nullptr;
     BoostersInventory* localBoostersetails = nullptr;
@@ -168,7 +174,8 @@ class Brain : public Behaviour {
     bool phoneScroolable = false;
     Element* ticketsHolder = nullptr;  // the card area: the cards' parent, scrolled on phones
     Element* leaderboardHolder = nullptr;
-    Element* boardOverlay = nullptr;  // over the cards: flying icons, prizes, tutorial panels
+    Element* boardOverlay = nullptr;   // over the cards: flying icons, prizes, tutorial panels
+    Element* confettiLayer = nullptr;  // where claimed cards throw their confetti; none: no celebration
 
     // Seams for the balance simulation and the tests: a difficulty that replaces the drawn one,
     // a listener told of every called number once all cards have it, and a payment of the
@@ -192,7 +199,7 @@ class Brain : public Behaviour {
     float MaxScroll() const;
     void ApplySkin();
     void ShowRemaining();
-    void FillRankingRow(int row, int botID);
+    void FillRankingRow(int row, int botID, int cardNr);
     void ShowResults();
     void ArrangeBalls();
     BoardSlot& MakeSlot(int k);
@@ -206,6 +213,7 @@ class Brain : public Behaviour {
     float rankingX_ = 0;     // the ranking panel's authored place
     bool blinkPhase_ = false;
     bool finishing_ = false;
+    std::unique_ptr<Confetti> confetti_;
     Timers::Id caller_ = 0, endsIn_ = 0;
 };
 

@@ -88,7 +88,8 @@ void PreGameMenu::PrintTitles() {
     if (mapProgressBar)
         mapProgressBar->fillAmount =
             std::clamp(static_cast<float>(progress) / static_cast<float>(most), 0.0f, 1.0f);
-    if (mapProgressText) mapProgressText->text = std::to_string(progress) + "/" + std::to_string(most);
+    if (mapProgressText)
+        SetTextKey(*mapProgressText, "UI.Setup.NextStar", {std::to_string(progress), std::to_string(most)});
 }
 
 std::string PreGameMenu::TitleKey() const {
@@ -168,7 +169,14 @@ void PreGameMenu::TinyAnimationelay(double time) {
 void PreGameMenu::StartsInNumberChange() {
     if (!startsIn || !startsIn->Shown()) return;
     timer = std::max(0.0f, timer - 1);
-    startsIn->Child(1)->text = std::to_string(static_cast<int>(timer));
+    Element& number = *startsIn->Child(1);
+    // The count ends on "Go!" rather than on a zero.
+    if (timer > 0) {
+        number.text = std::to_string(static_cast<int>(timer));
+    } else {
+        startsIn->Child(0)->SetVisible(false);
+        SetTextKey(number, "UI.Tag.Go");
+    }
     SoundManager::Instance().Sound_Timer();
 }
 

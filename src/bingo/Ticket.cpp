@@ -31,6 +31,8 @@ constexpr const char* kLetters[5] = {"B", "I", "N", "G", "O"};
 
 // Proportions of a card, in cell sizes.
 constexpr float kPad = 0.18f, kGap = 0.08f, kHeader = 0.8f, kButton = 0.7f;
+// An item in a cell's corner: its side, its gap to the cell's edge, and where the far corner's starts.
+constexpr float kCornerItem = 0.28f, kCornerGap = 0.03f, kCornerItemAt = 1 - kCornerItem - kCornerGap;
 
 constexpr Color kDaubedInk{255, 255, 255, 255};
 constexpr Color kNumberInk{46, 32, 84, 255};
@@ -71,6 +73,11 @@ Ticket::Ticket(Scene& scene, Element& card, Brain& owner, int nr)
         cell.bold = true;
         Cells[i] = &cell;
     }
+    // The centre is free: it keeps its number, marked with a star under it.
+    Element& free = Cells[kCentreCell]->Add("freeMark");
+    free.image = "star";
+    free.tint = ui::kGold;
+    free.interactable = false;
     Element& idle = ui::Panel(card, "bingoButIdle", {}, Color{255, 255, 255, 40});
     SetTextKey(idle, "UI.Tag.Bingo");
     idle.textColor = Color{255, 255, 255, 110};
@@ -133,8 +140,9 @@ Element& Ticket::FinishedPref() {
 void Ticket::LayoutExtras() {
     const float c = cellSize_;
     const Vec2 size = CardSize(c);
-    // Pinned to the card's top-right corner, above the header.
-    if (collectibleObj) collectibleObj->rect = {size.x - c * 0.5f, -c * 0.5f, c * 0.8f, c * 0.8f};
+    // Over the card's top-right corner, above the header; it reaches out no further than the
+    // gap above the top cards of a full board, so it never leaves the window.
+    if (collectibleObj) collectibleObj->rect = {size.x - c * 0.55f, -c * 0.3f, c * 0.7f, c * 0.7f};
     if (!finishedPref) return;
     finishedPref->rect = {0, 0, size.x, size.y};
     finishedPref->cornerRadius = element().cornerRadius;
@@ -281,6 +289,7 @@ void Ticket::ActualBingo() {
     brain.BingoTicketNr(ticketNr);
     tState = TState::Finished;
     finishedPref->SetVisible(true);
+    brain.CelebrateCard(element());
     SoundManager::Instance().SoundButtonBingo();
     bingoBut->SetVisible(false);
     bingoBut->animation = "BingoIdle";
@@ -298,6 +307,7 @@ void Ticket::NewNumber(int value) {
     const auto* at = std::find(currentNrs.begin() + 1, currentNrs.end(), value);
     if (at == currentNrs.end()) return;
     const int cell = static_cast<int>(at - currentNrs.begin());
+    if (cell == kCentreCell) return;  // the free centre is never pointed out as missed
     scene().timers.After(kHintSeconds, [this, cell] { ShowNumberHint(cell); });
 }
 
@@ -340,14 +350,19 @@ Element& Ticket::EventImage(int cell) {
     return *eventImages_[cell];
 }
 
-// The chip sits in the cell's top-right corner, the collected event item in its bottom-left.
+// The chip sits in the cell's top-right corner, the collected event item in its bottom-left,
+// both clear of the number's digits (their ink spans about a third to two thirds of the cell's
+// height); the free centre's star sits under its number.
 void Ticket::LayoutItems(int cell) {
     const float c = cellSize_;
     if (Element* chip = chips_[cell]) {
-        chip->rect = {c * 0.56f, c * 0.02f, c * 0.42f, c * 0.42f};
-        chip->cornerRadius = c * 0.21f;
+        chip->rect = {c * kCornerItemAt, c * kCornerGap, c * kCornerItem, c * kCornerItem};
+        chip->cornerRadius = c * kCornerItem / 2;
     }
-    if (Element* image = eventImages_[cell]) image->rect = {c * 0.04f, c * 0.54f, c * 0.42f, c * 0.42f};
+    if (Element* image = eventImages_[cell])
+        image->rect = {c * kCornerGap, c * kCornerItemAt, c * kCornerItem, c * kCornerItem};
+    if (cell == kCentreCell)
+        Cells[cell]->Find("freeMark")->rect = {c * 0.36f, c * 0.69f, c * 0.28f, c * 0.28f};
 }
 
 void Ticket::EstablishBooster(int boostId) {

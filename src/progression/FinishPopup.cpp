@@ -68,10 +68,9 @@ constexpr std::array<TokenLook, 6> kTokenLooks{{{"movingGemObj", "emoji:💎"},
                                                 {"movingProgObj", "star"},
                                                 {"movingCollectibleObj", ""}}};
 
-constexpr std::array<Color, 6> kConfettiColours{
-    {ui::kGold, ui::kPink, {80, 200, 255, 255}, ui::kXpGreen, {170, 120, 255, 255}, {255, 130, 60, 255}}};
 constexpr int kConfettiPieces = 90;
-constexpr float kConfettiLife = 4.0f;
+constexpr uint64_t kConfettiSeed = 0xc0ffee;
+constexpr double kSecondShower = 1.2;
 
 }  // namespace
 
@@ -227,11 +226,14 @@ void FinishPopup::RunStep(const ScheduledStep& step) {
 void FinishPopup::PrintNewPlaceNr() {
     const int place = GameConstan::tempPlace;
     placeVar->text = PlaceText(place);
+    const bool won = IsWinningPlace(place);
+    SetTextKey(*headline, won ? "UI.Result.HeadlineWin" : "UI.Result.HeadlineLost", {PlaceText(place)});
+    headline->textColor = won ? ui::kGold : ui::kWhite;
     placePicture->image = PlacePicture(place);
     Pop(scene().tweens, *placePicture, 0.2f);
     if (IsWinningPlace(place)) {
         Sounds().Sound_Win();
-        DelayConfetti(kConfettiDelay);
+        DelayConfetti(kConfettiDelay, place == 1);
     } else {
         Sounds().Sound_Lose();
     }
@@ -355,25 +357,15 @@ void FinishPopup::TokenArrived(Token token, int value) {
     }
 }
 
-void FinishPopup::DelayConfetti(double time) {
-    scene().timers.After(time, [this] {
-        if (!confettiPool_)
-            confettiPool_ = std::make_unique<ElementPool>(*confetti, "piece",
-                                                          [](Element& piece) { piece.cornerRadius = 3; });
-        Tweens& tweens = scene().tweens;
-        for (int k = 0; k < kConfettiPieces; ++k) {
-            Element& piece = confettiPool_->Get();
-            const float x = effects_.Range(260, 1660);
-            piece.rect = Rect{x, effects_.Range(-260, -20), effects_.Range(12, 20), effects_.Range(18, 30)};
-            piece.fill = kConfettiColours[static_cast<size_t>(effects_.Draw(0, kConfettiColours.size()))];
-            piece.opacity = 1;
-            const double fall = effects_.Range(2.2f, 3.6f);
-            tweens.Move(piece, {x + effects_.Range(-160, 160), effects_.Range(1090, 1200)}, fall,
-                        Ease::InQuad);
-            tweens.FadeTo(piece, 0, 0.6, Ease::Linear, TweenOptions{false, fall - 0.6, {}});
-            ElementPool* pool = confettiPool_.get();
-            scene().timers.After(kConfettiLife, [pool, &piece] { pool->Release(piece); });
-        }
+void FinishPopup::DelayConfetti(double time, bool firstPlace) {
+    scene().timers.After(time, [this, firstPlace] {
+        if (!confetti_) confetti_ = std::make_unique<Confetti>(scene(), *confetti, kConfettiSeed);
+        confetti_->Shower(260, 1660, kConfettiPieces);
+        // First place is celebrated twice over: a burst out of the place panel, then a second shower.
+        if (!firstPlace) return;
+        const Vec2 at = placeBg->AbsolutePosition();
+        confetti_->Burst({at.x + placeBg->rect.w / 2, at.y + placeBg->rect.h / 2}, kConfettiPieces, 420);
+        scene().timers.After(kSecondShower, [this] { confetti_->Shower(260, 1660, kConfettiPieces); });
     });
 }
 

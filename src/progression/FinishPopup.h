@@ -16,6 +16,7 @@
 #include "platform/Random.h"
 #include "platform/Timers.h"
 #include "progression/ResultRules.h"
+#include "shell/Confetti.h"
 #include "state/Datas.h"
 
 namespace dab {
@@ -91,6 +92,7 @@ class FinishPopup : public Behaviour {
     Element* collectiblesVar = nullptr;
     Element* locationName = nullptr;
     Element* eventScore = nullptr;
+    Element* headline = nullptr;  // the place, and whether it won
     Element* otherObj = nullptr;
     Element* butClaim = nullptr;
 
@@ -105,7 +107,7 @@ class FinishPopup : public Behaviour {
     void BuildCollection(Element& window);
     void BuildClosingPanel(Element& window);
     Element& RewardBox(Element& window, const std::string& name, Rect rect, const std::string& icon,
-                       NumberCounter*& counter);
+                       const std::string& labelKey, NumberCounter*& counter);
 
     void Open();
     void RunStep(const ScheduledStep& step);
@@ -113,7 +115,8 @@ class FinishPopup : public Behaviour {
     void TokenArrived(Token token, int value);
     Element* TokenTarget(Token token, int value) const;
     Element* SourceOf(TokenSource source) const;
-    void DelayConfetti(double time);
+    // Confetti after time seconds for a winning place; first place gets more.
+    void DelayConfetti(double time, bool firstPlace);
     void RemoveAnimationComp(int typ);
     void DelayHidePlacesOpenCardsArea();
     void DelayHideCardsAreaOpenChest();
@@ -134,11 +137,10 @@ class FinishPopup : public Behaviour {
     double progressTarget_ = 0;
     Timers::Id progressLoop_ = 0;
     std::array<std::unique_ptr<ElementPool>, 6> tokenPools_;
-    std::unique_ptr<ElementPool> confettiPool_;
+    std::unique_ptr<Confetti> confetti_;
     Element* window_ = nullptr;
     Element* tokens_ = nullptr;
     Element* summary_ = nullptr;
-    Random effects_{0xc0ffee};  // confetti only: the game's own draws stay untouched
 };
 
 }  // namespace dab

@@ -37,7 +37,8 @@ void FinishPopup::Build() {
     window.outlineWidth = 4;
     window_ = &window;
     locationName = &Label(window, "locationName", {0, 22, 1520, 72}, "", 56, ui::kGold);
-    eventScore = &Hidden(Label(window, "eventScore", {0, 94, 1520, 40}, "", 30, ui::kMuted));
+    headline = &Label(window, "headline", {0, 94, 1520, 52}, "", 40, ui::kWhite);
+    eventScore = &Hidden(Label(window, "eventScore", {0, 142, 1520, 30}, "", 26, ui::kMuted));
 
     BuildPlacePanel(window);
     BuildCardsPanel(window);
@@ -88,22 +89,25 @@ void FinishPopup::BuildCardsPanel(Element& window) {
 }
 
 Element& FinishPopup::RewardBox(Element& window, const std::string& name, Rect rect, const std::string& icon,
-                                NumberCounter*& counter) {
+                                const std::string& labelKey, NumberCounter*& counter) {
     Element& box = Hidden(Panel(window, name, rect, ui::kPlate, 32));
     box.outline = Color{255, 255, 255, 60};
     box.outlineWidth = 3;
-    box.Add("icon", {22, 50, 110, 110}).image = icon;
-    Element& text = Label(box, "amount", {140, 40, 160, 130}, "0", 72, ui::kWhite);
+    box.Add("icon", {22, 34, 100, 100}).image = icon;
+    Element& text = Label(box, "amount", {136, 26, 176, 116}, "0", 72, ui::kWhite);
     text.align = Align::Left;
+    Label(box, "label", {0, 148, 320, 44}, TextKey{labelKey}, 26, ui::kMuted);
     counter = &scene().Spawn<NumberCounter>(text);
     return box;
 }
 
 void FinishPopup::BuildRewardBoxes(Element& window) {
-    rewGems = &RewardBox(window, "rewGems", {800, 170, 320, 210}, "emoji:💎", gemsVar);
-    rewCoins = &RewardBox(window, "rewCoins", {1150, 170, 320, 210}, "emoji:🪙", coinsVar);
-    rewXp = &RewardBox(window, "rewXp", {800, 410, 320, 210}, "emoji:✨", xpVar);
-    rewBoost = &RewardBox(window, "rewBoost", {1150, 410, 320, 210}, "emoji:🚀", boostersVar);
+    rewGems = &RewardBox(window, "rewGems", {800, 170, 320, 210}, "emoji:💎", "UI.Result.Gems", gemsVar);
+    rewCoins =
+        &RewardBox(window, "rewCoins", {1150, 170, 320, 210}, "emoji:🪙", "UI.Result.Coins", coinsVar);
+    rewXp = &RewardBox(window, "rewXp", {800, 410, 320, 210}, "emoji:✨", "UI.Result.Experience", xpVar);
+    rewBoost =
+        &RewardBox(window, "rewBoost", {1150, 410, 320, 210}, "emoji:🚀", "UI.Result.Boosters", boostersVar);
     const auto mark = [](Element& box, const std::string& name) -> Element& {
         Element& badge = Hidden(Panel(box, name, {224, -22, 110, 64}, ui::kPink, 32));
         badge.outline = ui::kWhite;
@@ -150,15 +154,16 @@ void FinishPopup::BuildCollection(Element& window) {
 }
 
 void FinishPopup::BuildClosingPanel(Element& popup) {
-    // Starts out of view on the right and slides to the middle at the end.
-    otherObj = &Panel(popup, "otherObj", {1960, 940, 760, 120}, ui::kBarFill, 40);
+    // Starts out of view on the right and slides to the middle at the end, inside the window's
+    // bottom edge and below the collection.
+    otherObj = &Panel(popup, "otherObj", {1960, 932, 760, 96}, ui::kBarFill, 40);
     otherObj->outline = ui::kGold;
     otherObj->outlineWidth = 3;
-    butClaim = &Hidden(Panel(*otherObj, "butClaim", {210, 10, 340, 100}, ui::kGreen, 50));
+    butClaim = &Hidden(Panel(*otherObj, "butClaim", {210, 8, 340, 80}, ui::kGreen, 40));
     butClaim->outline = Color{255, 255, 255, 110};
     butClaim->outlineWidth = 4;
     SetTextKey(*butClaim, "UI.Tag.Claim");
-    butClaim->fontSize = 52;
+    butClaim->fontSize = 46;
     butClaim->bold = true;
     butClaim->onClick = [this] {
         Claimed();

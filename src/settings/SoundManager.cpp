@@ -42,6 +42,11 @@ SoundManager& SoundManager::Instance() {
     return *instance;
 }
 
+void SoundManager::Place() {
+    std::unique_ptr<SoundManager>& instance = TheInstance();
+    if (!instance) instance.reset(new SoundManager());
+}
+
 void SoundManager::DestroyInstance() { TheInstance().reset(); }
 const ProcessWide kSoundManagerInstance(SoundManager::DestroyInstance);
 

@@ -16,6 +16,8 @@ class SoundManager {
   public:
     // The one instance of the process, made on first use; it outlives every scene.
     static SoundManager& Instance();
+    // Makes the instance at start-up, as a scene that holds one would; no log line then.
+    static void Place();
     // Forgets the instance, so the next Instance() makes a fresh one that reads the stored
     // volumes again (tests, and a new player profile).
     static void DestroyInstance();

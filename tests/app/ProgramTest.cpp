@@ -196,6 +196,35 @@ int Spread(const std::array<uint8_t, 4>& c) {
     return std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]});
 }
 
+// The window's sound recorded through SDL's disk driver, where a script first plays a whole game
+// on the virtual clock (hundreds of cues within a moment) and the window opens on its result
+// screen: none of those cues bursts out at once, the sound rises from silence, nothing clips.
+TEST(Program, TheSoundStartsWithoutAClickAndNeverClips) {
+    if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const TempDir dir("program");
+    const fs::path recording = dir / "sound.raw";
+    const Result r =
+        Shell("ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + recording.string() +
+              " xvfb-run -a -s '-screen 0 1280x720x24' " + kGame + " --seed 3 --frames 40 --data-dir " +
+              (dir / "player").string() + " --script " + DAB_SCREENSHOT_SCRIPTS + "/result.script");
+    ASSERT_EQ(r.code, 0) << r.output;
+    std::ifstream in(recording, std::ios::binary);
+    std::vector<int16_t> samples;  // 16-bit stereo at 44.1 kHz, as the mixer opens the device
+    for (int16_t s; in.read(reinterpret_cast<char*>(&s), sizeof s);) samples.push_back(s);
+    ASSERT_GT(samples.size(), 44100u / 10 * 2) << "at least a tenth of a second was played";
+    const auto peakOf = [&samples](size_t from, size_t to) {
+        int peak = 0;
+        for (size_t i = from; i < std::min(to, samples.size()); ++i)
+            peak = std::max(peak, std::abs(int(samples[i])));
+        return peak;
+    };
+    const size_t onset = static_cast<size_t>(
+        std::find_if(samples.begin(), samples.end(), [](int16_t s) { return s != 0; }) - samples.begin());
+    ASSERT_LT(onset, samples.size()) << "something was heard";
+    EXPECT_LT(peakOf(onset, onset + 2 * 44), 32768 / 8) << "the first millisecond rises from silence";
+    EXPECT_LT(peakOf(0, samples.size()), 32767) << "no sample is clipped";
+}
+
 // The first screen of a fresh install is the map.
 TEST(Program, WindowDrawsTheFirstScreen) {
     ExpectScreenshotOfScript(
@@ -218,18 +247,26 @@ TEST(Program, WindowDrawsTheBoardOfAFourCardGame) {
                                cards[k].x + 18 + 73 * column, cards[k].y + 14, 12, 9, letters[column], 0.9});
         regions.push_back(
             {card + "the free centre", cards[k].x + 183, cards[k].y + 243, 15, 15, {255, 236, 170}, 0.3});
+        regions.push_back({card + "the free centre's star under its number", cards[k].x + 189,
+                           cards[k].y + 271, 8, 8, kGold, 0.4});
         regions.push_back(
             {card + "daubed cells", cards[k].x + 9, cards[k].y + 67, 367, 364, {244, 67, 54}, 0.04});
     }
+    regions.push_back(
+        {"the ranking says who plays before the first bingo", 60, 590, 360, 40, {200, 190, 235}, 0.1});
     ExpectScreenshotOfScript("board", regions);
 }
 
 TEST(Program, WindowDrawsTheResultScreenWithItsClaimButton) {
-    ExpectScreenshotOfScript("result", {
-                                           {"the result panel", 225, 150, 750, 225, {64, 40, 130}, 0.9},
-                                           {"the location title in gold", 720, 68, 480, 67, kGold, 0.12},
-                                           {"the green claim button", 810, 968, 300, 64, kGreenButton, 0.7},
-                                       });
+    ExpectScreenshotOfScript("result",
+                             {
+                                 {"the result panel", 225, 150, 750, 225, {64, 40, 130}, 0.9},
+                                 {"the location title in gold", 720, 68, 480, 67, kGold, 0.12},
+                                 {"the green claim button", 820, 950, 280, 60, kGreenButton, 0.7},
+                                 {"the headline says the place", 760, 136, 400, 44, {255, 255, 255}, 0.1},
+                                 {"the gems tile is labelled", 1090, 366, 140, 28, {200, 190, 235}, 0.1},
+                                 {"the coins tile is labelled", 1430, 366, 160, 28, {200, 190, 235}, 0.1},
+                             });
 }
 
 TEST(Program, WindowDrawsTheAchievementsWithTheFinishedOnesClaimAndBar) {

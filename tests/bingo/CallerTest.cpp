@@ -53,14 +53,14 @@ TEST_F(BingoTest, EachCallShowsItsLetterOnTheNewestBall) {
     }
 }
 
-TEST_F(BingoTest, FiveBallsShowTheNewestFullTheOneBeforeSmallerAndThreeFading) {
+TEST_F(BingoTest, FiveBallsShowTheNewestFullTheOneBeforeSmallerAndThreeFadingButLegible) {
     StartGame(1);
     for (int n = 1; n <= 6; ++n) CallNumber(n * 10);
     const auto& slots = brain->winningNumbers;
     EXPECT_FALSE(slots[1].ball->Visible());
-    EXPECT_FLOAT_EQ(slots[2].ball->opacity, 1.0f / 8);
-    EXPECT_FLOAT_EQ(slots[3].ball->opacity, 1.0f / 4);
-    EXPECT_FLOAT_EQ(slots[4].ball->opacity, 1.0f / 2);
+    EXPECT_FLOAT_EQ(slots[2].ball->opacity, 0.6f) << "the oldest never fades further";
+    EXPECT_FLOAT_EQ(slots[3].ball->opacity, 0.64f);
+    EXPECT_FLOAT_EQ(slots[4].ball->opacity, 0.8f);
     EXPECT_FLOAT_EQ(slots[5].ball->opacity, 1.0f);
     EXPECT_FLOAT_EQ(slots[5].ball->scale, 0.9f);
     EXPECT_FLOAT_EQ(slots[6].ball->scale, 1.0f);

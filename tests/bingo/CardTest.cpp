@@ -159,5 +159,74 @@ TEST_F(BingoTest, ACardThatWinsWithItsCollectibleShowsTheSmallOne) {
     EXPECT_EQ(card.miniCollectible->image, card.collectibleObj->image);
 }
 
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// Where a cell's two bold digits put ink, in cell sizes: two DejaVu Sans Bold digits are 0.7 em
+// wide each and 0.73 em tall, at the cell's font size, centred as the renderer centres text.
+Rect DigitsOf(const Element& cell) {
+    const float c = cell.rect.w, em = cell.fontSize / c;
+    const float w = 2 * 0.7f * em, h = 0.73f * em, top = 0.5f - 0.5f * 1.16f * em + 0.2f * em;
+    return {c * (0.5f - w / 2), c * top, c * w, c * h};
+}
+
+TEST_F(BingoTest, ItemsSitClearOfTheDigitsAndCollectiblesStayInsideTheWindowInEveryLayout) {
+    for (int cards = 1; cards <= 4; ++cards) {
+        for (uint64_t seed = 1; seed < 40; ++seed) {
+            random.Seed(seed);
+            scene = nullptr;
+            StartGame(cards);
+            if (brain->tickets[0]->collectibleObj) break;
+        }
+        ASSERT_NE(brain->tickets[0]->collectibleObj, nullptr) << "one seed in three gives a collectible";
+        for (int k = 0; k < cards; ++k) {
+            Ticket& card = *brain->tickets[k];
+            for (int i = 1; i <= kCells; ++i) {
+                const Element& cell = *card.Cells[i];
+                const Rect digits = DigitsOf(cell);
+                EXPECT_FALSE(Overlap(card.Chip(i).rect, digits)) << cards << " cards, cell " << i;
+                if (Element* item = card.EventImageOf(i)) EXPECT_FALSE(Overlap(item->rect, digits));
+            }
+            const Element& free = *card.Cells[kCentreCell]->Find("freeMark");
+            EXPECT_FALSE(Overlap(free.rect, DigitsOf(*card.Cells[kCentreCell])))
+                << "the star sits under the number";
+            if (const Element* item = card.collectibleObj) {
+                const Vec2 at = item->AbsolutePosition();
+                EXPECT_GE(at.x, 0) << cards << " cards";
+                EXPECT_GE(at.y, 0) << cards << " cards";
+                EXPECT_LE(at.x + item->rect.w, kDesignWidth) << cards << " cards";
+                EXPECT_LE(at.y + item->rect.h, kDesignHeight) << cards << " cards";
+            }
+        }
+    }
+}
+
+TEST_F(BingoTest, TheFreeCentreKeepsItsNumberLooksFreeAndIsNeverHinted) {
+    StartGame(1);
+    Ticket& card = *brain->tickets[0];
+    const int centre = card.currentNrs[kCentreCell];
+    EXPECT_EQ(card.Cells[kCentreCell]->text, std::to_string(centre));
+    EXPECT_EQ(card.Cells[kCentreCell]->Find("freeMark")->image, "star");
+    CallNumber(centre);
+    loop.Advance(5.1);
+    EXPECT_NE(card.Cells[kCentreCell]->animation, "FlickerText") << "the free centre is never pointed out";
+}
+
+TEST_F(BingoTest, AClaimedCardThrowsConfettiOverTheBoard) {
+    StartGame(1);
+    Element& confetti = At("boardOverlay/confetti");
+    EXPECT_EQ(confetti.Children().size(), 0u);
+    DaubCells(0, {1, 5, 21, 25});
+    ASSERT_TRUE(Tap("tickets/0/bingoBut"));
+    size_t shown = 0;
+    for (const auto& piece : confetti.Children()) shown += piece->Shown();
+    EXPECT_GE(shown, 40u);
+    loop.Advance(2);
+    shown = 0;
+    for (const auto& piece : confetti.Children()) shown += piece->Shown();
+    EXPECT_EQ(shown, 0u) << "the pieces fall away and go back to their pool";
+}
+
 }  // namespace
 }  // namespace dab::test

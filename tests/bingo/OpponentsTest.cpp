@@ -157,10 +157,13 @@ TEST_F(BingoTest, DifficultyFiveHasNoOpponentsAndEndsOnlyOnThePlayersCards) {
     DaubCells(0, {1, 5, 21, 25});
     ASSERT_TRUE(Tap("tickets/0/bingoBut"));
     EXPECT_FALSE(brain->Finishing());
-    EXPECT_EQ(brain->leaderboardRows[0].name->text, GameConstan::username);
+    EXPECT_EQ(brain->leaderboardRows[0].name->text, "You · card 1") << "a player with no name yet";
     EXPECT_EQ(brain->bingosRemainingTxt->text, "0");
     DaubCells(1, {1, 5, 21, 25});
+    GameConstan::username = "Mira";
     ASSERT_TRUE(Tap("tickets/1/bingoBut"));
+    EXPECT_EQ(brain->leaderboardRows[1].name->text, "Mira · card 2")
+        << "one player, two cards: not two strangers";
     EXPECT_TRUE(brain->Finishing());
     EXPECT_EQ(GameConstan::tempPlace, 1);
 }

@@ -40,7 +40,7 @@ TEST_F(BingoTest, TheSetupResetsTheGamesTemporariesButNotItsBingos) {
     EXPECT_EQ(GameConstan::tempPlace, 0);
     EXPECT_FALSE(GameConstan::tempDoubleCoins);
     EXPECT_EQ(GameConstan::tempBingos, 2);
-    EXPECT_EQ(At("preGameMenu/setupPanel/mapProgressBarBg/mapProgressText").text, "1/300")
+    EXPECT_EQ(At("preGameMenu/setupPanel/mapProgressBarBg/mapProgressText").text, "Next star 1/300")
         << "progress never written reads 1";
 }
 
@@ -58,7 +58,8 @@ TEST_F(BingoTest, PlayPaysTheGemsAndTheBoardShowsThreePointSixSecondsLater) {
         loop.Advance(t - Now());
         shown.push_back(number.text);
     }
-    EXPECT_EQ(shown, (std::vector<std::string>{"2", "1", "0"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"2", "1", "Go!"})) << "the count ends on Go!, never on 0";
+    EXPECT_FALSE(At("preGameMenu/startsIn/Title").Shown());
     EXPECT_EQ(CuesNamed("soundTimer"), 3);
     loop.Advance(3.55 - Now());
     EXPECT_FALSE(At("actualBingo").Shown());

@@ -69,6 +69,7 @@ TEST_F(ResultScreenTest, EndStepAndClaimButtonOnSchedule) {
 TEST_F(ResultScreenTest, WinPlaysWinAndConfettiLossPlaysLoss) {
     Open({.place = 3});
     EXPECT_EQ(finish->placeVar->text, "3rd");
+    EXPECT_EQ(finish->headline->text, "You won! 3rd place");
     EXPECT_EQ(finish->placePicture->image, "emoji:🥉");
     EXPECT_EQ(Plays("soundWin"), 1);
     At(0.99);
@@ -82,9 +83,21 @@ TEST_F(ResultScreenTest, WinPlaysWinAndConfettiLossPlaysLoss) {
     audio.played.clear();
     Open({.place = 6, .daubs = 3});
     EXPECT_EQ(finish->placeVar->text, "6th");
+    EXPECT_EQ(finish->headline->text, "6th place: no win this time");
     EXPECT_EQ(Plays("soundLost"), 1);
     EXPECT_EQ(Plays("soundWin"), 0);
     At(2);
+    EXPECT_EQ(ShownChildren(*finish->confetti), 0);
+}
+
+TEST_F(ResultScreenTest, FirstPlaceGetsABurstAndASecondShower) {
+    Open({.place = 1, .daubs = 30, .bingos = 1});
+    At(1.01);
+    const int once = ShownChildren(*finish->confetti);
+    EXPECT_GT(once, 150) << "a shower and a burst out of the place panel";
+    At(2.25);
+    EXPECT_GT(ShownChildren(*finish->confetti), once) << "the second shower has begun";
+    At(9);
     EXPECT_EQ(ShownChildren(*finish->confetti), 0);
 }
 

@@ -40,6 +40,30 @@ Pixels Circle(int width, int height) {
     return p;
 }
 
+// Scattered ribbons and dots in party colours on a clear ground, the same picture at every size:
+// the pieces sit on a golden-ratio sequence, so they spread evenly without a random generator.
+Pixels ConfettiField(int width, int height) {
+    static constexpr std::array<std::array<uint8_t, 3>, 6> kColours{
+        {{255, 204, 64}, {232, 72, 150}, {80, 200, 255}, {88, 214, 104}, {170, 120, 255}, {255, 130, 60}}};
+    constexpr int kPieces = 60;
+    constexpr float kGolden = 0.61803398875f;
+    Pixels p(width, height);
+    const float side = std::max(2.0f, std::min(width, height) / 28.0f);
+    for (int k = 0; k < kPieces; ++k) {
+        const float u = std::fmod(k * kGolden, 1.0f), v = (k + 0.5f) / kPieces;
+        const bool ribbon = k % 3 != 0;
+        const float w = ribbon ? side : side * 1.2f, h = ribbon ? side * 2 : side * 1.2f;
+        const int x0 = static_cast<int>(u * (width - w)), y0 = static_cast<int>(v * (height - h));
+        const auto& c = kColours[static_cast<size_t>(k) % kColours.size()];
+        for (int y = std::max(0, y0); y < std::min(height, y0 + static_cast<int>(h)); ++y)
+            for (int x = std::max(0, x0); x < std::min(width, x0 + static_cast<int>(w)); ++x) {
+                uint8_t* px = p.At(x, y);
+                px[0] = c[0], px[1] = c[1], px[2] = c[2], px[3] = 230;
+            }
+    }
+    return p;
+}
+
 // A lit sphere: diffuse light from the upper left, a soft highlight and a darker rim, so a tint
 // gives a glossy bingo ball.
 Pixels Ball(int width, int height) {
@@ -221,6 +245,7 @@ ImageRegistry::ImageRegistry() {
     Register("ball", Ball);
     Register("star", Star);
     Register("circle", Circle);
+    Register("confetti", ConfettiField);
     Register("gradient", Gradient);
     for (int i = 0; i < kLocationPictures; ++i)
         Register("Backgrounds/bg" + std::to_string(i),

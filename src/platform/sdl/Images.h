@@ -31,7 +31,7 @@ inline constexpr int kLocationPictures = 40;
 
 class ImageRegistry {
   public:
-    // Holds "ball", "star", "circle" and "gradient".
+    // Holds "ball", "star", "circle", "confetti" (coloured: drawn untinted) and "gradient".
     ImageRegistry();
 
     void Register(const std::string& name, ImageGenerator generator);

@@ -50,6 +50,12 @@ bool IsResourcePath(const std::string& id) {
                        [](unsigned char c) { return std::isalnum(c) || c == '/' || c == '_' || c == '-'; });
 }
 
+bool Opaque(const Pixels& pixels) {
+    for (size_t i = 3; i < pixels.rgba.size(); i += 4)
+        if (pixels.rgba[i] != 255) return false;
+    return true;
+}
+
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, FontPaths fonts) : renderer_(renderer) {
@@ -65,6 +71,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, FontPaths fonts) : renderer_(re
 SdlRenderer::~SdlRenderer() {
     textCache_.Clear();
     imageCache_.Clear();
+    boxCache_.Clear();
     fonts_.reset();
     emoji_.reset();
     if (ttfStarted_) TTF_Quit();
@@ -109,12 +116,15 @@ void SdlRenderer::DrawElement(const Element& e, const Transform& parent) {
     const SDL_FRect box{own.x, own.y, e.rect.w * own.scale, e.rect.h * own.scale};
 
     const bool hasBox = e.fill.a > 0 || (e.outline.a > 0 && e.outlineWidth > 0);
-    if ((hasBox || !e.image.empty()) && ClipToFill(e, box)) {
+    // Out of sight, its own box, picture and text are not drawn (nor rendered into textures);
+    // its children may still show, as they can lie outside it.
+    const bool seen = CanShow(box);
+    if (seen && (hasBox || !e.image.empty()) && ClipToFill(e, box)) {
         if (hasBox) DrawBox(e, box, own.scale, own.opacity);
         if (!e.image.empty()) DrawImage(e, box, own.opacity);
         if (e.fillAmount < 1) RestoreClip();
     }
-    if (!e.text.empty() || e.caret >= 0) DrawText(e, box, own.scale, own.opacity);
+    if ((!e.text.empty() || e.caret >= 0) && seen) DrawText(e, box, own.scale, own.opacity);
     if (!e.clipChildren) {
         for (const auto& child : e.Children()) DrawElement(*child, own);
         return;
@@ -128,6 +138,16 @@ void SdlRenderer::DrawElement(const Element& e, const Transform& parent) {
     }
     designClip_ = outer;
     RestoreClip();
+}
+
+bool SdlRenderer::CanShow(const SDL_FRect& box) const {
+    // Widened by the box's own size: a text may stand out of its box (one word wider than
+    // it, lines below it), a picture never.
+    const SDL_FRect reach{box.x - box.w - box.h, box.y - box.h - box.w, 3 * box.w + 2 * box.h,
+                          3 * box.h + 2 * box.w};
+    const SDL_FRect clip{static_cast<float>(designClip_.x), static_cast<float>(designClip_.y),
+                         static_cast<float>(designClip_.w), static_cast<float>(designClip_.h)};
+    return SDL_HasIntersectionF(&reach, &clip);
 }
 
 bool SdlRenderer::ClipToFill(const Element& e, const SDL_FRect& box) {
@@ -147,13 +167,14 @@ bool SdlRenderer::ClipToFill(const Element& e, const SDL_FRect& box) {
 void SdlRenderer::RestoreClip() { SDL_RenderSetClipRect(renderer_, &designClip_); }
 
 void SdlRenderer::DrawBox(const Element& e, const SDL_FRect& box, float scale, float opacity) {
-    geometry_.Clear();
-    AppendRoundedBox(geometry_, box, e.cornerRadius * scale, Faded(e.fill, opacity), e.outlineWidth * scale,
-                     Faded(e.outline, opacity));
-    if (geometry_.indices.empty()) return;
-    SDL_RenderGeometry(renderer_, nullptr, geometry_.vertices.data(),
-                       static_cast<int>(geometry_.vertices.size()), geometry_.indices.data(),
-                       static_cast<int>(geometry_.indices.size()));
+    // Whole pixels: a box's texture is copied one to one, the fastest copy either renderer has.
+    const int left = static_cast<int>(std::lround(box.x)), top = static_cast<int>(std::lround(box.y));
+    const int width = static_cast<int>(std::lround(box.x + box.w)) - left;
+    const int height = static_cast<int>(std::lround(box.y + box.h)) - top;
+    const Sized* texture = BoxTexture(e, width, height, scale);
+    if (!texture) return;
+    const SDL_Rect target{left - 1, top - 1, texture->width, texture->height};
+    SDL_RenderCopy(renderer_, Prepare(*texture, Color{255, 255, 255, 255}, opacity), nullptr, &target);
 }
 
 void SdlRenderer::DrawImage(const Element& e, const SDL_FRect& box, float opacity) {
@@ -173,14 +194,13 @@ void SdlRenderer::DrawImage(const Element& e, const SDL_FRect& box, float opacit
     if (width == 0 || height == 0) return;
     const Sized* image = ImageTexture(id, width, height);
     if (!image) return;
-    SDL_SetTextureColorMod(image->texture.get(), e.tint.r, e.tint.g, e.tint.b);
-    SDL_SetTextureAlphaMod(image->texture.get(), Faded(e.tint, opacity).a);
+    SDL_Texture* texture = Prepare(*image, e.tint, opacity);
     if (e.rotation == 0) {
-        SDL_RenderCopyF(renderer_, image->texture.get(), nullptr, &target);
+        SDL_RenderCopyF(renderer_, texture, nullptr, &target);
         return;
     }
     // SDL turns clockwise; the element's rotation counts counter-clockwise.
-    SDL_RenderCopyExF(renderer_, image->texture.get(), nullptr, &target, -e.rotation, nullptr, SDL_FLIP_NONE);
+    SDL_RenderCopyExF(renderer_, texture, nullptr, &target, -e.rotation, nullptr, SDL_FLIP_NONE);
 }
 
 void SdlRenderer::DrawText(const Element& e, const SDL_FRect& box, float scale, float opacity) {
@@ -201,9 +221,7 @@ void SdlRenderer::DrawText(const Element& e, const SDL_FRect& box, float scale, 
     const SDL_Rect target{static_cast<int>(std::lround(x)),
                           static_cast<int>(std::lround(box.y + (box.h - text->height) / 2)), text->width,
                           text->height};
-    SDL_SetTextureColorMod(text->texture.get(), e.textColor.r, e.textColor.g, e.textColor.b);
-    SDL_SetTextureAlphaMod(text->texture.get(), Faded(e.textColor, opacity).a);
-    SDL_RenderCopy(renderer_, text->texture.get(), nullptr, &target);
+    SDL_RenderCopy(renderer_, Prepare(*text, e.textColor, opacity), nullptr, &target);
 }
 
 void SdlRenderer::DrawCaret(const Element& e, float textX, const SDL_FRect& box, int pixelSize,
@@ -218,6 +236,34 @@ void SdlRenderer::DrawCaret(const Element& e, float textX, const SDL_FRect& box,
     const SDL_Color c = Faded(e.textColor, opacity);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderFillRectF(renderer_, &caret);
+}
+
+const SdlRenderer::Sized* SdlRenderer::BoxTexture(const Element& e, int width, int height, float scale) {
+    if (width <= 0 || height <= 0 || width > kMaxTextureSide || height > kMaxTextureSide) return nullptr;
+    // Radius and ring in quarter pixels: a box that does not change always finds its texture.
+    const auto quarters = [](float pixels) { return static_cast<int>(std::lround(pixels * 4)); };
+    const auto rgba = [](Color c) { return (c.r << 24 | c.g << 16 | c.b << 8 | c.a) & 0xffffffffu; };
+    const int radius = quarters(e.cornerRadius * scale), ring = quarters(e.outlineWidth * scale);
+    const std::string key = std::to_string(width) + 'x' + std::to_string(height) + ' ' +
+                            std::to_string(radius) + ' ' + std::to_string(rgba(e.fill)) + ' ' +
+                            std::to_string(ring) + ' ' + std::to_string(rgba(e.outline));
+    if (const Sized* cached = boxCache_.Get(key)) return cached;
+    const Pixels pixels =
+        RoundedBoxPixels(width, height, radius / 4.0f, Faded(e.fill, 1), ring / 4.0f, Faded(e.outline, 1));
+    TexturePtr texture = Upload(pixels);
+    if (!texture) return nullptr;
+    SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeNearest);  // always copied one to one
+    return &boxCache_.Put(key, Sized{std::move(texture), pixels.width, pixels.height});
+}
+
+SDL_Texture* SdlRenderer::Prepare(const Sized& texture, Color mod, float opacity) {
+    SDL_Texture* t = texture.texture.get();
+    const uint8_t alpha = Faded(mod, opacity).a;
+    SDL_SetTextureColorMod(t, mod.r, mod.g, mod.b);
+    SDL_SetTextureAlphaMod(t, alpha);
+    // An opaque picture drawn at full strength replaces what is under it: no blending per pixel.
+    SDL_SetTextureBlendMode(t, texture.opaque && alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    return t;
 }
 
 const SdlRenderer::Sized* SdlRenderer::TextTexture(const Element& e, int pixelSize, int wrapWidth) {
@@ -260,7 +306,8 @@ const SdlRenderer::Sized* SdlRenderer::ImageTexture(const std::string& id, int w
     }
     TexturePtr texture = Upload(pixels);
     if (!texture) return nullptr;
-    return &imageCache_.Put(key, Sized{std::move(texture), pixels.width, pixels.height});
+    return &imageCache_.Put(key,
+                            Sized{std::move(texture), pixels.width, pixels.height, false, Opaque(pixels)});
 }
 
 const Pixels* SdlRenderer::EmojiBitmap(const std::string& emoji) {

@@ -75,6 +75,7 @@ class SdlRenderer {
         TexturePtr texture;
         int width = 0, height = 0;
         bool rightToLeft = false;  // a text whose first paragraph reads right to left
+        bool opaque = false;       // every pixel has full alpha
     };
     // Where an element lands: window pixels = offset + scale * design units of its own space.
     struct Transform {
@@ -87,11 +88,18 @@ class SdlRenderer {
     void DrawText(const Element& e, const SDL_FRect& box, float scale, float opacity);
     // A text field's caret, before byte e.caret of its one-line text that starts at textX.
     void DrawCaret(const Element& e, float textX, const SDL_FRect& box, int pixelSize, float opacity);
+    // Whether anything drawn for box (its fill, picture or text) can fall inside the current clip.
+    bool CanShow(const SDL_FRect& box) const;
     // Restricts drawing to the left fillAmount of box; false when nothing of it is left.
     bool ClipToFill(const Element& e, const SDL_FRect& box);
     void RestoreClip();
 
     const Sized* TextTexture(const Element& e, int pixelSize, int wrapWidth);
+    // The box of e at width × height window pixels (with its one-pixel soft margin).
+    const Sized* BoxTexture(const Element& e, int width, int height, float scale);
+    // Readies texture to be copied with its colours multiplied by mod and its alpha by
+    // mod.a × opacity; returns it.
+    SDL_Texture* Prepare(const Sized& texture, Color mod, float opacity);
     const Sized* ImageTexture(const std::string& id, int width, int height);
     const Pixels* EmojiBitmap(const std::string& emoji);
     // The decoded picture file an id names; nullptr when it names none or it does not decode.
@@ -106,10 +114,10 @@ class SdlRenderer {
     ImageRegistry images_;
     LruCache<Sized> textCache_{1024};
     LruCache<Sized> imageCache_{512};
+    LruCache<Sized> boxCache_{512};
     LruCache<Pixels> emojiBitmaps_{256};
     LruCache<Pixels> pictures_{8};
     std::string pictureRoot_;
-    Geometry geometry_;
     SDL_Rect designClip_{};
     std::set<std::string> warned_;
     bool ttfStarted_ = false;

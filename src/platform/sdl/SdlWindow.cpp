@@ -20,21 +20,6 @@ constexpr double kMaxFrameSeconds = 0.1;  // a stall (drag, breakpoint) must not
 constexpr double kPacedFrameSeconds = 1.0 / 60.0;
 constexpr double kLongestSleep = 0.25;  // seconds an idle window sleeps at most
 
-// The video subsystem for one scope; leaves audio and the rest of SDL alone.
-class VideoSession {
-  public:
-    VideoSession() : ok_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
-    ~VideoSession() {
-        if (ok_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-    VideoSession(const VideoSession&) = delete;
-    VideoSession& operator=(const VideoSession&) = delete;
-    bool Ok() const { return ok_; }
-
-  private:
-    bool ok_;
-};
-
 struct WindowDeleter {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
     void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
@@ -48,7 +33,13 @@ RendererPtr MakeRenderer(SDL_Window* window, bool softwareOnly) {
         renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
         if (!renderer) LogWarning(std::string("No hardware renderer, using software: ") + SDL_GetError());
     }
-    if (!renderer) renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
+    if (!renderer) {
+        // The software renderer's frames reach the window through X's shared memory: SDL would
+        // otherwise hand each one to OpenGL, which without a GPU is a second software renderer.
+        if (!SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION))
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer.reset(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE));
+    }
     if (!renderer) return nullptr;
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer.get(), &info);
@@ -225,6 +216,7 @@ int RunFrames(FrameLoop& loop, const WindowOptions& options, SDL_Window* window,
             if (last && !options.screenshotPath.empty() && !SaveScreenshot(draw, options.screenshotPath))
                 return 1;
             SDL_RenderPresent(renderer);
+            if (!shown) Log(kFirstFrameLine);
             shown = picture;
             if (last) return 0;
         }

@@ -5,6 +5,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <fstream>
 #include <future>
 #include <map>
 #include <span>
@@ -22,6 +23,56 @@ namespace {
 constexpr int kPlayerChannels = 16;  // the four fixed players and up to twelve more
 constexpr int kLayerChannels = 48;
 constexpr int kLayerGroup = 1;
+constexpr int kRate = 44100;
+// The whole mix plays at this share of full scale: cues and the caller that meet still fit.
+constexpr int kMasterVolume = MIX_MAX_VOLUME * 6 / 10;
+constexpr int kFadeInFrames = kRate * 8 / 1000;  // the device's first 8 ms rise from silence
+
+// Whether the system lists a sound card; without one ALSA only prints errors on stderr.
+bool HasSoundCard() {
+    std::ifstream cards("/proc/asound/cards");
+    std::string first;
+    return cards && std::getline(cards, first) && first.find("no soundcards") == std::string::npos &&
+           !first.empty();
+}
+
+// Starts SDL's audio on the first of the sound servers, or ALSA when a card is there, that
+// works; a driver the player chose with SDL_AUDIODRIVER is taken as it is.
+bool StartAudioQuietly() {
+    if (SDL_getenv("SDL_AUDIODRIVER")) return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    std::vector<const char*> drivers{"pipewire", "pulseaudio"};
+    if (HasSoundCard()) drivers.push_back("alsa");
+    for (const char* driver : drivers) {
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, driver);
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) return true;
+    }
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, nullptr);
+    return false;
+}
+
+// The post-mix fade-in: how far it has come, and the device's channels (16-bit samples).
+struct FadeState {
+    int frames = 0;
+    int channels = 2;
+};
+FadeState fade;
+
+// Set while a script runs the game on the virtual clock before the window opens.
+bool cuesHeld = false;
+
+// Post-mix step: a few milliseconds of fade-in when the device opens, so cues already due never
+// start the sound with a click. Runs on SDL's audio thread.
+void FadeIn(void* state, Uint8* stream, int bytes) {
+    auto& f = *static_cast<FadeState*>(state);
+    if (f.frames >= kFadeInFrames || f.channels <= 0) return;
+    auto* samples = reinterpret_cast<Sint16*>(stream);
+    const int count = bytes / static_cast<int>(sizeof(Sint16)) / f.channels;
+    for (int i = 0; i < count && f.frames < kFadeInFrames; ++i, ++f.frames) {
+        const float gain = static_cast<float>(f.frames) / kFadeInFrames;
+        for (int c = 0; c < f.channels; ++c)
+            samples[i * f.channels + c] = static_cast<Sint16>(samples[i * f.channels + c] * gain);
+    }
+}
 
 int MixerVolume(float volume) {
     return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
@@ -76,14 +127,14 @@ class SdlAudio final : public Audio {
     }
     void Play(PlayerId player) override {
         Player* p = Find(player);
-        if (!p) return;
+        if (!p || (cuesHeld && !p->loop)) return;
         Mix_Chunk* chunk = ChunkFor(p->clip);
         if (!chunk) return;
         Mix_Volume(p->channel, MixerVolume(p->volume));
         Mix_PlayChannel(p->channel, chunk, p->loop ? -1 : 0);
     }
     void Layer(PlayerId player, std::string_view clip, float volume) override {
-        Mix_Chunk* chunk = Find(player) ? ChunkFor(clip) : nullptr;
+        Mix_Chunk* chunk = Find(player) && !cuesHeld ? ChunkFor(clip) : nullptr;
         if (!chunk) return;
         int channel = Mix_GroupAvailable(kLayerGroup);
         if (channel < 0) channel = Mix_GroupOldest(kLayerGroup);
@@ -194,16 +245,28 @@ class SdlAudio final : public Audio {
 
 }  // namespace
 
+void HoldSdlCues(bool held) { cuesHeld = held; }
+
 std::unique_ptr<Audio> OpenSdlAudio(const std::filesystem::path& cacheDir) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log(std::string("Audio: no audio (") + SDL_GetError() + "); sounds are only recorded");
+    if (!StartAudioQuietly()) {
+        Log("Audio: no sound device; the game plays silently");
         return nullptr;
     }
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, 1024) != 0) {
         Log(std::string("Audio: no audio device (") + Mix_GetError() + "); sounds are only recorded");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    if (format == AUDIO_S16SYS) {
+        SDL_LockAudio();
+        fade = FadeState{0, channels};
+        SDL_UnlockAudio();
+        Mix_SetPostMix(FadeIn, &fade);
+    }
+    Mix_MasterVolume(kMasterVolume);
     Mix_AllocateChannels(kPlayerChannels + kLayerChannels);
     Mix_GroupChannels(kPlayerChannels, kPlayerChannels + kLayerChannels - 1, kLayerGroup);
     return std::make_unique<SdlAudio>(cacheDir);

@@ -14,4 +14,9 @@ namespace dab {
 // cacheDir: where the spoken numbers are kept between starts.
 std::unique_ptr<Audio> OpenSdlAudio(const std::filesystem::path& cacheDir);
 
+// While held, one-shot cues are not sent to the device (loops such as music still start): a
+// script that runs the game on the virtual clock before the window opens plays seconds of cues
+// within a moment of real time, and they would all sound at once.
+void HoldSdlCues(bool held);
+
 }  // namespace dab
