@@ -2,6 +2,7 @@
 
 #include "bingo/BingoScene.h"
 #include "online/AccountScreen.h"
+#include "online/SyncProgress.h"
 #include "progression/MapScene.h"
 #include "rewards/MapRewards.h"
 #include "settings/BackgroudMusic.h"
@@ -55,6 +56,7 @@ void RegisterScenes(FrameLoop& loop, const GameData& data) {
     loop.Register(2, "Map", [&data](FrameLoop& l) {
         auto scene = std::make_unique<MapScene>(l, data.bingo.dataBase, data.map, data.music);
         scene->buildRewards = [&data](Scene& map) { BuildMapRewards(map, data.dailyRewards); };
+        scene->overlays = [](Scene& map) { BuildSyncProgress(map, map.Root()); };
         return scene;
     });
     loop.Register(kSlotIntroScene, "SlotIntro", [](FrameLoop& l) { return std::make_unique<IntroScene>(l); });

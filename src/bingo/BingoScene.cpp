@@ -12,6 +12,7 @@
 #include "online/AccountScreen.h"
 #include "online/LeaderboardScreen.h"
 #include "online/MyLoader.h"
+#include "online/SyncProgress.h"
 #include "platform/FrameLoop.h"
 #include "progression/FinishPopup.h"
 #include "progression/LevelupPopup.h"
@@ -101,6 +102,7 @@ void BingoScene::Build() {
     if (!options_.onlineScreens) return;
     openLoginPopup_ = BuildLoginPopup(*this, root);
     scoreManager->dailyPrizePopup = &BuildRankingPrize(*this, root);
+    BuildSyncProgress(*this, root);
 }
 
 void BingoScene::BuildSetup(Element& screen) {

@@ -23,6 +23,7 @@ void MapScene::Build() {
     if (buildRewards) buildRewards(*this);
     // Over the whole map: its gear button and the window (Escape opens it too).
     BuildSettingsWindow(*this, root, root, Rect{1800, 960, 100, 100}, false);
+    if (overlays) overlays(*this);
 }
 
 }  // namespace dab

@@ -19,6 +19,8 @@ class MapScene : public Scene {
 
     // The map's rewards, which live in a layer above this one; built last, over the map's own.
     std::function<void(Scene&)> buildRewards;
+    // Builds what the screens of the layers above lay over the map (the cloud sync popup).
+    std::function<void(Scene& scene)> overlays;
 
   private:
     const DataBase& dataBase_;

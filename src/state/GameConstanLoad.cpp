@@ -111,7 +111,7 @@ void GameConstan::LoadStuff(const DataBase& mapTable) {
     CheckMapUnlocks(mapTable);
     LoadSoundSwitches();
     StoreDeviceOS();
-    if (auto request = hooks.requestCloudRecord) request();
+    PlayfabReceiveUserData();
     if (buildType != BuildType::Mac) CheckIfTablet();
     StoreTicketDisplaySetting();
     WriteIfAbsent("voiceNr", 1);
