@@ -3,6 +3,7 @@
 #include <chrono>
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 #include "app/GameSession.h"
 #include "app/HeadlessScript.h"
@@ -35,6 +36,9 @@ int RunScript(HeadlessScript& script, const Options& options) {
 }
 
 int RunGame(const Options& options) {
+    // Held until the window closes: the display is read and the window opened on one connection.
+    std::optional<VideoSession> video;
+    if (!options.headless) video.emplace();
     SessionConfig config;
     config.dataDir = options.dataDir;
     config.dataRoot = options.dataRoot;

@@ -14,6 +14,7 @@
 #include "online/MyLoader.h"
 #include "online/SyncProgress.h"
 #include "platform/FrameLoop.h"
+#include "progression/EventPopups.h"
 #include "progression/FinishPopup.h"
 #include "progression/LevelupPopup.h"
 #include "progression/LocationSelector.h"
@@ -35,10 +36,9 @@ using ui::Hidden;
 // The event item of each seasonal event, before and after its cell is daubed.
 EventBonusItems EventItemLook(const BingoSceneOptions& options) {
     EventBonusItems look;
-    if (options.eventThanksgiving) look.symbolsImgs[0] = "emoji:🦃";
-    if (options.eventSpring) look.symbolsImgs[0] = "emoji:🌷";
-    if (options.eventHalloween) look.symbolsImgs[0] = "emoji:🎃";
-    if (options.eventChristmas) look.symbolsImgs[0] = "emoji:🎄";
+    const auto event = SeasonalEvents::FromFlags(options.eventThanksgiving, options.eventHalloween,
+                                                 options.eventChristmas, options.eventSpring);
+    if (event) look.symbolsImgs[0] = EventItemImage(*event);
     return look;
 }
 
@@ -126,6 +126,16 @@ void BingoScene::BuildSetup(Element& screen) {
     Element& barBg = ui::Panel(panel, "mapProgressBarBg", {150, 200, 500, 36}, Color{0, 0, 0, 110}, 18);
     menu.mapProgressBar = &ui::Panel(barBg, "mapProgressBar", {0, 0, 500, 36}, ui::kGold, 18);
     menu.mapProgressText = &ui::Label(barBg, "mapProgressText", {0, 0, 500, 36}, "", 24, ui::kWhite, true);
+    // An event game shows its points where a location shows its stars.
+    menu.eventScore = &Hidden(ui::Label(panel, "eventScore", {0, 120, 800, 64}, "", 52, ui::kGold, true));
+    if (const auto event = SeasonalEvents::FromFlags(options_.eventThanksgiving, options_.eventHalloween,
+                                                     options_.eventChristmas, options_.eventSpring)) {
+        ui::Icon(*menu.eventScore, "icon", {230, 0, 64, 64}, EventItemImage(*event));
+        const EventPopups popups =
+            BuildEventPopups(screen, *event, [&menu] { menu.ClaimMajorEventReward(); });
+        menu.eventPopupStart = popups.eventPopupStart;
+        menu.eventPopupReward = popups.eventPopupReward;
+    }
 
     ui::Label(panel, "chooseLabel", {0, 280, 800, 50}, TextKey{"UI.Tag.ChooseCards"}, 34, ui::kMuted);
     menu.minusBut = &ui::Button(

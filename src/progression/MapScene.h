@@ -1,4 +1,5 @@
-// Scene 2: the map with its top bar.
+// Scene 2: the map with its top bar, the seasonal events' entry buttons, the achievements, the
+// profile and the first-run panel.
 #pragma once
 
 #include <functional>

@@ -1,6 +1,7 @@
 // The player state's cloud record: every upload does nothing while logged out; the record that
 // comes back is untrusted data, parsed strictly and clamped before it reaches the store.
 #include <charconv>
+#include <cmath>
 #include <limits>
 
 #include "platform/DataFile.h"
@@ -146,8 +147,11 @@ void GameConstan::SaveAchieveToPlayfab() {
     if (!LoggedIn()) return;
     SendUserData({{"Achieve", JsonList(kAchieveEntries, [](int i) {
                        const float progress = Store().GetFloat(Key("_Achievement_", i));
-                       const int whole =
-                           progress >= static_cast<float>(kMaxInt) ? kMaxInt : static_cast<int>(progress);
+                       // A damaged store may hold no number, or a negative one: that goes up as 0.
+                       const int whole = !std::isfinite(progress) || progress <= 0 ? 0
+                                         : progress >= static_cast<float>(kMaxInt)
+                                             ? kMaxInt
+                                             : static_cast<int>(progress);
                        return Field("index", i, true) + Field("Progress", whole) +
                               Field("Claimed", ReadInt(Key("_AchievementClaimed_", i)));
                    })}});

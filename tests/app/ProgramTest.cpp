@@ -289,6 +289,46 @@ TEST(Program, WindowDrawsTheAchievementsWithTheFinishedOnesClaimAndBar) {
                         });
 }
 
+TEST(Program, WindowDrawsTheFirstRunPanelWithItsChosenAvatarAndOk) {
+    ExpectScreenshotOfScript("first-run", {
+                                              {"the green OK button once name and avatar are in", 800, 818,
+                                               320, 14, kGreenButton, 0.8},
+                                              {"the panel", 420, 650, 90, 60, {64, 40, 130}, 0.9},
+                                          });
+}
+
+TEST(Program, WindowDrawsTheProfileWithItsTabLevelAndBorder) {
+    ExpectScreenshotOfScript(
+        "profile", {
+                       {"the active tab in gold", 260, 135, 60, 15, kGold, 0.8},
+                       {"the experience bar most of the way", 1040, 330, 150, 12, {88, 214, 104}, 0.8},
+                       {"the pink border round the avatar", 720, 138, 40, 14, {255, 96, 160}, 0.7},
+                   });
+}
+
+TEST(Program, WindowDrawsTheDaubStylesWithTheBoughtOneSelected) {
+    ExpectScreenshotOfScript("profile-daubs",
+                             {
+                                 {"the chosen style's gold frame", 910, 452, 20, 140, kGold, 0.8},
+                                 {"the free style's white cell", 697, 245, 6, 130, {255, 255, 255}, 0.8},
+                             });
+}
+
+TEST(Program, WindowDrawsTheChristmasButtonOnTheMap) {
+    ExpectScreenshotOfScript("event-map",
+                             {{"the Christmas button's red plate", 1690, 200, 30, 130, {196, 40, 60}, 0.8}});
+}
+
+TEST(Program, WindowDrawsTheEventSetupWithItsIntroductionAndTheRewardPopup) {
+    ExpectScreenshotOfScript("event-setup", {
+                                                {"the popup", 480, 200, 150, 100, {64, 40, 130}, 0.9},
+                                                {"the event's title in gold", 760, 440, 400, 60, kGold, 0.12},
+                                                {"the green OK button", 830, 760, 260, 14, kGreenButton, 0.8},
+                                            });
+    ExpectScreenshotOfScript("event-reward",
+                             {{"the green claim button", 810, 770, 300, 12, kGreenButton, 0.8}});
+}
+
 TEST(Program, WindowDrawsTheRouletteMidSpinWithItsWheelHubAndSpinButton) {
     ExpectScreenshotOfScript(
         "roulette", {
