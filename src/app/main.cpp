@@ -43,7 +43,10 @@ int RunGame(const Options& options) {
     config.dataDir = options.dataDir;
     config.dataRoot = options.dataRoot;
     config.seed = options.seed.value_or(ClockSeed());
-    config.device = options.headless ? options.device : ReadDisplayDevice(options.device);
+    // A device given by flags stands for the display too, so a window can show a phone's screens.
+    config.device =
+        options.headless || options.deviceGiven ? options.device : ReadDisplayDevice(options.device);
+    config.buildType = options.buildType;
     if (!options.headless && !options.languageGiven) config.device.systemLanguage = ReadSystemLanguage();
     if (!options.headless) config.audio = OpenSdlAudio(options.dataDir / "cache");
     if (!options.headless && !options.offline) config.serverAddress = options.serverAddress;

@@ -218,6 +218,7 @@ void BingoScene::BuildBoard(Element& board) {
 
     Element& ranking = ui::Panel(board, "leaderboardHolder", {20, 394, 440, 420}, ui::kPanel, 32);
     b.leadImg1A = &ranking;
+    b.leaderboardHolder = &ranking;
     b.leadImg2 = &ui::Panel(ranking, "banner", {90, 12, 260, 48}, Color{88, 58, 168, 255}, 24);
     ui::Label(*b.leadImg2, "title", {0, 0, 260, 48}, TextKey{"UI.Tag.Ranking"}, 28, ui::kWhite, true);
     Element& rows = ranking.Add("rows");
@@ -240,9 +241,6 @@ void BingoScene::BuildBoard(Element& board) {
 
     Element& inventory = ui::Panel(board, "localBoostersetails", {20, 824, 440, 80}, ui::kPanel, 24);
     b.localBoostersetails = &Spawn<BoostersInventory>(inventory);
-
-    b.arrowUp = &Hidden(board.Add("arrowUp"));
-    b.arrowDown = &Hidden(board.Add("arrowDown"));
 }
 
 // All 75 numbers by letter, the called ones lit: opened from the called-number panel, closed by
@@ -279,6 +277,7 @@ void BingoScene::BuildNumbersBoard(Element& overlay, Element& called) {
 }
 
 void BingoScene::BuildTickets(Element& tickets) {
+    brain->ticketsHolder = &tickets;
     const EventBonusItems eventItem = EventItemLook(options_);
     for (int k = 0; k < 4; ++k) {
         Element& card = Hidden(tickets.Add(std::to_string(k)));
@@ -290,11 +289,19 @@ void BingoScene::BuildTickets(Element& tickets) {
 // The booster button sits on the board; what it sends flying, and the tutorial, lie over the cards.
 void BingoScene::BuildBoosters(Element& board, Element& overlay) {
     brain->boardOverlay = &overlay;
+    // The arrows between the upper and the lower pair of cards, over the cards' middle.
+    Brain* b = brain;
+    const float middle = Brain::kCardArea.x + Brain::kCardArea.w / 2;
+    b->arrowUp = &Hidden(ui::Button(
+        overlay, "arrowUp", {middle - 60, 28, 120, 76}, "▲", ui::kGold, [b] { b->ScrollTicketsUp(); }, 48));
+    b->arrowDown = &Hidden(ui::Button(
+        overlay, "arrowDown", {middle - 60, 976, 120, 76}, "▼", ui::kGold, [b] { b->ScrollTicketsDown(); },
+        48));
+    for (Element* arrow : {b->arrowUp, b->arrowDown}) arrow->textColor = ui::kInkOnGold;
     Element& flights = overlay.Add("boosterFlights", kFullScreen);
     Element& button = board.Add("boosterBut", {262, 930, 180, 114});
     BoosterBut& booster = Spawn<BoosterBut>(button, *brain, flights);
     booster.tutorial = &Spawn<Tutorial>(overlay.Add("tutorial", kFullScreen));
-    Brain* b = brain;
     booster.tutorial->gameFinishing = [b] { return b->Finishing(); };
     brain->boosterBut = &booster;
     BuildNumbersBoard(overlay, *brain->calledNrsGroup);

@@ -433,6 +433,42 @@ TEST(Program, WindowDrawsTheSettingsWindow) {
                              });
 }
 
+// Another build's and device's screens through the flags: a phone's four cards in pairs.
+constexpr const char* kPhoneFlags = "--build-type GooglePlay --screen 2340x1080 --dpi 400 --model Pixel7";
+
+TEST(Program, WindowDrawsAPhonesUpperPairOfCardsWithTheUpArrowGreyed) {
+    ExpectScreenshotOfScript(
+        "phone-cards",
+        {
+            {"the first card's B, large", 590, 170, 20, 20, {232, 62, 84}, 0.9},
+            {"the second card's B beside it", 1330, 170, 20, 20, {232, 62, 84}, 0.9},
+            {"the up arrow, greyed while the upper pair shows", 1150, 48, 24, 14, {120, 110, 150}, 0.9},
+        },
+        kPhoneFlags);
+}
+
+TEST(Program, TheDeviceAndBuildFlagsReachThePhoneArrangement) {
+    const TempDir dir("program");
+    const std::string script =
+        "prefs set-int TutorialStarted 1\nscene 2\nwait 1\nscene 3\n"
+        "tap preGameMenu/setupPanel/NewPlusCards\ntap preGameMenu/setupPanel/NewPlusCards\n"
+        "tap preGameMenu/setupPanel/NewPlayBut\nwait 6\nui boardOverlay/arrowDown\n"
+        "tap boardOverlay/arrowUp\nquit\n";
+    const auto run = [&](const std::string& flags) {
+        return Shell("printf '" + script + "' | " + kGame + " --headless --seed 3 --data-dir " +
+                     (dir / flags.substr(0, 4)).string() + " " + flags);
+    };
+    const Result phone = run(kPhoneFlags);
+    EXPECT_EQ(phone.code, 0) << phone.output;
+    EXPECT_NE(phone.output.find(R"("button":true,"path":"boardOverlay/arrowDown")"), std::string::npos)
+        << phone.output;
+    EXPECT_NE(phone.output.find("'boardOverlay/arrowUp' cannot be tapped"), std::string::npos)
+        << "the up arrow waits while the upper pair shows";
+    const Result desktop = run("--build-type Mac");
+    EXPECT_NE(desktop.output.find(R"({"elements":[],"hidden":true})"), std::string::npos)
+        << "the desktop shows every card, with no arrows: " << desktop.output;
+}
+
 TEST(Program, WindowDrawsAWinningSpinWithItsLine) {
     if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
     const Shot shot = ScreenshotOfScript("slots-win");
