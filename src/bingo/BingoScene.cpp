@@ -5,6 +5,7 @@
 #include "bingo/BoosterBut.h"
 #include "bingo/BoostersInventory.h"
 #include "bingo/Brain.h"
+#include "bingo/ExtraSkins.h"
 #include "bingo/PreGameMenu.h"
 #include "bingo/Ticket.h"
 #include "bingo/Tutorial.h"
@@ -242,6 +243,39 @@ void BingoScene::BuildBoard(Element& board) {
     b.localBoostersetails = &Spawn<BoostersInventory>(inventory);
 }
 
+// All 75 numbers by letter, the called ones lit: opened from the called-number panel, closed by
+// a tap on it or on the button again; it lies over the cards without stopping the game.
+void BingoScene::BuildNumbersBoard(Element& overlay, Element& called) {
+    Brain& b = *brain;
+    Element& panel =
+        Hidden(ui::Panel(overlay, "numbersBoard", {480, 250, 1420, 590}, Color{40, 24, 92, 250}, 32));
+    panel.outline = ui::kGold;
+    panel.outlineWidth = 3;
+    panel.blocksClicks = true;
+    panel.onClick = [&panel] { panel.SetVisible(false); };
+    ui::Label(panel, "title", {0, 12, 1420, 56}, TextKey{"UI.Game.AllNumbers"}, 38, ui::kGold, true);
+    Element& cells = panel.Add("cells");
+    static constexpr const char* kLetters[5] = {"B", "I", "N", "G", "O"};
+    for (int column = 0; column < 5; ++column) {
+        const float y = 80 + column * 100.0f;
+        ui::Label(panel, kLetters[column], {24, y, 84, 88}, kLetters[column], 44, ui::kWhite, true).fill =
+            BoardSkins().Square(column, 0);
+        panel.Find(kLetters[column])->cornerRadius = 16;
+        for (int i = 0; i < kColumnSize; ++i) {
+            const int n = column * kColumnSize + i + 1;
+            Element& cell = ui::Label(cells, std::to_string(n), {124 + i * 84.0f, y, 76, 88},
+                                      std::to_string(n), 34, ui::kMuted, true);
+            cell.fill = kRow;
+            cell.cornerRadius = 14;
+            b.numbersBoardCells[n] = &cell;
+        }
+    }
+    b.numbersBoard = &panel;
+    ui::Button(
+        called, "boardBut", {12, 12, 88, 40}, "1–75", kButtonBlue,
+        [&panel] { panel.SetVisible(!panel.Visible()); }, 22);
+}
+
 void BingoScene::BuildTickets(Element& tickets) {
     brain->ticketsHolder = &tickets;
     const EventBonusItems eventItem = EventItemLook(options_);
@@ -270,6 +304,7 @@ void BingoScene::BuildBoosters(Element& board, Element& overlay) {
     booster.tutorial = &Spawn<Tutorial>(overlay.Add("tutorial", kFullScreen));
     booster.tutorial->gameFinishing = [b] { return b->Finishing(); };
     brain->boosterBut = &booster;
+    BuildNumbersBoard(overlay, *brain->calledNrsGroup);
 }
 
 void BingoScene::BuildPopups() {

@@ -226,6 +226,7 @@ void Brain::DrawNumber() {
     MakeSlot(drawnTotal).number->text = std::to_string(n);
     SoundManager::Instance().PlayVoiceSound(n);
     GetCorrectLetter(n);
+    LightOnNumbersBoard(n);
     EraseValue(currentTicketsNumbers, n);
     EraseValue(currentNumbersNotOnTickets, n);
     for (Ticket* ticket : tickets)
@@ -245,6 +246,14 @@ void Brain::GetCorrectLetter(int value) {
     BoardSlot& slot = winningNumbers[std::min(drawnTotal, kBoardSlots - 1)];
     slot.letter->text = kLetters[column];
     slot.ball->fill = BoardSkins().Ball(column, skinId);
+}
+
+void Brain::LightOnNumbersBoard(int n) {
+    const int column = ColumnOfNumber(n);
+    Element* cell = n >= 1 && n <= kHighestNumber ? numbersBoardCells[n] : nullptr;
+    if (!cell || column < 0) return;
+    cell->fill = BoardSkins().Ball(column, skinId);
+    cell->textColor = ui::kWhite;
 }
 
 void Brain::ChangeAppearanceOfOldDrawnNumbers() {

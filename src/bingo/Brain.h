@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bingo/CardRules.h"
 #include "bingo/MyAi.h"
 #include "platform/Behaviour.h"
 #include "platform/Element.h"
@@ -82,6 +83,7 @@ class Brain : public Behaviour {
     void DrawNumber();
     int DifficultyGenerateNumber();
     void GetCorrectLetter(int value);
+    void LightOnNumbersBoard(int n);
     void ChangeAppearanceOfOldDrawnNumbers();
     void BotBingoChecker();
     void DelayBotBingoes(double time, int botID);
@@ -152,6 +154,8 @@ class Brain : public Behaviour {
     std::vector<int> leaderboard;
     std::array<RankingRow, kRankingRows> leaderboardRows{};
     Element* rankingWaiting = nullptr;  // who is playing, shown until the first bingo
+    Element* numbersBoard = nullptr;    // all 75 numbers; cell n lights when n is called
+    std::array<Element*, kHighestNumber + 1> numbersBoardCells{};
     Element* bingosRemainingTxt = nullptr;
     BoosterBut* boosterBut = nullptr;
     BoostersInventory* localBoostersetails = nullptr;

@@ -276,6 +276,16 @@ TEST(Program, WindowDrawsTheBoardOfAFourCardGame) {
     ExpectScreenshotOfScript("board", regions);
 }
 
+TEST(Program, WindowDrawsTheBoardOfAllNumbersWithTheCalledOnesLit) {
+    ExpectScreenshotOfScript(
+        "numbers-board",
+        {
+            {"the board over the cards", 1000, 821, 600, 14, {40, 24, 92}, 0.5},
+            {"its title in gold", 1040, 266, 320, 44, kGold, 0.12},
+            {"the called 8 lit in its letter's colour", 1200, 340, 60, 60, {236, 74, 93}, 0.5},
+        });
+}
+
 TEST(Program, WindowDrawsTheResultScreenWithItsClaimButton) {
     ExpectScreenshotOfScript("result",
                              {
