@@ -108,14 +108,15 @@ void Drive(std::uint16_t port, std::atomic<bool>& stop, std::atomic<std::int64_t
     }
 }
 
-bool ServesAfterRestart(std::uint16_t port, const BenchPlayer& player) {
+// One request on a connection of its own; true when the server answers 200.
+bool Answers(std::uint16_t port, const std::string& path, const json& body, const std::string& ticket) {
     try {
         asio::io_context ioc;
         beast::tcp_stream stream(ioc);
         stream.expires_after(std::chrono::seconds(30));
         stream.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
         beast::flat_buffer buffer;
-        return Exchange(stream, buffer, "/Client/GetUserData", json::object(), player.ticket) == 200;
+        return Exchange(stream, buffer, path, body, ticket) == 200;
     } catch (const std::exception&) {
         return false;
     }
@@ -167,6 +168,10 @@ int main(int argc, char** argv) {
 
     std::atomic<bool> stop{false};
     std::atomic<std::int64_t> requests{0}, failures{0};
+    // The first password hash grows the server's heap by the hash's memory once; pay it before the
+    // samples so the memory check sees growth with the work, not that one step.
+    Answers(port, "/Client/LoginWithEmailAddress",
+            json{{"Email", players.front().email}, {"Password", "bench-password"}}, "");
     std::vector<std::thread> load;
     // The e-mail players log in only; the others are dealt out to the connections.
     const std::size_t firstShared = static_cast<std::size_t>(s.population.emailPlayers);
@@ -222,7 +227,8 @@ int main(int argc, char** argv) {
     server = StartPinned(serverArgs, serverCpus);
     port = WaitForPort(dir + "/port");
     double restartMs = std::chrono::duration<double, std::milli>(SteadyClock::now() - restartBegin).count();
-    bool serves = ServesAfterRestart(port, slices.front().withSession.front());
+    bool serves =
+        Answers(port, "/Client/GetUserData", json::object(), slices.front().withSession.front().ticket);
     Stop(server, SIGTERM);
 
     std::printf(
