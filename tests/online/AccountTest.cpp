@@ -66,9 +66,12 @@ TEST_P(AccountTest, RegistersKeepsThePasswordSecretLogsInAtStartAndLogsOut) {
 }
 
 TEST_P(AccountTest, EachRefusalShowsItsNoticeAndKeepsTheTypedValues) {
+    // Sixteen letters or more get no random digits, so a second player of that name collides.
+    const char* const kTakenName = "Bartholomewsmith";
     {
         TempDir first("first");
         auto game = NewGame(first);
+        Store().SetString("Username", kTakenName);
         RegisterThroughForm(*game, "taken@example.com");
     }
     struct Case {
@@ -76,17 +79,20 @@ TEST_P(AccountTest, EachRefusalShowsItsNoticeAndKeepsTheTypedValues) {
         const char* password;
         const char* button;
         const char* notice;
+        const char* username = nullptr;
     };
     const Case cases[] = {
         {"taken@example.com", "wrong-password", "loginBut", "errorEmailOrPasswordIncorrect"},
         {"taken@example.com", kPassword, "butRegister", "errorEmailAlreadyUsed"},
         {"not-an-address", kPassword, "butRegister", "errorEmailIncorrect"},
         {"new@example.com", "abc", "butRegister", "errorPasswordIncorrect"},
+        {"other@example.com", kPassword, "butRegister", "errorUsernameUsed", kTakenName},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.button) + " " + c.email);
         TempDir dir("refused");
         auto game = NewGame(dir);
+        if (c.username) Store().SetString("Username", c.username);
         OpenMenu(*game);
         OpenForm(*game);
         Fill(*game, c.email, c.password);
