@@ -12,6 +12,7 @@ DAB_PACKAGES=(
   libcurl4-openssl-dev libsecret-1-dev libglib2.0-dev
   libboost-dev libsodium-dev libpq-dev
   xvfb xauth xdg-utils
+  dbus python3-dbusmock
 )
 
 dab_missing_packages() {

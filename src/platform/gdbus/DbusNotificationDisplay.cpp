@@ -3,6 +3,7 @@
 #include <gio/gio.h>
 
 #include <memory>
+#include <string>
 
 namespace dab {
 namespace {
@@ -32,8 +33,9 @@ Result<bool> DbusNotificationDisplay::Show(const Reminder& reminder) {
     g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
     GVariantBuilder hints;
     g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
-    // The channel travels as the notification's category, so the desktop can group them.
-    g_variant_builder_add(&hints, "{sv}", "category", g_variant_new_string(reminder.channel.c_str()));
+    // The channel travels as a vendor category, so the desktop can group them.
+    const std::string category = "x-dabbleton." + reminder.channel;
+    g_variant_builder_add(&hints, "{sv}", "category", g_variant_new_string(category.c_str()));
     g_variant_builder_add(&hints, "{sv}", "desktop-entry", g_variant_new_string("dabbleton"));
 
     GVariant* reply = g_dbus_connection_call_sync(
