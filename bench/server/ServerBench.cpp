@@ -194,6 +194,30 @@ int main(int argc, char** argv) {
         return std::pair{std::string("/Client/GetLeaderboardAroundPlayer"),
                          json{{"StatisticName", "All Time Bingos"}, {"MaxResultsCount", 20}}};
     }));
+    // The other reads of the game's leaderboards screen: a page of the all-time list anywhere in
+    // it (the list pages away from the player as it scrolls), the day's list around the player
+    // and the day's top ten.
+    rows.push_back(measure("get leaderboard page (20 entries at any start)",
+                           [&](int t, std::int64_t n, std::string& ticket) {
+                               ticket = playerOf(t, n).ticket;
+                               const std::int64_t pages = std::max(1, s.population.players / 20);
+                               return std::pair{std::string("/Client/GetLeaderboard"),
+                                                json{{"StatisticName", "All Time Bingos"},
+                                                     {"StartPosition", (n * 7919 + t * 104729) % pages * 20},
+                                                     {"MaxResultsCount", 20}}};
+                           }));
+    rows.push_back(measure(
+        "get daily leaderboard around player (10 entries)", [&](int t, std::int64_t n, std::string& ticket) {
+            ticket = playerOf(t, n).ticket;
+            return std::pair{std::string("/Client/GetLeaderboardAroundPlayer"),
+                             json{{"StatisticName", "Daily Bingos"}, {"MaxResultsCount", 10}}};
+        }));
+    rows.push_back(measure("get daily top ten", [&](int t, std::int64_t n, std::string& ticket) {
+        ticket = playerOf(t, n).ticket;
+        return std::pair{
+            std::string("/Client/GetLeaderboard"),
+            json{{"StatisticName", "Daily Bingos"}, {"StartPosition", 0}, {"MaxResultsCount", 10}}};
+    }));
     rows.push_back(measure("get user data", [&](int t, std::int64_t n, std::string& ticket) {
         ticket = playerOf(t, n).ticket;
         return std::pair{std::string("/Client/GetUserData"), json::object()};

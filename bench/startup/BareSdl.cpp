@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <cstdio>
+
 int main() {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
     if (TTF_Init() != 0) return 1;
@@ -18,6 +20,7 @@ int main() {
     const SDL_Rect at{100, 100, text->w, text->h};
     SDL_RenderCopy(renderer, texture, nullptr, &at);
     SDL_RenderPresent(renderer);
+    std::fputs("first frame shown\n", stderr);  // the benchmark's mark, as the game logs it
     SDL_DestroyTexture(texture);
     SDL_FreeSurface(text);
     TTF_CloseFont(font);

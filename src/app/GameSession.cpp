@@ -27,10 +27,10 @@ namespace dab {
 namespace {
 
 // The build setting as the player state's enumeration (CMake accepts only the five names).
-BuildType BuildTypeOfThisBuild() {
+BuildType BuildTypeNamed(std::string_view name) {
     for (BuildType type :
          {BuildType::GooglePlay, BuildType::Amazon, BuildType::IOS, BuildType::Mac, BuildType::Windows})
-        if (BuildTypeName(type) == DAB_BUILD_TYPE) return type;
+        if (BuildTypeName(type) == name) return type;
     return BuildType::Mac;
 }
 
@@ -147,7 +147,7 @@ Result<std::unique_ptr<GameSession>> GameSession::Open(SessionConfig config) {
     services.notifications = session->notifications_.get();
     services.window = session->window_.get();
     session->process_ = std::make_unique<ProcessState>(services);
-    GameConstan::buildType = BuildTypeOfThisBuild();
+    GameConstan::buildType = BuildTypeNamed(config.buildType.empty() ? DAB_BUILD_TYPE : config.buildType);
     SoundManager::Place();
     LanguageInit::LangStuffInit();
     CheckFullScreen::Start();

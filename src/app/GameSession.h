@@ -54,6 +54,8 @@ struct SessionConfig {
     std::unique_ptr<Credentials> credentials;
     // The window's full-screen mode and quitting; null: a recording twin (headless, tests).
     std::unique_ptr<AppWindow> window;
+    // The build whose rules the game follows; empty: the one it was built as.
+    std::string buildType;
 
     static constexpr ZonedTime kDefaultNow{1798020000, 0};  // 2026-12-23T10:00:00Z
 };

@@ -41,6 +41,8 @@ constexpr const char* kUsage = R"(usage: dabbleton [options]
   --screen WxH          headless: screen size in pixels
   --dpi N               headless: dots per inch
   --model NAME          headless: device model name
+  --build-type NAME     follow the rules of another build: GooglePlay, Amazon, IOS, Mac
+                        or Windows (card layouts, store pages, mail subjects)
   --language NAME       the system language: a name ("German") or a locale ("de_AT",
                         "zh_TW"); the window reads the system's when it is not given
   --memory MB           headless: memory size
@@ -153,6 +155,11 @@ Result<Options> ParseOptions(int argc, char** argv) {
          [&](const std::string& v) {
              o.deviceGiven = true;
              return ParseNumber(v, o.device.dpi) && o.device.dpi > 0;
+         }},
+        {"--build-type",
+         [&](const std::string& v) {
+             o.buildType = v;
+             return v == "GooglePlay" || v == "Amazon" || v == "IOS" || v == "Mac" || v == "Windows";
          }},
         {"--model",
          [&](const std::string& v) {

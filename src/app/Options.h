@@ -50,7 +50,10 @@ struct Options {
 
     // Device values the headless game reports instead of the display's.
     Device device;
-    bool deviceGiven = false;
+    bool deviceGiven = false;  // --screen, --dpi or --model: also the window's, instead of the display's
+    // --build-type: the build whose rules the game follows (layouts, store pages, mail subjects)
+    // instead of the one it was built as: a way to try the other builds' screens.
+    std::string buildType;
     bool languageGiven = false;  // --language: also the window's, instead of the system's
 };
 

@@ -2,7 +2,9 @@
 
 #include "bingo/BingoScene.h"
 #include "online/AccountScreen.h"
+#include "online/SyncProgress.h"
 #include "progression/MapScene.h"
+#include "progression/MapScreen.h"
 #include "rewards/MapRewards.h"
 #include "settings/BackgroudMusic.h"
 #include "shell/MainMenuScene.h"
@@ -16,6 +18,13 @@ Result<GameData> LoadGameData(const std::filesystem::path& root) {
     auto bingo = LoadBingoData(root.string());
     if (!bingo.ok()) return Loaded::Failed(bingo.error);
     data.bingo = std::move(bingo.value);
+    for (size_t e = 0; e < data.eventBingo.size(); ++e) {
+        BingoData& event = data.eventBingo[e];
+        event.bots = data.bingo.bots;
+        event.dataBase.datas = {data.bingo.dataBase.datas.front()};
+        event.dataBase.datas.front().title =
+            std::string("UI.Event.") + EventName(static_cast<SeasonalEvent>(e)) + ".Title";
+    }
     auto music = LoadMusicSets(root / "music.json");
     if (!music.ok()) return Loaded::Failed(music.error);
     data.music = std::move(music.value);
@@ -55,6 +64,7 @@ void RegisterScenes(FrameLoop& loop, const GameData& data) {
     loop.Register(2, "Map", [&data](FrameLoop& l) {
         auto scene = std::make_unique<MapScene>(l, data.bingo.dataBase, data.map, data.music);
         scene->buildRewards = [&data](Scene& map) { BuildMapRewards(map, data.dailyRewards); };
+        scene->overlays = [](Scene& map) { BuildSyncProgress(map, map.Root()); };
         return scene;
     });
     loop.Register(kSlotIntroScene, "SlotIntro", [](FrameLoop& l) { return std::make_unique<IntroScene>(l); });
@@ -67,6 +77,20 @@ void RegisterScenes(FrameLoop& loop, const GameData& data) {
         // The game's music: the location's track, chosen when the scene starts.
         auto& music = scene->Spawn<BackgroudMusic>(scene->Root().Add("music"), data.music);
         music.gameSetup = BackgroudMusic::GameSetup{false};
+        return scene;
+    });
+    // The event scene plays the event entered from the map; leaving its results reloads it.
+    loop.Register(MapScreen::kEventScene, "BingoEvent", [&data](FrameLoop& l) {
+        const SeasonalEvent event = SeasonalEvents::SceneEvent();
+        BingoSceneOptions options;
+        options.eventThanksgiving = event == SeasonalEvent::Thanksgiving;
+        options.eventHalloween = event == SeasonalEvent::Halloween;
+        options.eventSpring = event == SeasonalEvent::Spring;
+        options.eventChristmas = event == SeasonalEvent::Christmas;
+        auto scene =
+            MakeBingoScene(l, data.eventBingo[static_cast<int>(event)], options, MapScreen::kEventScene);
+        auto& music = scene->Spawn<BackgroudMusic>(scene->Root().Add("music"), data.music);
+        music.gameSetup = BackgroudMusic::GameSetup{true};
         return scene;
     });
 }

@@ -1,6 +1,7 @@
 // The game's data tables and the scenes made from them.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -26,6 +27,9 @@ struct GameData {
     Addresses addresses;  // support mail, community, store and newsletter pages
     std::vector<AchievementData> achievements;
     EventCalendar events;
+    // The event scene's tables, by SeasonalEvent: one record naming the event, priced and played
+    // as the first location.
+    std::array<BingoData, 4> eventBingo;
     MapLayout map;                     // where the map's locations and chests sit
     std::vector<Reward> dailyRewards;  // the daily calendar's series
     // The slot machines and the lobby's choice, which the scenes change while the data stays const.

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 #include "app/GameSession.h"
 #include "app/HeadlessScript.h"
@@ -37,11 +38,17 @@ int RunScript(HeadlessScript& script, const Options& options) {
 }
 
 int RunGame(const Options& options) {
+    // Held until the window closes: the display is read and the window opened on one connection.
+    std::optional<VideoSession> video;
+    if (!options.headless) video.emplace();
     SessionConfig config;
     config.dataDir = options.dataDir;
     config.dataRoot = options.dataRoot;
     config.seed = options.seed.value_or(ClockSeed());
-    config.device = options.headless ? options.device : ReadDisplayDevice(options.device);
+    // A device given by flags stands for the display too, so a window can show a phone's screens.
+    config.device =
+        options.headless || options.deviceGiven ? options.device : ReadDisplayDevice(options.device);
+    config.buildType = options.buildType;
     if (!options.headless && !options.languageGiven) config.device.systemLanguage = ReadSystemLanguage();
     if (!options.headless) config.audio = OpenSdlAudio(options.dataDir / "cache");
     if (!options.headless && !options.offline) config.serverAddress = options.serverAddress;

@@ -5,13 +5,16 @@
 #include "bingo/BoosterBut.h"
 #include "bingo/BoostersInventory.h"
 #include "bingo/Brain.h"
+#include "bingo/ExtraSkins.h"
 #include "bingo/PreGameMenu.h"
 #include "bingo/Ticket.h"
 #include "bingo/Tutorial.h"
 #include "online/AccountScreen.h"
 #include "online/LeaderboardScreen.h"
 #include "online/MyLoader.h"
+#include "online/SyncProgress.h"
 #include "platform/FrameLoop.h"
+#include "progression/EventPopups.h"
 #include "progression/FinishPopup.h"
 #include "progression/LevelupPopup.h"
 #include "progression/LocationSelector.h"
@@ -33,10 +36,9 @@ using ui::Hidden;
 // The event item of each seasonal event, before and after its cell is daubed.
 EventBonusItems EventItemLook(const BingoSceneOptions& options) {
     EventBonusItems look;
-    if (options.eventThanksgiving) look.symbolsImgs[0] = "emoji:🦃";
-    if (options.eventSpring) look.symbolsImgs[0] = "emoji:🌷";
-    if (options.eventHalloween) look.symbolsImgs[0] = "emoji:🎃";
-    if (options.eventChristmas) look.symbolsImgs[0] = "emoji:🎄";
+    const auto event = SeasonalEvents::FromFlags(options.eventThanksgiving, options.eventHalloween,
+                                                 options.eventChristmas, options.eventSpring);
+    if (event) look.symbolsImgs[0] = EventItemImage(*event);
     return look;
 }
 
@@ -100,6 +102,7 @@ void BingoScene::Build() {
     if (!options_.onlineScreens) return;
     openLoginPopup_ = BuildLoginPopup(*this, root);
     scoreManager->dailyPrizePopup = &BuildRankingPrize(*this, root);
+    BuildSyncProgress(*this, root);
 }
 
 void BingoScene::BuildSetup(Element& screen) {
@@ -123,6 +126,16 @@ void BingoScene::BuildSetup(Element& screen) {
     Element& barBg = ui::Panel(panel, "mapProgressBarBg", {150, 200, 500, 36}, Color{0, 0, 0, 110}, 18);
     menu.mapProgressBar = &ui::Panel(barBg, "mapProgressBar", {0, 0, 500, 36}, ui::kGold, 18);
     menu.mapProgressText = &ui::Label(barBg, "mapProgressText", {0, 0, 500, 36}, "", 24, ui::kWhite, true);
+    // An event game shows its points where a location shows its stars.
+    menu.eventScore = &Hidden(ui::Label(panel, "eventScore", {0, 120, 800, 64}, "", 52, ui::kGold, true));
+    if (const auto event = SeasonalEvents::FromFlags(options_.eventThanksgiving, options_.eventHalloween,
+                                                     options_.eventChristmas, options_.eventSpring)) {
+        ui::Icon(*menu.eventScore, "icon", {230, 0, 64, 64}, EventItemImage(*event));
+        const EventPopups popups =
+            BuildEventPopups(screen, *event, [&menu] { menu.ClaimMajorEventReward(); });
+        menu.eventPopupStart = popups.eventPopupStart;
+        menu.eventPopupReward = popups.eventPopupReward;
+    }
 
     ui::Label(panel, "chooseLabel", {0, 280, 800, 50}, TextKey{"UI.Tag.ChooseCards"}, 34, ui::kMuted);
     menu.minusBut = &ui::Button(
@@ -205,6 +218,7 @@ void BingoScene::BuildBoard(Element& board) {
 
     Element& ranking = ui::Panel(board, "leaderboardHolder", {20, 394, 440, 420}, ui::kPanel, 32);
     b.leadImg1A = &ranking;
+    b.leaderboardHolder = &ranking;
     b.leadImg2 = &ui::Panel(ranking, "banner", {90, 12, 260, 48}, Color{88, 58, 168, 255}, 24);
     ui::Label(*b.leadImg2, "title", {0, 0, 260, 48}, TextKey{"UI.Tag.Ranking"}, 28, ui::kWhite, true);
     Element& rows = ranking.Add("rows");
@@ -227,12 +241,43 @@ void BingoScene::BuildBoard(Element& board) {
 
     Element& inventory = ui::Panel(board, "localBoostersetails", {20, 824, 440, 80}, ui::kPanel, 24);
     b.localBoostersetails = &Spawn<BoostersInventory>(inventory);
+}
 
-    b.arrowUp = &Hidden(board.Add("arrowUp"));
-    b.arrowDown = &Hidden(board.Add("arrowDown"));
+// All 75 numbers by letter, the called ones lit: opened from the called-number panel, closed by
+// a tap on it or on the button again; it lies over the cards without stopping the game.
+void BingoScene::BuildNumbersBoard(Element& overlay, Element& called) {
+    Brain& b = *brain;
+    Element& panel =
+        Hidden(ui::Panel(overlay, "numbersBoard", {480, 250, 1420, 590}, Color{40, 24, 92, 250}, 32));
+    panel.outline = ui::kGold;
+    panel.outlineWidth = 3;
+    panel.blocksClicks = true;
+    panel.onClick = [&panel] { panel.SetVisible(false); };
+    ui::Label(panel, "title", {0, 12, 1420, 56}, TextKey{"UI.Game.AllNumbers"}, 38, ui::kGold, true);
+    Element& cells = panel.Add("cells");
+    static constexpr const char* kLetters[5] = {"B", "I", "N", "G", "O"};
+    for (int column = 0; column < 5; ++column) {
+        const float y = 80 + column * 100.0f;
+        ui::Label(panel, kLetters[column], {24, y, 84, 88}, kLetters[column], 44, ui::kWhite, true).fill =
+            BoardSkins().Square(column, 0);
+        panel.Find(kLetters[column])->cornerRadius = 16;
+        for (int i = 0; i < kColumnSize; ++i) {
+            const int n = column * kColumnSize + i + 1;
+            Element& cell = ui::Label(cells, std::to_string(n), {124 + i * 84.0f, y, 76, 88},
+                                      std::to_string(n), 34, ui::kMuted, true);
+            cell.fill = kRow;
+            cell.cornerRadius = 14;
+            b.numbersBoardCells[n] = &cell;
+        }
+    }
+    b.numbersBoard = &panel;
+    ui::Button(
+        called, "boardBut", {12, 12, 88, 40}, "1–75", kButtonBlue,
+        [&panel] { panel.SetVisible(!panel.Visible()); }, 22);
 }
 
 void BingoScene::BuildTickets(Element& tickets) {
+    brain->ticketsHolder = &tickets;
     const EventBonusItems eventItem = EventItemLook(options_);
     for (int k = 0; k < 4; ++k) {
         Element& card = Hidden(tickets.Add(std::to_string(k)));
@@ -244,13 +289,22 @@ void BingoScene::BuildTickets(Element& tickets) {
 // The booster button sits on the board; what it sends flying, and the tutorial, lie over the cards.
 void BingoScene::BuildBoosters(Element& board, Element& overlay) {
     brain->boardOverlay = &overlay;
+    // The arrows between the upper and the lower pair of cards, over the cards' middle.
+    Brain* b = brain;
+    const float middle = Brain::kCardArea.x + Brain::kCardArea.w / 2;
+    b->arrowUp = &Hidden(ui::Button(
+        overlay, "arrowUp", {middle - 60, 28, 120, 76}, "▲", ui::kGold, [b] { b->ScrollTicketsUp(); }, 48));
+    b->arrowDown = &Hidden(ui::Button(
+        overlay, "arrowDown", {middle - 60, 976, 120, 76}, "▼", ui::kGold, [b] { b->ScrollTicketsDown(); },
+        48));
+    for (Element* arrow : {b->arrowUp, b->arrowDown}) arrow->textColor = ui::kInkOnGold;
     Element& flights = overlay.Add("boosterFlights", kFullScreen);
     Element& button = board.Add("boosterBut", {262, 930, 180, 114});
     BoosterBut& booster = Spawn<BoosterBut>(button, *brain, flights);
     booster.tutorial = &Spawn<Tutorial>(overlay.Add("tutorial", kFullScreen));
-    Brain* b = brain;
     booster.tutorial->gameFinishing = [b] { return b->Finishing(); };
     brain->boosterBut = &booster;
+    BuildNumbersBoard(overlay, *brain->calledNrsGroup);
 }
 
 void BingoScene::BuildPopups() {

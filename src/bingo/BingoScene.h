@@ -41,6 +41,7 @@ class BingoScene : public Scene {
   private:
     void BuildSetup(Element& screen);
     void BuildBoard(Element& board);
+    void BuildNumbersBoard(Element& overlay, Element& called);
     void BuildTickets(Element& tickets);
     void BuildBoosters(Element& board, Element& overlay);
     void BuildPopups();

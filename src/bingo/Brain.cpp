@@ -32,8 +32,7 @@ constexpr double kFinishPopupDelay = 4;
 constexpr double kCheckClosedDelay = 1;
 constexpr int kBotBingoDelayFrom = 2, kBotBingoDelayTo = 6;  // whole seconds 2 to 5
 
-// Where the cards go on the board, and how large they may get.
-constexpr Rect kCardArea{480, 24, 1420, 1036};
+// How far apart the cards of the all-cards arrangement sit, and how large they may get.
 constexpr float kCardGap = 36;
 constexpr float kLargestCell = 118;
 
@@ -121,6 +120,7 @@ void Brain::Start() {
     scene().timers.After(kNonTicketNumbersDelay, [this] { DelayEstablishNonTicketNumbers(); });
     caller_ = scene().timers.Every(kFirstCallDelay, timerDrawNumbers, [this] { DrawNumber(); });
     ShowCards();
+    ChooseCardLayout();
     myAi.GenerateRandomBots(difficulty);
     ShowRemaining();
     // Until the first bingo the ranking says who is playing.
@@ -226,6 +226,7 @@ void Brain::DrawNumber() {
     MakeSlot(drawnTotal).number->text = std::to_string(n);
     SoundManager::Instance().PlayVoiceSound(n);
     GetCorrectLetter(n);
+    LightOnNumbersBoard(n);
     EraseValue(currentTicketsNumbers, n);
     EraseValue(currentNumbersNotOnTickets, n);
     for (Ticket* ticket : tickets)
@@ -245,6 +246,14 @@ void Brain::GetCorrectLetter(int value) {
     BoardSlot& slot = winningNumbers[std::min(drawnTotal, kBoardSlots - 1)];
     slot.letter->text = kLetters[column];
     slot.ball->fill = BoardSkins().Ball(column, skinId);
+}
+
+void Brain::LightOnNumbersBoard(int n) {
+    const int column = ColumnOfNumber(n);
+    Element* cell = n >= 1 && n <= kHighestNumber ? numbersBoardCells[n] : nullptr;
+    if (!cell || column < 0) return;
+    cell->fill = BoardSkins().Ball(column, skinId);
+    cell->textColor = ui::kWhite;
 }
 
 void Brain::ChangeAppearanceOfOldDrawnNumbers() {
@@ -443,12 +452,5 @@ int Brain::GetCollectiblesCompleteBonus() const {
 }
 
 void Brain::ChangeGameSpeed(int x) { scene().Loop().timeScale = x; }
-
-void Brain::BlinkArrow(Element* arrow, bool value) {
-    if (arrow) arrow->animation = value && arrow->interactable ? "ArrowBlink" : "ArrowIdle";
-}
-
-void Brain::BlinkArrowUp(bool value) { BlinkArrow(arrowUp, value); }
-void Brain::BlinkArrowDown(bool value) { BlinkArrow(arrowDown, value); }
 
 }  // namespace dab

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bingo/CardRules.h"
 #include "bingo/MyAi.h"
 #include "platform/Behaviour.h"
 #include "platform/Element.h"
@@ -41,6 +42,22 @@ struct BoardSlot {
     Element* number = nullptr;  // the ball itself
 };
 
+// The card grid as the card arrangement sets it, in the board's layout units. The arrangements
+// are chosen by device class, build, card count and the stored card-layout choice.
+struct CardGrid {
+    Vec2 cellSize{330, 370};
+    Vec2 size{1435.8f, 841.33f};
+    Vec2 spacing{35, 15};
+    bool upperCentre = false;          // aligned to the upper centre; else the middle centre
+    Vec2 areaSize{1249.33f, 707.43f};  // the card area the grid lies in
+    float cardScale = 0.7f;
+    bool scrollView = false;  // the player can scroll between the upper and the lower pair
+    // The grid's local height: kUpperPair shows cards 1 and 2, kLowerPair cards 3 and 4.
+    float localY = kUpperPair;
+
+    static constexpr float kUpperPair = 100, kLowerPair = 940;
+};
+
 // One row of the game's ranking.
 struct RankingRow {
     Element* row = nullptr;
@@ -54,6 +71,8 @@ class Brain : public Behaviour {
     static constexpr int kRankingRows = 5;
     static constexpr int kBoardSlots = 76;  // slot k shows the k-th call; slot 0 never shows
     static constexpr int kPlayer = 999;     // the player wherever an opponent index is expected
+    // Where the cards go on the board, right of the called numbers and the ranking.
+    static constexpr Rect kCardArea{480, 24, 1420, 1036};
 
     Brain(Scene& scene, Element& board, const BotsData& botsData);
     ~Brain() override;
@@ -64,6 +83,7 @@ class Brain : public Behaviour {
     void DrawNumber();
     int DifficultyGenerateNumber();
     void GetCorrectLetter(int value);
+    void LightOnNumbersBoard(int n);
     void ChangeAppearanceOfOldDrawnNumbers();
     void BotBingoChecker();
     void DelayBotBingoes(double time, int botID);
@@ -81,9 +101,30 @@ class Brain : public Behaviour {
     void CheckIfEverythingClosed();
     int GetCollectiblesCompleteBonus() const;
     void ChangeGameSpeed(int x);
-    // The scroll-arrow hints of the card layouts; every card is on screen at once here.
+    // ---- Card layouts ----
+    // False on the Mac build and on tablets of builds other than GooglePlay and Amazon.
+    bool IsPhoneOrAndroidTablet() const;
+    // Picks and applies the arrangement for this game's cards, after they are shown.
+    void ChooseCardLayout();
+    void MacIpadScreen();
+    void PhoneScreen1();
+    void PhoneScreen2();
+    void PhoneScreen3();
+    void PhoneScroolable();
+    // The arrow buttons: scroll to the lower or the upper pair of cards in 0.5 s.
+    void ScrollTicketsDown();
+    void ScrollTicketsUp();
+    // Both arrows shown; only the down arrow (the up arrow for ScroolableUp) responds.
+    void ScroolableDown();
+    void ScroolableUp();
+    // The player dragged the grid: both arrows respond, and the hint of the pair now seen stops.
+    void RectMoved();
+    // The hints of a called number on a card out of sight: "ArrowBlink" on a responsive arrow
+    // while value is true, else "ArrowIdle".
     void BlinkArrowUp(bool value);
     void BlinkArrowDown(bool value);
+    // The name of the arrangement in use ("MacIpadScreen", "PhoneScreen1", ...).
+    const std::string& Arrangement() const { return arrangement_; }
 
     bool EventGame() const { return eventThanksgiving || eventSpring || eventHalloween || eventChristmas; }
     bool Finishing() const { return finishing_; }
@@ -113,6 +154,8 @@ class Brain : public Behaviour {
     std::vector<int> leaderboard;
     std::array<RankingRow, kRankingRows> leaderboardRows{};
     Element* rankingWaiting = nullptr;  // who is playing, shown until the first bingo
+    Element* numbersBoard = nullptr;    // all 75 numbers; cell n lights when n is called
+    std::array<Element*, kHighestNumber + 1> numbersBoardCells{};
     Element* bingosRemainingTxt = nullptr;
     BoosterBut* boosterBut = nullptr;
     BoostersInventory* localBoostersetails = nullptr;
@@ -131,6 +174,10 @@ class Brain : public Behaviour {
     Element* calledNrsGroup = nullptr;
     Element* arrowUp = nullptr;
     Element* arrowDown = nullptr;
+    CardGrid grid;
+    bool phoneScroolable = false;
+    Element* ticketsHolder = nullptr;  // the card area: the cards' parent, scrolled on phones
+    Element* leaderboardHolder = nullptr;
     Element* boardOverlay = nullptr;   // over the cards: flying icons, prizes, tutorial panels
     Element* confettiLayer = nullptr;  // where claimed cards throw their confetti; none: no celebration
 
@@ -147,6 +194,13 @@ class Brain : public Behaviour {
     void DelayEstablishNonTicketNumbers();
     void ShowCards();
     void PlaceCards(int shown);
+    void PlacePhoneCards(int shown);
+    void ShowGridPosition();
+    void MoveGridBy(float designDy);
+    void PlaceRankingPanel();
+    void BlinkStep();
+    bool TabletOrFolded() const;
+    float MaxScroll() const;
     void ApplySkin();
     void ShowRemaining();
     void FillRankingRow(int row, int botID, int cardNr);
@@ -158,6 +212,10 @@ class Brain : public Behaviour {
     int ShownCards() const;
 
     std::optional<Teleport> teleport_;  // made by the first scene change
+    std::string arrangement_ = "authored";
+    float scrollRange_ = 0;  // design units between the upper and the lower pair
+    float rankingX_ = 0;     // the ranking panel's authored place
+    bool blinkPhase_ = false;
     bool finishing_ = false;
     std::unique_ptr<Confetti> confetti_;
     Timers::Id caller_ = 0, endsIn_ = 0;

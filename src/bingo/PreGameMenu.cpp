@@ -64,6 +64,7 @@ void PreGameMenu::Start() {
     tempCardNr = std::clamp(Platform().prefs->GetInt(CardChoiceKey(), tempCardNr), 1, kMaxCards);
     CheckShowSlots();
     PrintTitles();
+    EventsFinishedCheck();
     CheckShowMultipleCardsSetting();
     if (leaderboard) leaderboard->SetVisible(GameConstan::totalBingos > 0);
     VisualPreparation();
@@ -79,7 +80,16 @@ void PreGameMenu::CheckShowSlots() {
 
 void PreGameMenu::PrintTitles() {
     if (title) SetTextKey(*title, TitleKey());
-    if (EventGame()) return;
+    if (const auto event = Event()) {
+        if (starsImg) starsImg->SetVisible(false);
+        if (mapProgressBar && mapProgressBar->Parent()) mapProgressBar->Parent()->SetVisible(false);
+        if (eventScore) {
+            const int points = SeasonalEvents::Points(*event, SeasonalEvents::CurrentSeason(*event));
+            eventScore->text = std::to_string(points) + " / " + std::to_string(SeasonalEvents::Goal(*event));
+            eventScore->SetVisible(true);
+        }
+        return;
+    }
     const int location = GameConstan::openedLocation;
     if (location < 0 || location >= kLocationSlots) return;
     if (starsImg) starsImg->text = stars[std::clamp(GameConstan::locationStars[location], 0, kMaxStars)];
@@ -188,6 +198,25 @@ void PreGameMenu::DelayStartGame(double time) {
             if (e) e->SetVisible(false);
         if (actualBingo) actualBingo->SetVisible(true);
     });
+}
+
+std::optional<SeasonalEvent> PreGameMenu::Event() const {
+    return SeasonalEvents::FromFlags(eventThanksgiving, eventHalloween, eventChristmas, eventSpring);
+}
+
+void PreGameMenu::EventsFinishedCheck() {
+    const auto event = Event();
+    if (!event) return;
+    const int season = SeasonalEvents::CurrentSeason(*event);
+    if (eventPopupStart && SeasonalEvents::Points(*event, season) == 0) eventPopupStart->SetVisible(true);
+    if (eventPopupReward && SeasonalEvents::RewardDue(*event, season)) eventPopupReward->SetVisible(true);
+}
+
+void PreGameMenu::ClaimMajorEventReward() {
+    const auto event = Event();
+    if (!event || !SeasonalEvents::ClaimReward(*event, SeasonalEvents::CurrentSeason(*event))) return;
+    if (eventPopupReward) eventPopupReward->SetVisible(false);
+    GoToMapScreen();
 }
 
 void PreGameMenu::GoToMapScreen() { LoadSceneByButton(kMapScene); }

@@ -11,6 +11,7 @@
 #include "platform/Behaviour.h"
 #include "platform/Element.h"
 #include "platform/Timers.h"
+#include "progression/SeasonalEvents.h"
 #include "shell/Teleport.h"
 #include "state/Datas.h"
 
@@ -33,6 +34,11 @@ class PreGameMenu : public Behaviour {
     void NewPlayBut();
     void SelectNrTickets(int nr);
     void GoToMapScreen();
+    // An event game's popups when its setup starts: the introduction while it has no points, the
+    // reward once its goal is reached and the reward not yet claimed.
+    void EventsFinishedCheck();
+    // The reward popup's claim: pays the event's reward once (only when due), then the map.
+    void ClaimMajorEventReward();
     // The slot button: the slot mini-game's intro.
     void GoToSlots();
     void StartsInNumberChange();
@@ -74,7 +80,10 @@ class PreGameMenu : public Behaviour {
     Element* mapProgressBar = nullptr;
     Element* mapProgressText = nullptr;
     Element* title = nullptr;
-    Element* canvas = nullptr;  // where the scene change puts its overlay
+    Element* canvas = nullptr;      // where the scene change puts its overlay
+    Element* eventScore = nullptr;  // an event game's points, "12 / 30"
+    Element* eventPopupStart = nullptr;
+    Element* eventPopupReward = nullptr;
 
     static constexpr std::array<const char*, 4> stars{"☆☆☆", "★☆☆", "★★☆", "★★★"};
 
@@ -84,6 +93,7 @@ class PreGameMenu : public Behaviour {
     void PrintTitles();
     void CheckShowMultipleCardsSetting();
     const Datas* Record() const;
+    std::optional<SeasonalEvent> Event() const;
     // The preferences key of the count last bought here, per location (one for the events).
     std::string CardChoiceKey() const;
 

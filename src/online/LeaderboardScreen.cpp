@@ -66,7 +66,8 @@ void BuildAllTime(Scene& scene, ScoreManager& board, Element& window) {
 }
 
 Element& DailyList(Element& window, std::string name, Element*& holder) {
-    Element& list = window.Add(std::move(name), {20, 80, kListWidth, ScoreManager::kDailyRows * kDailyRowPitch});
+    Element& list =
+        window.Add(std::move(name), {20, 80, kListWidth, ScoreManager::kDailyRows * kDailyRowPitch});
     holder = &list.Add("holder", {0, 0, kListWidth, ScoreManager::kDailyRows * kDailyRowPitch});
     for (int i = 0; i < ScoreManager::kDailyRows; ++i) ui::Hidden(*MakeRow(*holder, i, kDailyRowPitch).bg);
     return list;
@@ -147,7 +148,8 @@ RankingPrize& BuildRankingPrize(Scene& scene, Element& parent) {
     ui::Label(window, "text", {60, 100, 680, 80}, TextKey{"UI.Prize.Text"}, 28, ui::kMuted);
     prize.rankText = &ui::Label(window, "rankText", {0, 180, 800, 100}, "", 84, ui::kWhite, true);
     prize.coinIcon = &ui::Hidden(ui::Icon(window, "coinIcon", {170, 296, 60, 60}, "emoji:🪙"));
-    prize.coinText = &ui::Label(window, "coinText", {240, 290, 200, 72}, "", 44, ui::kGold, true, Align::Left);
+    prize.coinText =
+        &ui::Label(window, "coinText", {240, 290, 200, 72}, "", 44, ui::kGold, true, Align::Left);
     prize.gemIcon = &ui::Hidden(ui::Icon(window, "gemIcon", {470, 296, 60, 60}, "emoji:💎"));
     prize.gemText = &ui::Label(window, "gemText", {540, 290, 160, 72}, "", 44, ui::kGold, true, Align::Left);
 

@@ -25,9 +25,7 @@ std::string RandomLetters(int n) {
     return s;
 }
 
-void RequestCloudRecord() {
-    if (GameConstan::hooks.requestCloudRecord) GameConstan::hooks.requestCloudRecord();
-}
+void RequestCloudRecord() { GameConstan::PlayfabReceiveUserData(); }
 
 }  // namespace
 

@@ -30,7 +30,7 @@ class ScoreManager : public Behaviour {
     static constexpr int kMaxPages = kRows / kPage;
     static constexpr int kDailyRows = 10;
     static constexpr int kPagingRowsAhead = 10;  // a page loads when the view comes this near its end
-    static constexpr double kPagingDelay = 3;     // seconds after opening before paging starts
+    static constexpr double kPagingDelay = 3;    // seconds after opening before paging starts
     static constexpr double kSocialsDelay = 2;
     static constexpr int kWeeklyPrizeFloor = 70;
 

@@ -67,6 +67,8 @@ class Backend {
                                 Failure fail) = 0;
     virtual void GetLeaderboardAroundPlayer(const std::string& statistic, int maxCount, Entries ok,
                                             Failure fail) = 0;
+    // Updates sent within one frame may be merged into one request: an entry sent twice goes
+    // once, with its last value; updates still reach the service in the order they were made.
     virtual void UpdateUserData(const UserData& entries, Done ok, Failure fail) = 0;
     virtual void GetUserData(DataReceived ok, Failure fail) = 0;
     // Removes the account's credentials and personal data on the service, then logs out.

@@ -155,6 +155,7 @@ bool TextField::Key(std::string_view key) {
     if (key == "FocusLost") {
         composing_.clear();
         Show();
+        if (onFocusLost) onFocusLost(value_);
         return true;
     }
     if (key == "Backspace" && caret_ > 0) {

@@ -26,6 +26,8 @@ class TextField : public Behaviour {
     Color placeholderColor{200, 190, 235, 160};
     std::function<void(const std::string& value)> onValueChanged;
     std::function<void(const std::string& value)> onSubmit;  // Return
+    // The field let go of the focus (Return, Escape, a click elsewhere, its screen closed).
+    std::function<void(const std::string& value)> onFocusLost;
 
     const std::string& Value() const { return value_; }
     void SetValue(std::string value);        // no onValueChanged; the caret goes to the end

@@ -175,6 +175,7 @@ void Achievements::AchievementsUpdate(const std::string& achievName, float value
     Platform().prefs->SetFloat(ProgressKey(a.id), a.value);
     // Finished as soon as the target is reached, so the claim and the sign show at once.
     if (a.value >= a.finishedAtValue) MarkFinished(a);
+    GameConstan::SaveAchieveToPlayfab();
     Changed();
 }
 
@@ -187,6 +188,7 @@ Achievements::Claim Achievements::ClaimAchievmentReward(int index) {
     MarkFinished(a);
     a.claimed = true;
     Platform().prefs->SetInt(ClaimedKey(a.id), 1);
+    GameConstan::SaveAchieveToPlayfab();
     GameConstan::NewAchievementsUnlocked();
     Pay(a.rewardType, a.rewardInt);
     Pay(a.rewardType2, a.rewardInt2);

@@ -50,43 +50,23 @@ int StarLocation(const AchievementData& a) { return (std::stoi(a.id) - 19) / 2; 
 
 }  // namespace
 
-std::string AchievementsWindow::Title(const AchievementData& a) {
-    const std::string n = Number(a.finishedAtValue);
-    switch (a.feed) {
-        case AchievementFeed::Bingos:
-            return n + (a.finishedAtValue == 1 ? " bingo" : " bingos");
-        case AchievementFeed::Coins:
-            return n + " coins";
-        case AchievementFeed::Cards:
-            return n + " cards";
-        case AchievementFeed::Stars:
-            break;
-    }
-    return (a.finishedAtValue >= 3 ? "Three stars at location " : "First star at location ") +
-           std::to_string(StarLocation(a) + 1);
-}
+TextKey AchievementsWindow::Title(const AchievementData& a) { return Text(a, a.titleLocalized); }
 
-std::string AchievementsWindow::Description(const AchievementData& a) {
-    const std::string n = Number(a.finishedAtValue);
-    switch (a.feed) {
-        case AchievementFeed::Bingos:
-            return "Claim " + n + (a.finishedAtValue == 1 ? " bingo" : " bingos") + " in all";
-        case AchievementFeed::Coins:
-            return "Win " + n + " coins in all";
-        case AchievementFeed::Cards:
-            return "Play " + n + " cards in all";
-        case AchievementFeed::Stars:
-            break;
-    }
-    return "Earn " + n + (a.finishedAtValue == 1 ? " star" : " stars") + " on location " +
-           std::to_string(StarLocation(a) + 1);
+TextKey AchievementsWindow::Description(const AchievementData& a) { return Text(a, a.descriptionLocalized); }
+
+TextKey AchievementsWindow::Text(const AchievementData& a, const std::string& key) {
+    // "{0}" is the target, "{1}" the location of a star achievement; a target of 1 reads the
+    // singular text.
+    std::vector<std::string> args{Number(a.finishedAtValue)};
+    if (a.feed == AchievementFeed::Stars) args.push_back(std::to_string(StarLocation(a) + 1));
+    return TextKey{a.finishedAtValue == 1 ? key + ".One" : key, std::move(args)};
 }
 
 AchievementsWindow::AchievementsWindow(Scene& scene, Element& element, Achievements& tracker)
     : Behaviour(scene, element), tracker_(tracker) {
     Element& but = ui::Button(
-        element, "achievementsBut", {400, 960, 380, 90}, "Achievements", Color{90, 120, 240, 255},
-        [this] { OpenAchieveWindow(); }, 36);
+        element, "achievementsBut", {400, 960, 380, 90}, TextKey{"UI.Achievements.Title"},
+        Color{90, 120, 240, 255}, [this] { OpenAchieveWindow(); }, 36);
     ui::Icon(but, "icon", {12, 10, 70, 70}, "emoji:🏆");
     achievementsBut = &but;
     notificationSign = &ui::Hidden(ui::Panel(but, "notificationSign", {344, -14, 48, 48}, kSignRed, 24));
@@ -98,7 +78,7 @@ AchievementsWindow::AchievementsWindow(Scene& scene, Element& element, Achieveme
     Element& window = ui::Panel(pop, "window", {260, 70, 1400, 940}, ui::kPanelRaised, 40);
     window.outline = ui::kPanelLine;
     window.outlineWidth = 4;
-    ui::Label(window, "title", {0, 24, 1400, 80}, "Achievements", 56, ui::kGold, true);
+    ui::Label(window, "title", {0, 24, 1400, 80}, TextKey{"UI.Achievements.Title"}, 56, ui::kGold, true);
     ui::Button(
         window, "closeBut", {1310, -20, 110, 110}, "✕", Color{220, 70, 110, 255}, [this] { CloseAchieve(); },
         52);
@@ -118,10 +98,10 @@ AchievementsWindow::AchievementsWindow(Scene& scene, Element& element, Achieveme
     card.outline = ui::kPanelLine;
     card.outlineWidth = 4;
     ui::Icon(card, "icon", {340, 24, 120, 120}, "emoji:🏆");
-    ui::Label(card, "heading", {0, 150, 800, 60}, "Achievement finished!", 44, ui::kGold, true);
+    ui::Label(card, "heading", {0, 150, 800, 60}, TextKey{"UI.Achievements.Finished"}, 44, ui::kGold, true);
     ui::Label(card, "achievementTitle", {0, 214, 800, 60}, "", 38, ui::kWhite);
     ui::Button(
-        card, "openBut", {250, 290, 300, 86}, "Claim", ui::kGreen,
+        card, "openBut", {250, 290, 300, 86}, TextKey{"UI.Tag.Claim"}, ui::kGreen,
         [this] {
             popupNewAchievement->SetVisible(false);
             OpenAchieveWindow();
@@ -145,6 +125,7 @@ void AchievementsWindow::BuildRow(Element& holder, int i) {
     ui::Panel(progress, "iconBg", {0, 0, 110, 110}, kIconOpen, 55);
     ui::Icon(progress, "icon", {15, 15, 80, 80}, Icon(tracker_.achievementData[i]));
     ui::Label(row, "title", {160, 12, 640, 50}, "", 36, ui::kWhite, true, Align::Left);
+    ui::Hidden(ui::Label(row, "claimedMark", {1180, 30, 80, 78}, "✓", 56, ui::kXpGreen, true));
     ui::Label(row, "description", {160, 62, 640, 40}, "", 26, ui::kMuted, false, Align::Left);
     Element& track = ui::Panel(row, "track", {160, 106, 520, 22}, ui::kTrack, 11);
     ui::Panel(track, "bar", {0, 0, 520, 22}, kBarOpen, 11);
@@ -156,7 +137,8 @@ void AchievementsWindow::BuildRow(Element& holder, int i) {
                   Align::Left);
     }
     ui::Button(
-        row, "butClaim", {1140, 30, 160, 78}, "Claim", ui::kGreen, [this, i] { ClickedAchieve(i); }, 34);
+        row, "butClaim", {1140, 30, 160, 78}, TextKey{"UI.Tag.Claim"}, ui::kGreen,
+        [this, i] { ClickedAchieve(i); }, 34);
     achievementsButs.push_back(&row);
 }
 
@@ -197,8 +179,8 @@ void AchievementsWindow::UpdateList() {
     for (int i = 0; i < static_cast<int>(achievementsButs.size()); ++i) {
         const AchievementData& a = tracker_.achievementData[i];
         Element& row = *achievementsButs[i];
-        row.Find("title")->text = Title(a);
-        row.Find("description")->text = Description(a);
+        SetTextKey(*row.Find("title"), Title(a));
+        SetTextKey(*row.Find("description"), Description(a));
         CheckPrintRewards(i);
         const float fill = a.finishedAtValue > 0 ? std::min(1.0f, a.value / a.finishedAtValue) : 0;
         Element& bar = *row.Find("track/bar");
@@ -225,7 +207,7 @@ void AchievementsWindow::CheckPrintRewards(int i) {
         icon.image = type == RewardType::Gem ? "emoji:💎" : "emoji:🪙";
         amount.text = "+ " + Number(static_cast<float>(value));
     }
-    if (a.claimed) row.Find("title")->text = "✓ " + Title(a);
+    row.Find("claimedMark")->SetVisible(a.claimed);
 }
 
 bool AchievementsWindow::CheckNotif() {
@@ -242,7 +224,8 @@ bool AchievementsWindow::CheckNewAchieveUnlockedPopup() {
     const int first = tracker_.FirstClaimable();
     popupNewAchievement->SetVisible(first >= 0);
     if (first >= 0)
-        popupNewAchievement->Find("window/achievementTitle")->text = Title(tracker_.achievementData[first]);
+        SetTextKey(*popupNewAchievement->Find("window/achievementTitle"),
+                   Title(tracker_.achievementData[first]));
     return first >= 0;
 }
 

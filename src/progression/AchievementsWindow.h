@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Behaviour.h"
+#include "platform/Localization.h"
 #include "progression/Achievements.h"
 
 namespace dab {
@@ -37,11 +38,13 @@ class AchievementsWindow : public Behaviour {
     bool CheckNotif();
     bool CheckNewAchieveUnlockedPopup();
 
-    // What a row says of an achievement: its title and description (English).
-    static std::string Title(const AchievementData& a);
-    static std::string Description(const AchievementData& a);
+    // What a row says of an achievement: its title and description, as localisation keys with
+    // their places filled.
+    static TextKey Title(const AchievementData& a);
+    static TextKey Description(const AchievementData& a);
 
   private:
+    static TextKey Text(const AchievementData& a, const std::string& key);
     void BuildRow(Element& holder, int i);
     void CheckPrintRewards(int i);
 

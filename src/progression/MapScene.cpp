@@ -1,8 +1,11 @@
 #include "progression/MapScene.h"
 
 #include "progression/AchievementsWindow.h"
+#include "progression/EventBut.h"
 #include "progression/MapScreen.h"
+#include "progression/StartupCustomize.h"
 #include "progression/Topbar.h"
+#include "progression/UserProfile.h"
 #include "settings/BackgroudMusic.h"
 #include "shell/SettingsWindow.h"
 #include "shell/Ui.h"
@@ -15,14 +18,19 @@ void MapScene::Build() {
     // The load must run before the top bar reconciles the boosters: objects start in spawn order.
     // The top bar comes after the map, so it stays over the scrolled map and its popups.
     Spawn<MapScreen>(root.Add("mapScreen", kFullScreen), dataBase_, layout_);
-    Spawn<Topbar>(root.Add("topBar", Rect{0, 0, kDesignWidth, 140}));
+    BuildEventButtons(*this, root);
+    Topbar& topbar = Spawn<Topbar>(root.Add("topBar", Rect{0, 0, kDesignWidth, 140}));
     if (Achievements::instance)
         Spawn<AchievementsWindow>(root.Add("achievements", kFullScreen), *Achievements::instance);
+    UserProfile& profile = Spawn<UserProfile>(root.Add("profile"));
+    topbar.openProfile = [&profile] { profile.Open(); };
+    Spawn<StartupCustomize>(root.Add("startupCustomize"));
     auto& music = Spawn<BackgroudMusic>(root.Add("music"), music_);
     music.map = true;
     if (buildRewards) buildRewards(*this);
     // Over the whole map: its gear button and the window (Escape opens it too).
     BuildSettingsWindow(*this, root, root, Rect{1800, 960, 100, 100}, false);
+    if (overlays) overlays(*this);
 }
 
 }  // namespace dab

@@ -1,4 +1,5 @@
-// Scene 2: the map with its top bar.
+// Scene 2: the map with its top bar, the seasonal events' entry buttons, the achievements, the
+// profile and the first-run panel.
 #pragma once
 
 #include <functional>
@@ -19,6 +20,8 @@ class MapScene : public Scene {
 
     // The map's rewards, which live in a layer above this one; built last, over the map's own.
     std::function<void(Scene&)> buildRewards;
+    // Builds what the screens of the layers above lay over the map (the cloud sync popup).
+    std::function<void(Scene& scene)> overlays;
 
   private:
     const DataBase& dataBase_;

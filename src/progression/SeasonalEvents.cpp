@@ -108,6 +108,17 @@ EventCalendar SeasonalEvents::calendar = [] {
     return c;
 }();
 const ProcessWide kEventCalendar(SeasonalEvents::calendar);
+std::optional<SeasonalEvent> SeasonalEvents::sceneEvent;
+const ProcessWide kSceneEvent(SeasonalEvents::sceneEvent);
+
+SeasonalEvent SeasonalEvents::SceneEvent() {
+    if (sceneEvent) return *sceneEvent;
+    if (const WallClock* clock = Platform().wallClock)
+        for (SeasonalEvent event : {SeasonalEvent::Thanksgiving, SeasonalEvent::Halloween,
+                                    SeasonalEvent::Spring, SeasonalEvent::Christmas})
+            if (TimeLeft(calendar, event, clock->LocalNow())) return event;
+    return SeasonalEvent::Halloween;
+}
 
 int SeasonalEvents::CurrentSeason(SeasonalEvent event) {
     const WallClock* clock = Platform().wallClock;
@@ -189,9 +200,9 @@ bool SeasonalEvents::ClaimReward(SeasonalEvent event, int season) {
     Prefs& prefs = *Platform().prefs;
     prefs.SetInt(EndedKey(event), 1);
     prefs.SetInt(EndedSeasonKey(event), season);
-    GameConstan::AddCoin(30000);
-    GameConstan::AddGem(30);
-    GameConstan::AddBoosterNr(30);
+    GameConstan::AddCoin(kRewardCoins);
+    GameConstan::AddGem(kRewardGems);
+    GameConstan::AddBoosterNr(kRewardBoosters);
     GameConstan::AddBoostersUncommon(20);
     GameConstan::AddBoosterInstantWin(5);
     GameConstan::AddBoosterTripleDaub(5);

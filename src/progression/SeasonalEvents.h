@@ -86,6 +86,8 @@ class SeasonalEvents {
     static bool Ended(SeasonalEvent event, int season);
     // The reward popup shows: the goal reached and the reward not yet claimed.
     static bool RewardDue(SeasonalEvent event, int season);
+    // The reward: coins, gems and boosters (20 uncommon, 5 instant-win, 5 triple-daub).
+    static constexpr int kRewardCoins = 30000, kRewardGems = 30, kRewardBoosters = 30;
     // Pays the event's reward once: only when due. Writes the ended key, pays, deletes the points.
     static bool ClaimReward(SeasonalEvent event, int season);
     // The event's entry button on the map shows: its window is open, its reward for this season
@@ -94,6 +96,12 @@ class SeasonalEvents {
     static constexpr int kChristmasBingos = 100;
     // The first entry from the map writes the started key.
     static void MarkStarted(SeasonalEvent event);
+
+    // The event the event scene plays: the one last entered from the map.
+    static std::optional<SeasonalEvent> sceneEvent;
+    // sceneEvent, else (a start straight into the event scene) the first event open now, else
+    // Halloween.
+    static SeasonalEvent SceneEvent();
 
   private:
     static std::string Owner(SeasonalEvent event, int season);

@@ -8,6 +8,7 @@
 #include "platform/ProcessState.h"
 #include "platform/Scene.h"
 #include "platform/Services.h"
+#include "settings/SoundManager.h"
 #include "shell/NumberCounter.h"
 #include "shell/Ui.h"
 #include "state/GameConstan.h"
@@ -45,6 +46,9 @@ void Topbar::Build() {
 
     Element& ring = bar.Add("avatarRing", Rect{24, 14, 112, 112});
     ring.image = "circle";
+    ring.onClick = [this] {
+        if (openProfile) openProfile();
+    };
     Element& face = ring.Add("avatar", Rect{12, 12, 88, 88});
     avatar_ = &face;
 
@@ -77,6 +81,12 @@ void Topbar::Build() {
     xpMaxTxt_->align = Align::Left;
     xpMaxTxt_->textColor = ui::kMuted;
 
+    btnSlots = &ui::Panel(bar, "btnSlots", Rect{800, 22, 96, 96}, ui::kPink, 48);
+    btnSlots->outline = ui::kGold;
+    btnSlots->outlineWidth = 4;
+    ui::Icon(*btnSlots, "icon", Rect{12, 12, 72, 72}, "emoji:🎰");
+    btnSlots->onClick = [this] { GoToSlots(); };
+
     bingoCoinTxt_ =
         &scene().Spawn<NumberCounter>(CurrencyBox(bar, "bingoCoinTxt", 900, "emoji:💎", ui::kPlate));
     coinTxt_ = &scene().Spawn<NumberCounter>(CurrencyBox(bar, "coinTxt", 1230, "emoji:🪙", ui::kPlate));
@@ -86,6 +96,15 @@ void Topbar::Build() {
 void Topbar::Start() {
     GameConstan::ReconcileBoosterTotal();
     LoadStuff();
+    // The slot game is offered only after the first bingo.
+    btnSlots->SetVisible(GameConstan::totalBingos > 0);
+}
+
+void Topbar::GoToSlots() {
+    if (teleport_ && teleport_->Loading()) return;
+    SoundManager::Instance().SoundButtonClick();
+    teleport_.emplace(scene(), &scene().Root());
+    teleport_->LoadScene(kSlotIntroScene);
 }
 
 void Topbar::OnEnable() {
@@ -116,16 +135,10 @@ void Topbar::LoadStuff() {
 
     GameConstan::ApplyDefaultPlayerName();
     nameTxt_->text = GameConstan::username;
-    const auto& avatars = ListOfAvatars::possibleAvatars;
-    const int avatarId =
-        GameConstan::avatarId >= 0 && GameConstan::avatarId < static_cast<int>(avatars.size())
-            ? GameConstan::avatarId
-            : 0;
-    avatar_->image = std::string(avatars[avatarId]);
-    const auto& borders = ListOfAvatars::possibleBorders;
-    const auto border = borders[static_cast<size_t>(GameConstan::avatarBorderId) < borders.size()
-                                    ? GameConstan::avatarBorderId
-                                    : 0];
+    avatar_->image =
+        std::string(ListOfAvatars::possibleAvatars[ListOfAvatars::AvatarIndex(GameConstan::avatarId)]);
+    const auto border =
+        ListOfAvatars::possibleBorders[ListOfAvatars::BorderIndex(GameConstan::avatarBorderId)];
     avatar_->Parent()->tint = Color{border.r, border.g, border.b, 255};
 }
 

@@ -181,7 +181,13 @@ void GameConstan::AddTotalBingos(int value) {
     totalBingos = SaturatingAdd(totalBingos, value);
     Store().SetInt("TotalBingos", totalBingos);
     if (value > 0) FeedAchievements(1, 7, static_cast<float>(value));
-    if (auto report = hooks.platformLeaderboardScore) report(totalBingos);
+    if (auto report = hooks.platformLeaderboardScore) {
+        report(totalBingos);
+    } else {
+        // The platform's game-services leaderboard has no desktop counterpart.
+        Log("SendGoogleIosScores: no game-services account here; " + std::to_string(totalBingos) +
+            " not reported");
+    }
     SendStatistic("All Time Bingos", totalBingos);
     UploadInt("TotalBingos", totalBingos);
     SendStatistic("Daily Bingos", value);

@@ -42,14 +42,15 @@ struct StateHooks {
     // The achievements tracker of the running scene; updates are dropped while it is empty.
     std::function<void(const std::string& achievId, float value)> achievementsTracker;
 
-    // The platform game-services leaderboard score report; no such service exists yet.
+    // The platform game-services leaderboard score report; empty: only logged (the desktop has
+    // no such service).
     std::function<void(int totalBingos)> platformLeaderboardScore;
 
     // The settings screen's boosters switch; while it is empty LoadStuff sets boostersOn itself.
     std::function<void(bool on)> switchBoosters;
 
-    // Requests the cloud record (PlayfabReceiveUserData); empty until the cloud sync exists.
-    std::function<void()> requestCloudRecord;
+    // The sync popup of the running screen: a cloud record ahead of the local state has arrived.
+    std::function<void()> cloudRecordAhead;
 };
 
 // Every field of the player state as a plain value, for the headless script.
@@ -266,9 +267,39 @@ class GameConstan {
 
     // ---- Cloud record and statistics; each does nothing while logged out ----
     static void PlayfabSendUserData(const std::string& dataName, const std::string& value);
+    // Each uploads its list entry whole.
     static void SaveLocationToPlayfab();
     static void SaveUnlockedDaubsToPlayfab();
+    static void SaveUnlockedAvatarsToPlayfab();
+    static void SaveUnlockedBordersToPlayfab();
+    static void SaveAchieveToPlayfab();
+    // The backend display name, then the "Username" entry.
+    static void ChangeActualPlayfabUsername(const std::string& newUsername);
+    // Keeps the local progress: uploads every single-value entry (the lists are current already).
+    static void ReplaceAllCloudData();
     static void FailureCallback(const BackendError& error);
+
+    // ---- The cloud record coming back ----
+    // Requests the whole record; the answer goes to OnDataReceived.
+    static void PlayfabReceiveUserData();
+    // Keeps a record that is ahead in tempReceivedResult and sets syncAvailable.
+    static void OnDataReceived(const UserData& receivedResult);
+    // Ahead: a higher level, else more bingos, else more cards played than here. Values that are
+    // no whole number in the int range never count.
+    static bool DataOnServerIsBetter(const UserData& receivedResult);
+    // Writes tempReceivedResult over the local state and redraws; entries the record lacks are
+    // uploaded from here. The record is untrusted: a value that is no whole number is skipped
+    // (the local one kept) and logged, values are clamped to what the game can hold, list
+    // elements past the local lists are ignored, and locations 0 and 1 never lock. The caller
+    // reloads the scene.
+    static void SyncData();
+    static void GetLocationFromPlayfab();
+    static void GetUnlockedDaubsFromPlayfab();
+    static void GetUnlockedAvatarsFromPlayfab();
+    static void GetUnlockedBordersFromPlayfab();
+    static void GetAchieveFromPlayfab();
+    // A cloud value as a whole number in the int range; none (and a log line) otherwise.
+    static std::optional<int> ParseCloudInt(const std::string& entry, const std::string& value);
 
     // Today's date of the platform's wall clock in the device's short format ("M/d/yyyy"); the
     // epoch's date when there is no clock.

@@ -2,6 +2,7 @@
 // the switches, and the build's version check.
 #include "platform/Services.h"
 #include "state/GameConstan.h"
+#include "state/ListOfAvatars.h"
 #include "state/PlayerStore.h"
 
 namespace dab {
@@ -39,12 +40,12 @@ void LoadLocationRecords() {
 
 void LoadProfile() {
     GameConstan::username = Store().GetString("Username");
-    GameConstan::avatarBorderId = ReadInt("AvatarBorderId");
-    GameConstan::avatarId = ReadInt("AvatarId");
+    GameConstan::avatarBorderId = ListOfAvatars::BorderIndex(ReadInt("AvatarBorderId"));
+    GameConstan::avatarId = ListOfAvatars::AvatarIndex(ReadInt("AvatarId"));
     GameConstan::totalBingos = ReadInt("TotalBingos");
     GameConstan::totalStars = ReadInt("TotalStars");
     GameConstan::totalTickets = ReadInt("TotalTickets");
-    GameConstan::daubId = ReadInt("DaubId");
+    GameConstan::daubId = ListOfAvatars::DaubIndex(ReadInt("DaubId"));
 }
 
 void LoadBoostersSwitch() {
@@ -111,7 +112,7 @@ void GameConstan::LoadStuff(const DataBase& mapTable) {
     CheckMapUnlocks(mapTable);
     LoadSoundSwitches();
     StoreDeviceOS();
-    if (auto request = hooks.requestCloudRecord) request();
+    PlayfabReceiveUserData();
     if (buildType != BuildType::Mac) CheckIfTablet();
     StoreTicketDisplaySetting();
     WriteIfAbsent("voiceNr", 1);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace dab {
@@ -36,6 +37,14 @@ struct ListOfAvatars {
     static constexpr std::array<std::string_view, 12> possibleDaubs = {
         "emoji:🔴", "emoji:⭐", "emoji:💖", "emoji:🍀", "emoji:💎", "emoji:🌸",
         "emoji:🔥", "emoji:🍭", "emoji:🌙", "emoji:🍩", "emoji:⚡", "emoji:👑"};
+
+    // Stored ids come from disk and the cloud unchecked: one outside its list reads as 0.
+    static int AvatarIndex(int id) { return InList(id, possibleAvatars.size()); }
+    static int BorderIndex(int id) { return InList(id, possibleBorders.size()); }
+    static int DaubIndex(int id) { return InList(id, possibleDaubs.size()); }
+
+  private:
+    static int InList(int id, size_t size) { return id >= 0 && static_cast<size_t>(id) < size ? id : 0; }
 };
 
 }  // namespace dab

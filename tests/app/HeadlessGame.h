@@ -23,6 +23,11 @@ class HeadlessGame {
     }
     HeadlessGame(uint64_t seed, std::filesystem::path dataRoot)
         : HeadlessGame(seed, Device{}, std::move(dataRoot)) {}
+    // A game whose wall clock starts at start (as --now does).
+    HeadlessGame(uint64_t seed, ZonedTime start) {
+        now = start;
+        Open(seed);
+    }
 
     // Ends the session and starts a new one on the same data, as a restart of the game would.
     void Restart(uint64_t seed = 2) {

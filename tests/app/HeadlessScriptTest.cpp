@@ -100,6 +100,7 @@ TEST(HeadlessScript, PrefsCommandsRoundTripEveryType) {
 
 TEST(HeadlessScript, SoundsReportsTheMapMusicAndTheVolumeKeys) {
     HeadlessGame game;
+    game.Run("prefs set-int StartupCustomizationFinished 1");  // no name field takes the keys
     game.Run("scene 2");
     game.Run("wait 0.1");
     const auto music = game.Run("sounds");

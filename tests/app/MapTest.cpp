@@ -16,8 +16,9 @@ const std::string kMap = "mapScreen/stageScrollRect/grid/";
 const std::string kCard = "mapScreen/popupLocationSelector/window/";
 
 struct MapGame {
-    // A player with locations 0 to last unlocked and the given stars, on a fresh map.
+    // A returning player (past the first-run panel) with locations 2 to last unlocked.
     void Progress(int last, const std::vector<int>& stars) {
+        game.Run("prefs set-int StartupCustomizationFinished 1");
         for (int i = 2; i <= last; ++i)
             game.Run("prefs set-int UnlockedLocation_" + std::to_string(i) + " 1");
         for (size_t i = 0; i < stars.size(); ++i)

@@ -257,6 +257,16 @@ TEST(Program, WindowDrawsTheBoardOfAFourCardGame) {
     ExpectScreenshotOfScript("board", regions);
 }
 
+TEST(Program, WindowDrawsTheBoardOfAllNumbersWithTheCalledOnesLit) {
+    ExpectScreenshotOfScript(
+        "numbers-board",
+        {
+            {"the board over the cards", 1000, 821, 600, 14, {40, 24, 92}, 0.5},
+            {"its title in gold", 1040, 266, 320, 44, kGold, 0.12},
+            {"the called 8 lit in its letter's colour", 1200, 340, 60, 60, {236, 74, 93}, 0.5},
+        });
+}
+
 TEST(Program, WindowDrawsTheResultScreenWithItsClaimButton) {
     ExpectScreenshotOfScript("result",
                              {
@@ -277,6 +287,46 @@ TEST(Program, WindowDrawsTheAchievementsWithTheFinishedOnesClaimAndBar) {
                             {"the finished row's claim button", 1460, 570, 130, 40, kGreenButton, 0.6},
                             {"the finished row's full green bar", 480, 632, 450, 12, {88, 214, 104}, 0.8},
                         });
+}
+
+TEST(Program, WindowDrawsTheFirstRunPanelWithItsChosenAvatarAndOk) {
+    ExpectScreenshotOfScript("first-run", {
+                                              {"the green OK button once name and avatar are in", 800, 818,
+                                               320, 14, kGreenButton, 0.8},
+                                              {"the panel", 420, 650, 90, 60, {64, 40, 130}, 0.9},
+                                          });
+}
+
+TEST(Program, WindowDrawsTheProfileWithItsTabLevelAndBorder) {
+    ExpectScreenshotOfScript(
+        "profile", {
+                       {"the active tab in gold", 260, 135, 60, 15, kGold, 0.8},
+                       {"the experience bar most of the way", 1040, 330, 150, 12, {88, 214, 104}, 0.8},
+                       {"the pink border round the avatar", 720, 138, 40, 14, {255, 96, 160}, 0.7},
+                   });
+}
+
+TEST(Program, WindowDrawsTheDaubStylesWithTheBoughtOneSelected) {
+    ExpectScreenshotOfScript("profile-daubs",
+                             {
+                                 {"the chosen style's gold frame", 910, 452, 20, 140, kGold, 0.8},
+                                 {"the free style's white cell", 697, 245, 6, 130, {255, 255, 255}, 0.8},
+                             });
+}
+
+TEST(Program, WindowDrawsTheChristmasButtonOnTheMap) {
+    ExpectScreenshotOfScript("event-map",
+                             {{"the Christmas button's red plate", 1690, 200, 30, 130, {196, 40, 60}, 0.8}});
+}
+
+TEST(Program, WindowDrawsTheEventSetupWithItsIntroductionAndTheRewardPopup) {
+    ExpectScreenshotOfScript("event-setup", {
+                                                {"the popup", 480, 200, 150, 100, {64, 40, 130}, 0.9},
+                                                {"the event's title in gold", 760, 440, 400, 60, kGold, 0.12},
+                                                {"the green OK button", 830, 760, 260, 14, kGreenButton, 0.8},
+                                            });
+    ExpectScreenshotOfScript("event-reward",
+                             {{"the green claim button", 810, 770, 300, 12, kGreenButton, 0.8}});
 }
 
 TEST(Program, WindowDrawsTheRouletteMidSpinWithItsWheelHubAndSpinButton) {
@@ -381,6 +431,42 @@ TEST(Program, WindowDrawsTheSettingsWindow) {
                                  {"the sound slider's fill at one half", 1240, 222, 90, 12, kGold, 0.9},
                                  {"the window's panel", 400, 940, 400, 40, {44, 26, 96}, 0.9},
                              });
+}
+
+// Another build's and device's screens through the flags: a phone's four cards in pairs.
+constexpr const char* kPhoneFlags = "--build-type GooglePlay --screen 2340x1080 --dpi 400 --model Pixel7";
+
+TEST(Program, WindowDrawsAPhonesUpperPairOfCardsWithTheUpArrowGreyed) {
+    ExpectScreenshotOfScript(
+        "phone-cards",
+        {
+            {"the first card's B, large", 590, 170, 20, 20, {232, 62, 84}, 0.9},
+            {"the second card's B beside it", 1330, 170, 20, 20, {232, 62, 84}, 0.9},
+            {"the up arrow, greyed while the upper pair shows", 1150, 48, 24, 14, {120, 110, 150}, 0.9},
+        },
+        kPhoneFlags);
+}
+
+TEST(Program, TheDeviceAndBuildFlagsReachThePhoneArrangement) {
+    const TempDir dir("program");
+    const std::string script =
+        "prefs set-int TutorialStarted 1\nscene 2\nwait 1\nscene 3\n"
+        "tap preGameMenu/setupPanel/NewPlusCards\ntap preGameMenu/setupPanel/NewPlusCards\n"
+        "tap preGameMenu/setupPanel/NewPlayBut\nwait 6\nui boardOverlay/arrowDown\n"
+        "tap boardOverlay/arrowUp\nquit\n";
+    const auto run = [&](const std::string& flags) {
+        return Shell("printf '" + script + "' | " + kGame + " --headless --seed 3 --data-dir " +
+                     (dir / flags.substr(0, 4)).string() + " " + flags);
+    };
+    const Result phone = run(kPhoneFlags);
+    EXPECT_EQ(phone.code, 0) << phone.output;
+    EXPECT_NE(phone.output.find(R"("button":true,"path":"boardOverlay/arrowDown")"), std::string::npos)
+        << phone.output;
+    EXPECT_NE(phone.output.find("'boardOverlay/arrowUp' cannot be tapped"), std::string::npos)
+        << "the up arrow waits while the upper pair shows";
+    const Result desktop = run("--build-type Mac");
+    EXPECT_NE(desktop.output.find(R"({"elements":[],"hidden":true})"), std::string::npos)
+        << "the desktop shows every card, with no arrows: " << desktop.output;
 }
 
 TEST(Program, WindowDrawsAWinningSpinWithItsLine) {

@@ -61,5 +61,29 @@ TEST(Achievements, TheMapAnnouncesAFinishedOneAndItsRowPaysOnce) {
                     .contains("error"));
 }
 
+// Every row's title and description comes from the language table, in each language: a key the
+// table lacks would show as the key itself.
+TEST(Achievements, EveryRowReadsItsTextsFromTheLanguageTable) {
+    HeadlessGame game;
+    game.Run("prefs set-int StartupCustomizationFinished 1");
+    game.Run("scene 2");
+    game.Run("tap achievements/achievementsBut");
+    for (const char* language : {"English", "German", "Japanese"}) {
+        game.Run(std::string("language ") + language);
+        const auto rows = game.Run("ui achievements/actualAchievePop/window/scrollRect/buttonsHolder");
+        int texts = 0;
+        for (const auto& e : rows["elements"]) {
+            const std::string path = e["path"];
+            if (!path.ends_with("/title") && !path.ends_with("/description")) continue;
+            ++texts;
+            EXPECT_FALSE(e["text"].get<std::string>().starts_with("UI."))
+                << language << " " << path << ": " << e;
+        }
+        EXPECT_GT(texts, 10) << language;
+    }
+    const auto first = game.Run("ui achievements/actualAchievePop/window/scrollRect/buttonsHolder/0/title");
+    EXPECT_EQ(first["elements"][0]["text"], "ビンゴ 1 回");
+}
+
 }  // namespace
 }  // namespace dab::testing

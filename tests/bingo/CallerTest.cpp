@@ -69,6 +69,19 @@ TEST_F(BingoTest, FiveBallsShowTheNewestFullTheOneBeforeSmallerAndThreeFadingBut
     for (int k = 2; k <= 6; ++k) EXPECT_TRUE(slots[k].ball->Shown());
 }
 
+TEST_F(BingoTest, TheNumbersBoardOpensFromTheCalledPanelAndLightsEachCall) {
+    StartGame(1);
+    EXPECT_FALSE(At("boardOverlay/numbersBoard").Shown());
+    ASSERT_TRUE(Tap("actualBingo/calledNrsGroup/boardBut"));
+    EXPECT_TRUE(At("boardOverlay/numbersBoard").Shown());
+    CallNumber(64);
+    const Element& lit = At("boardOverlay/numbersBoard/cells/64");
+    EXPECT_EQ(lit.fill, BoardSkins().Ball(4, brain->skinId));
+    EXPECT_NE(At("boardOverlay/numbersBoard/cells/63").fill, lit.fill) << "an uncalled number stays dark";
+    ASSERT_TRUE(Tap("boardOverlay/numbersBoard"));
+    EXPECT_FALSE(At("boardOverlay/numbersBoard").Shown()) << "a tap on the board closes it";
+}
+
 TEST_F(BingoTest, AnEmptyPoolCallsNothingAndLeavesTheBoard) {
     StartGame(1);
     brain->possibleNumbers.clear();

@@ -2,11 +2,13 @@
 // player and its paging to the list's end, the daily lists, the notices, and the weekly prize
 // paid once even when the server loses the claim.
 #include "OnlineFixture.h"
+#include "ScreenPixels.h"
 #include "bingo/BingoScene.h"
 #include "online/Account.h"
 #include "online/RankingPrize.h"
 #include "online/ScoreManager.h"
 #include "platform/ScrollView.h"
+#include "shell/Ui.h"
 
 namespace dab::test {
 namespace {
@@ -106,6 +108,16 @@ TEST_P(LeaderboardTest, TheAllTimeListOpensAroundThePlayerAndPagesToItsEnd) {
     // The view starts at the player's row.
     EXPECT_LE(-board.grid->ContentPosition().y, 55 * board.rowHeight);
     EXPECT_GT(-board.grid->ContentPosition().y, 54 * board.rowHeight);
+    {
+        // On screen: the player's row in gold, the row below in white, inside the panel.
+        const ScreenPixels screen(game->Loop().Current()->Root());
+        ASSERT_TRUE(screen.Drawn());
+        EXPECT_TRUE(ScreenPixels::Near(screen.At(*board.Rows()[55].bg, 30, 8), ui::kGold));
+        EXPECT_TRUE(ScreenPixels::Near(screen.At(*board.Rows()[56].bg, 30, 8), ui::kWhite));
+        const Element& panel = *game->Find("preGameMenu/leaderboard");
+        EXPECT_GE(board.Rows()[55].bg->AbsolutePosition().y, panel.AbsolutePosition().y);
+        EXPECT_LE(board.Rows()[55].bg->AbsolutePosition().y, panel.AbsolutePosition().y + panel.rect.h);
+    }
 
     // Paging waits 3 s; then scrolling up to the first loaded row loads the page above it.
     game->RunFor(ScoreManager::kPagingDelay);
@@ -167,8 +179,19 @@ TEST_P(LeaderboardTest, ThePlayerLoggedOutIsAskedToLogInAndWithoutTheServerToRet
     EXPECT_FALSE(game->Shown(std::string(kBoard) + "noInternetPop"));
     // Its button opens the login popup of this screen.
     ASSERT_EQ(game->Run(std::string("tap ") + kBoard + "loginToPlayFabPop/loginBut"), R"({"ok":true})");
-    EXPECT_TRUE(
-        game->RunUntil([&] { return game->Shown("loginPopup/loginPlayfab/loginForm/window/emailField"); }));
+    const std::string form = "loginPopup/loginPlayfab/loginForm/window/";
+    EXPECT_TRUE(game->RunUntil([&] { return game->Shown(form + "emailField"); }));
+    // A login there moves on to the map, whose load asks for the cloud record.
+    ASSERT_EQ(
+        http_->Post("/Client/RegisterPlayFabUser", {{"Email", "popup@example.com"}, {"Password", kPassword}})
+            .status,
+        200);
+    game->Run("type " + form + "emailField popup@example.com");
+    game->Run("type " + form + "passwordField " + kPassword);
+    ASSERT_EQ(game->Run("tap " + form + "loginBut"), R"({"ok":true})");
+    EXPECT_TRUE(game->RunUntil([&] { return game->Loop().Current()->Number() == 2; }));
+    EXPECT_TRUE(LoggedIn());
+    EXPECT_EQ(Store().GetString(kUserEmailKey), "popup@example.com");
 
     // A new start with the server gone (a running game keeps the last answer for a few seconds).
     server_->Kill();

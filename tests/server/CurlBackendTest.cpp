@@ -73,6 +73,34 @@ class CurlBackendTest : public ::testing::Test {
     std::unique_ptr<CurlBackend> backend_;
 };
 
+TEST_F(CurlBackendTest, UserDataOfOneFrameGoesOnceWithEachEntrysLastValue) {
+    LoginWithNewDevice();
+    // One frame of play: the coins change three times, fifteen entries in all.
+    int oks = 0;
+    for (int coins : {10, 20, 30})
+        backend_->UpdateUserData(
+            {{"Coins", std::to_string(coins)}}, [&] { ++oks; }, nullptr);
+    for (int i = 0; i < 14; ++i)
+        backend_->UpdateUserData(
+            {{"Entry" + std::to_string(i), std::to_string(i)}}, [&] { ++oks; }, nullptr);
+    ASSERT_TRUE(RunFramesUntil([&] { return oks == 17; }));
+    UserData record;
+    EXPECT_FALSE(Await([&](auto done, auto fail) {
+        backend_->GetUserData(
+            [&, done](const UserData& data) {
+                record = data;
+                done();
+            },
+            fail);
+    }));
+    EXPECT_EQ(record.at("Coins"), "30");
+    EXPECT_EQ(record.at("Entry13"), "13");
+    // Fifteen entries make two updates of at most ten, not seventeen.
+    Client http(server_->Port());
+    const std::string metrics = http.Get("/metrics").text;
+    EXPECT_NE(metrics.find(R"(route="/Client/UpdateUserData",code="200"} 2)"), std::string::npos) << metrics;
+}
+
 TEST_F(CurlBackendTest, AnswersArriveOnlyWhenTheMainThreadDrainsTheQueue) {
     bool answered = false;
     backend_->LoginWithDeviceId(

@@ -1,6 +1,7 @@
 // The player state's reads and mutators: levels, booster rules, the order of store write, redraw
 // and upload, the statistics and the device class.
 #include <functional>
+#include <limits>
 #include <set>
 
 #include "StateFixture.h"
@@ -260,6 +261,27 @@ TEST_F(StateTest, SingleEntryUploadsCarryTheSavedDateAndListUploadsDoNot) {
     EXPECT_TRUE(daubs.ends_with(R"({"index":21,"unlocked":0}])")) << daubs;
 }
 
+TEST_F(StateTest, TheAchieveListCarriesEachIdsWholeProgressAndClaim) {
+    prefs.SetFloat("_Achievement_0", 2.75f);
+    prefs.SetFloat("_Achievement_13", 10);
+    prefs.SetInt("_AchievementClaimed_13", 1);
+    prefs.SetFloat("_Achievement_14", std::numeric_limits<float>::quiet_NaN());  // a damaged store
+    prefs.SetFloat("_Achievement_15", 1e30f);
+    GC::SaveAchieveToPlayfab();
+    ASSERT_EQ(backend.calls.size(), 1u);
+    const UserData& list = backend.calls[0].entries;
+    ASSERT_EQ(list.size(), 1u) << "a list upload carries no saved date";
+    const std::string& achieve = list.at("Achieve");
+    EXPECT_TRUE(
+        achieve.starts_with(R"([{"index":0,"Progress":2,"Claimed":0},{"index":1,"Progress":0,"Claimed":0},)"))
+        << achieve;
+    EXPECT_NE(achieve.find(R"({"index":13,"Progress":10,"Claimed":1},{"index":14,"Progress":0,"Claimed":0},)"
+                           R"({"index":15,"Progress":2147483647,"Claimed":0})"),
+              std::string::npos)
+        << achieve;
+    EXPECT_TRUE(achieve.ends_with(R"({"index":49,"Progress":0,"Claimed":0}])")) << achieve;
+}
+
 TEST_F(StateTest, NothingReachesTheBackendWhileLoggedOut) {
     backend.loggedIn = false;
     GC::AddCoin(10);
@@ -268,6 +290,7 @@ TEST_F(StateTest, NothingReachesTheBackendWhileLoggedOut) {
     GC::UnlockDaub(1);
     GC::UnlockLocation(2);
     GC::UnlockStars(0, 1);
+    GC::SaveAchieveToPlayfab();
     EXPECT_TRUE(backend.calls.empty());
     EXPECT_EQ(GC::GetCoin(), 10);
 }

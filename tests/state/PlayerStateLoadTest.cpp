@@ -1,4 +1,6 @@
 // The player-state load of the map screen, its first-run values, and the version check.
+#include <algorithm>
+
 #include "StateFixture.h"
 #include "platform/Services.h"
 #include "state/GameConstan.h"
@@ -137,10 +139,10 @@ TEST_F(PlayerStateLoad, StartDateAndDeviceAreStoredAndUploadedOnce) {
 }
 
 TEST_F(PlayerStateLoad, TheCloudRecordIsRequestedOnEveryLoad) {
-    int requests = 0;
-    GC::hooks.requestCloudRecord = [&requests] { ++requests; };
     GC::LoadStuff(table);
     GC::LoadStuff(table);
+    const auto requests = std::count_if(backend.calls.begin(), backend.calls.end(),
+                                        [](const BackendCall& call) { return call.kind == "get"; });
     EXPECT_EQ(requests, 2);
 }
 

@@ -57,6 +57,11 @@ void RecordingBackend::UpdateUserData(const UserData& entries, Done ok, Failure 
     Record("data", entries, event, std::move(ok), std::move(fail));
 }
 
+void RecordingBackend::GetUserData(DataReceived ok, Failure fail) {
+    received = ok;
+    Record("get", {}, "get", nullptr, std::move(fail));
+}
+
 void StateTest::SetUp() { process.Start(prefs, random, {.backend = &backend, .wallClock = &clock}); }
 
 void StateTest::TearDown() { process.Stop(); }

@@ -47,7 +47,7 @@ class MemoryPrefs final : public Prefs {
 
 // One backend call as the recording backend saw it.
 struct BackendCall {
-    std::string kind;  // "data", "stat" or "name"
+    std::string kind;  // "data", "stat", "name" or "get"
     UserData entries;  // data: the update; stat: {name: value}; name: {"name": display name}
     MemoryPrefs storeAtCall;
     Backend::Done ok;
@@ -66,6 +66,9 @@ class RecordingBackend final : public Backend {
     void UpdateDisplayName(const std::string& name, Done ok, Failure fail) override;
     void UpdateStatistic(const std::string& name, int value, Done ok, Failure fail) override;
     void UpdateUserData(const UserData& entries, Done ok, Failure fail) override;
+    // Recorded as "get"; the answer is the test's to give through received.
+    void GetUserData(DataReceived ok, Failure fail) override;
+    DataReceived received;
 
     // Not used by the player state.
     void LoginWithEmail(const std::string&, const std::string&, LoggedIn, Failure) override {}
@@ -73,7 +76,6 @@ class RecordingBackend final : public Backend {
     void Register(const std::string&, const std::string&, const std::string&, LoggedIn, Failure) override {}
     void GetLeaderboard(const std::string&, int, int, Entries, Failure) override {}
     void GetLeaderboardAroundPlayer(const std::string&, int, Entries, Failure) override {}
-    void GetUserData(DataReceived, Failure) override {}
     void DeleteAccount(Done, Failure) override {}
     void ForgetCredentials() override {}
 

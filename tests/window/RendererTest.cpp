@@ -366,6 +366,24 @@ TEST_F(Offscreen, TextIsRenderedOnceAndRecolouredWithoutRenderingAgain) {
     EXPECT_EQ(renderer_->CachedTextTextures(), after + 1);
 }
 
+// What lies far outside the visible area (a map's far locations) is not rendered at all, so a
+// first frame costs only what it shows; its children still draw where they are seen.
+TEST_F(Offscreen, ElementsOutOfSightAreNotRenderedButTheirChildrenInSightAre) {
+    Element& far = root.Add("far", {6000, 400, 400, 100});
+    far.text = "far away";
+    far.image = "emoji:⭐";
+    Element& back = far.Add("back", {-5800, 0, 400, 100});  // at design x 200, in sight
+    back.fill = kRed;
+    Draw();
+    EXPECT_EQ(renderer_->CachedTextTextures(), 0u);
+    EXPECT_TRUE(Near(At(200, 225), kRed));
+    far.rect.x = 1000;
+    back.rect.x = -800;
+    Draw();
+    EXPECT_EQ(renderer_->CachedTextTextures(), 1u);
+    EXPECT_GT(Count({500, 200, 200, 50}, [](Rgba p) { return !IsBar(p); }), 100) << "now drawn";
+}
+
 TEST(LruCache, DropsTheLeastRecentlyUsed) {
     LruCache<int> cache(2);
     cache.Put("a", 1);

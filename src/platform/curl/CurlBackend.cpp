@@ -5,7 +5,9 @@
 #include <curl/curl.h>
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <thread>
+#include <utility>
 
 #include "platform/Log.h"
 #include "platform/curl/CurlShared.h"
@@ -203,6 +205,64 @@ struct CurlBackend::Impl : std::enable_shared_from_this<CurlBackend::Impl> {
         Enqueue({path, std::move(body), withTicket, std::move(onData), std::move(fail)});
     }
 
+    // The user-data updates of one frame, merged: an entry sent again within the frame goes once,
+    // with its last value. The flush runs at the next drain of the main queue.
+    struct PendingData {
+        UserData entries;
+        std::vector<Done> oks;
+        std::vector<Failure> fails;
+    };
+    // What the parts of one flush share: every caller hears once, success when all parts are in.
+    struct Flush {
+        std::size_t partsLeft = 0;
+        bool failed = false;
+        std::vector<Done> oks;
+        std::vector<Failure> fails;
+    };
+    static constexpr std::size_t kEntriesPerUpdate = 10;  // the service's limit per update
+    std::optional<PendingData> pendingData;
+
+    void QueueUserData(const UserData& entries, Done ok, Failure fail) {
+        if (RefuseWithoutSession(fail)) return;
+        if (!pendingData) {
+            pendingData.emplace();
+            mainQueue.Post([weak = weak_from_this()] {
+                if (auto self = weak.lock()) self->FlushUserData();
+            });
+        }
+        for (const auto& [name, value] : entries) pendingData->entries[name] = value;
+        pendingData->oks.push_back(std::move(ok));
+        pendingData->fails.push_back(std::move(fail));
+    }
+
+    void FlushUserData() {
+        if (!pendingData) return;
+        auto flush = std::make_shared<Flush>();
+        flush->oks = std::move(pendingData->oks);
+        flush->fails = std::move(pendingData->fails);
+        const UserData entries = std::move(pendingData->entries);
+        pendingData.reset();
+        const Failure failed = [flush](const BackendError& error) {
+            if (std::exchange(flush->failed, true)) return;
+            for (const Failure& fail : flush->fails)
+                if (fail) fail(error);
+        };
+        if (RefuseWithoutSession(failed)) return;
+        std::vector<json> parts;
+        for (const auto& [name, value] : entries) {
+            if (parts.empty() || parts.back().size() == kEntriesPerUpdate) parts.push_back(json::object());
+            parts.back()[name] = value;
+        }
+        flush->partsLeft = parts.size();
+        const Done done = [flush] {
+            if (--flush->partsLeft > 0 || flush->failed) return;
+            for (const Done& ok : flush->oks)
+                if (ok) ok();
+        };
+        for (json& part : parts)
+            SessionCall("/Client/UpdateUserData", {{"Data", std::move(part)}}, Then(done), failed);
+    }
+
     static std::function<Task(const json&)> Then(Done ok) {
         return [ok = std::move(ok)](const json&) -> Task {
             return [ok] {
@@ -287,8 +347,7 @@ void CurlBackend::GetLeaderboardAroundPlayer(const std::string& statistic, int m
 }
 
 void CurlBackend::UpdateUserData(const UserData& entries, Done ok, Failure fail) {
-    impl_->SessionCall("/Client/UpdateUserData", {{"Data", entries}}, Impl::Then(std::move(ok)),
-                       std::move(fail));
+    impl_->QueueUserData(entries, std::move(ok), std::move(fail));
 }
 
 void CurlBackend::GetUserData(DataReceived ok, Failure fail) {

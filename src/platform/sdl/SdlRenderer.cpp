@@ -116,12 +116,15 @@ void SdlRenderer::DrawElement(const Element& e, const Transform& parent) {
     const SDL_FRect box{own.x, own.y, e.rect.w * own.scale, e.rect.h * own.scale};
 
     const bool hasBox = e.fill.a > 0 || (e.outline.a > 0 && e.outlineWidth > 0);
-    if ((hasBox || !e.image.empty()) && ClipToFill(e, box)) {
+    // Out of sight, its own box, picture and text are not drawn (nor rendered into textures);
+    // its children may still show, as they can lie outside it.
+    const bool seen = CanShow(box);
+    if (seen && (hasBox || !e.image.empty()) && ClipToFill(e, box)) {
         if (hasBox) DrawBox(e, box, own.scale, own.opacity);
         if (!e.image.empty()) DrawImage(e, box, own.opacity);
         if (e.fillAmount < 1) RestoreClip();
     }
-    if (!e.text.empty() || e.caret >= 0) DrawText(e, box, own.scale, own.opacity);
+    if ((!e.text.empty() || e.caret >= 0) && seen) DrawText(e, box, own.scale, own.opacity);
     if (!e.clipChildren) {
         for (const auto& child : e.Children()) DrawElement(*child, own);
         return;
@@ -135,6 +138,16 @@ void SdlRenderer::DrawElement(const Element& e, const Transform& parent) {
     }
     designClip_ = outer;
     RestoreClip();
+}
+
+bool SdlRenderer::CanShow(const SDL_FRect& box) const {
+    // Widened by the box's own size: a text may stand out of its box (one word wider than
+    // it, lines below it), a picture never.
+    const SDL_FRect reach{box.x - box.w - box.h, box.y - box.h - box.w, 3 * box.w + 2 * box.h,
+                          3 * box.h + 2 * box.w};
+    const SDL_FRect clip{static_cast<float>(designClip_.x), static_cast<float>(designClip_.y),
+                         static_cast<float>(designClip_.w), static_cast<float>(designClip_.h)};
+    return SDL_HasIntersectionF(&reach, &clip);
 }
 
 bool SdlRenderer::ClipToFill(const Element& e, const SDL_FRect& box) {

@@ -88,6 +88,8 @@ class SdlRenderer {
     void DrawText(const Element& e, const SDL_FRect& box, float scale, float opacity);
     // A text field's caret, before byte e.caret of its one-line text that starts at textX.
     void DrawCaret(const Element& e, float textX, const SDL_FRect& box, int pixelSize, float opacity);
+    // Whether anything drawn for box (its fill, picture or text) can fall inside the current clip.
+    bool CanShow(const SDL_FRect& box) const;
     // Restricts drawing to the left fillAmount of box; false when nothing of it is left.
     bool ClipToFill(const Element& e, const SDL_FRect& box);
     void RestoreClip();

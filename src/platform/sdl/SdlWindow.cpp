@@ -20,21 +20,6 @@ constexpr double kMaxFrameSeconds = 0.1;  // a stall (drag, breakpoint) must not
 constexpr double kPacedFrameSeconds = 1.0 / 60.0;
 constexpr double kLongestSleep = 0.25;  // seconds an idle window sleeps at most
 
-// The video subsystem for one scope; leaves audio and the rest of SDL alone.
-class VideoSession {
-  public:
-    VideoSession() : ok_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
-    ~VideoSession() {
-        if (ok_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-    VideoSession(const VideoSession&) = delete;
-    VideoSession& operator=(const VideoSession&) = delete;
-    bool Ok() const { return ok_; }
-
-  private:
-    bool ok_;
-};
-
 struct WindowDeleter {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
     void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
@@ -231,6 +216,7 @@ int RunFrames(FrameLoop& loop, const WindowOptions& options, SDL_Window* window,
             if (last && !options.screenshotPath.empty() && !SaveScreenshot(draw, options.screenshotPath))
                 return 1;
             SDL_RenderPresent(renderer);
+            if (!shown) Log(kFirstFrameLine);
             shown = picture;
             if (last) return 0;
         }

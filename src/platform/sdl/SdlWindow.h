@@ -49,6 +49,26 @@ struct WindowOptions {
     std::function<void()> onQuit;
 };
 
+// The video subsystem for one scope; leaves audio and the rest of SDL alone. Nested sessions
+// share one start, so a caller that holds one across ReadDisplayDevice and RunWindow connects to
+// the display once.
+class VideoSession {
+  public:
+    VideoSession() : ok_(SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {}
+    ~VideoSession() {
+        if (ok_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    VideoSession(const VideoSession&) = delete;
+    VideoSession& operator=(const VideoSession&) = delete;
+    bool Ok() const { return ok_; }
+
+  private:
+    bool ok_;
+};
+
+// The line logged when the first frame is on screen: the start-up benchmark waits for it.
+inline constexpr const char* kFirstFrameLine = "Window: first frame shown";
+
 // Runs until the window closes (or for options.frames frames). 0 on a clean quit; 1 when no
 // window or renderer could be made or the screenshot could not be saved, with the reason logged.
 int RunWindow(FrameLoop& loop, const WindowOptions& options);

@@ -1,0 +1,219 @@
+// The profile, the first-run panel and the top bar through the headless script.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <regex>
+
+#include "HeadlessGame.h"
+
+namespace dab::testing {
+namespace {
+
+const std::string kPanel = "startupCustomize/panel/";
+const std::string kProfile = "profile/window/windows/";
+
+std::string Stored(HeadlessGame& game, const std::string& key) {
+    return game.Run("prefs get " + key).value("string", std::string());
+}
+int StoredInt(HeadlessGame& game, const std::string& key) {
+    return game.Run("prefs get " + key).value("int", 0);
+}
+bool Shown(HeadlessGame& game, const std::string& path) { return !game.Run("ui " + path).contains("hidden"); }
+nlohmann::json Element(HeadlessGame& game, const std::string& path) {
+    const auto answer = game.Run("ui " + path);
+    return answer["elements"].empty() ? nlohmann::json{} : answer["elements"][0];
+}
+
+TEST(FirstRunPanel, OkWaitsForANameAndAnAvatarInEitherOrder) {
+    for (const bool nameFirst : {true, false}) {
+        HeadlessGame game;
+        game.Run("scene 2");
+        ASSERT_TRUE(Shown(game, kPanel + "window")) << "a fresh install asks for name and avatar";
+        const auto ok = [&] { return Element(game, kPanel + "window/butOk")["button"].get<bool>(); };
+        EXPECT_FALSE(ok());
+        const std::function<void()> typeName = [&] {
+            game.Run("type " + kPanel + "window/mainInputField Ann");
+        };
+        const std::function<void()> tapAvatar = [&] { game.Run("tap " + kPanel + "window/avatars/4"); };
+        (nameFirst ? typeName : tapAvatar)();
+        EXPECT_FALSE(ok()) << "one of the two is not enough";
+        (nameFirst ? tapAvatar : typeName)();
+        ASSERT_TRUE(ok());
+        ASSERT_TRUE(game.Run("tap " + kPanel + "window/butOk").contains("ok"));
+        EXPECT_EQ(Stored(game, "Username"), "Ann");
+        EXPECT_EQ(StoredInt(game, "AvatarId"), 4);
+        EXPECT_EQ(StoredInt(game, "StartupCustomizationFinished"), 1);
+        EXPECT_EQ(Element(game, "topBar/nameTxt")["text"], "Ann");
+        game.Run("scene 2");
+        EXPECT_FALSE(Shown(game, kPanel + "window")) << "the panel never opens again";
+    }
+}
+
+TEST(FirstRunPanel, ShortNamesGetANumberAndClosingKeepsWhatWasTyped) {
+    const struct {
+        const char* typed;   // empty: nothing typed
+        bool close;          // the close button instead of OK
+        const char* stored;  // a regular expression
+        int avatar;
+    } cases[] = {
+        {"Al", false, "Al_[0-9]{1,3}", 4}, {"  Bo  ", false, "Bo_[0-9]{1,3}", 4}, {"Ann", false, "Ann", 4},
+        {"Zoe", true, "Zoe", 4},           {"", true, "Player_[0-9]{1,3}", 1},
+    };
+    for (const auto& c : cases) {
+        HeadlessGame game;
+        game.Run("scene 2");
+        if (*c.typed) game.Run("type " + kPanel + "window/mainInputField " + c.typed);
+        if (!c.close || *c.typed) game.Run("tap " + kPanel + "window/avatars/4");
+        ASSERT_TRUE(
+            game.Run("tap " + kPanel + (c.close ? "window/closeBut" : "window/butOk")).contains("ok"));
+        EXPECT_TRUE(std::regex_match(Stored(game, "Username"), std::regex(c.stored)))
+            << c.typed << " stored " << Stored(game, "Username");
+        EXPECT_EQ(StoredInt(game, "AvatarId"), c.avatar) << c.typed;
+        EXPECT_FALSE(Shown(game, kPanel + "window"));
+    }
+}
+
+// A player past the first-run panel, on the map with the profile open.
+HeadlessGame& OpenProfile(HeadlessGame& game) {
+    game.Run("prefs set-int StartupCustomizationFinished 1");
+    game.Run("scene 2");
+    EXPECT_TRUE(game.Run("tap topBar/avatarRing").contains("ok"));
+    return game;
+}
+
+TEST(Profile, ShowsTheLevelTotalsAndStartDate) {
+    HeadlessGame game;
+    game.Run("prefs set-int CurrentXP 1050");
+    game.Run("prefs set-int TotalBingos 12");
+    game.Run("prefs set-int TotalTickets 30");
+    game.Run("prefs set-int AchieveNr 2");
+    OpenProfile(game);
+    EXPECT_EQ(Element(game, kProfile + "0/lvlBadge/lvlTxt")["text"], "7");
+    EXPECT_EQ(Element(game, kProfile + "0/xpTrack/xpTxt")["text"], "1050 / 1190");
+    EXPECT_EQ(Element(game, kProfile + "0/totalBingos/value")["text"], "12");
+    EXPECT_EQ(Element(game, kProfile + "0/totalTickets/value")["text"], "30");
+    EXPECT_EQ(Element(game, kProfile + "0/achievements/value")["text"], "2");
+    EXPECT_EQ(Element(game, kProfile + "0/startDate/value")["text"], Stored(game, "StartDate"));
+    EXPECT_FALSE(Stored(game, "StartDate").empty());
+}
+
+TEST(Profile, AnEmptyBarAtNoExperience) {
+    HeadlessGame game;
+    OpenProfile(game);
+    EXPECT_EQ(Element(game, kProfile + "0/xpTrack/xpBar")["fill"], 0.0);
+}
+
+TEST(Profile, TheNameIsCommittedTrimmedWhenTheFieldIsLetGoAndOnlyWithinTheRule) {
+    const struct {
+        const char* typed;
+        const char* stored;  // empty: the old name stays
+    } cases[] = {
+        {"  Maya  ", "Maya"},
+        {"Jo", ""},
+        {"   ", ""},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", ""},  // 26 characters
+        {"ABCDEFGHIJKLMNOPQRSTUVWXY", "ABCDEFGHIJKLMNOPQRSTUVWXY"},
+        {"Zoë 🎉", "Zoë 🎉"},
+    };
+    for (const auto& c : cases) {
+        HeadlessGame game;
+        game.Run("prefs set-string Username Oldname");
+        OpenProfile(game);
+        EXPECT_TRUE(game.Run("type " + kProfile + "0/mainInputField x").contains("error"))
+            << "the field is read-only until the edit button";
+        game.Run("tap " + kProfile + "0/editNameBut");
+        // Clear the field, then type.
+        for (int i = 0; i < 10; ++i) game.Run("key Backspace");
+        game.Run("type " + kProfile + "0/mainInputField " + c.typed);
+        EXPECT_EQ(Stored(game, "Username"), "Oldname") << "nothing is stored while typing";
+        game.Run("tap profile/window/closeBut");
+        const std::string expected = *c.stored ? c.stored : "Oldname";
+        EXPECT_EQ(Stored(game, "Username"), expected) << c.typed;
+        EXPECT_EQ(Element(game, "topBar/nameTxt")["text"], expected) << c.typed;
+    }
+}
+
+TEST(Profile, RefusedNameSaysTheRuleAndReturnCommitsAsWell) {
+    HeadlessGame game;
+    game.Run("prefs set-string Username Oldname");
+    OpenProfile(game);
+    game.Run("tap " + kProfile + "0/editNameBut");
+    for (int i = 0; i < 10; ++i) game.Run("key Backspace");
+    game.Run("type " + kProfile + "0/mainInputField Jo");
+    game.Run("key Return");
+    EXPECT_TRUE(Shown(game, kProfile + "0/nameError"));
+    EXPECT_EQ(Element(game, kProfile + "0/mainInputField/text")["text"], "Oldname");
+    game.Run("tap " + kProfile + "0/editNameBut");
+    game.Run("type " + kProfile + "0/mainInputField 2");
+    game.Run("key Return");
+    EXPECT_EQ(Stored(game, "Username"), "Oldname2");
+}
+
+TEST(Profile, ALockedDaubStyleCostsOneGemOnceAndNothingWithoutGems) {
+    const std::string daubs = kProfile + "3/daubsHolder/";
+    HeadlessGame game;
+    OpenProfile(game);
+    game.Run("prefs set-int PlayerGems1 3");
+    game.Run("tap profile/window/leftButs/3");
+    ASSERT_TRUE(Shown(game, daubs + "5/lock"));
+    ASSERT_TRUE(game.Run("tap " + daubs + "5").contains("ok"));
+    EXPECT_EQ(game.Run("state")["GetGem"], 2);
+    EXPECT_EQ(StoredInt(game, "DaubUnlocked_5"), 1);
+    EXPECT_EQ(StoredInt(game, "DaubId"), 5);
+    EXPECT_FALSE(Shown(game, daubs + "5/lock"));
+    game.Run("tap " + daubs + "0");
+    EXPECT_EQ(StoredInt(game, "DaubId"), 0) << "style 0 is free";
+    game.Run("tap " + daubs + "5");
+    EXPECT_EQ(game.Run("state")["GetGem"], 2) << "a bought style costs nothing again";
+    EXPECT_EQ(StoredInt(game, "DaubId"), 5);
+
+    game.Run("prefs set-int PlayerGems1 0");
+    game.Run("tap " + daubs + "7");
+    EXPECT_EQ(game.Run("state")["GetGem"], 0);
+    EXPECT_EQ(StoredInt(game, "DaubUnlocked_7"), 0);
+    EXPECT_EQ(StoredInt(game, "DaubId"), 5);
+    EXPECT_TRUE(Shown(game, daubs + "7/lock"));
+    EXPECT_TRUE(Shown(game, kProfile + "3/gemsNeeded"));
+}
+
+TEST(Profile, AvatarAndBorderChoicesShowOnTheTopBar) {
+    HeadlessGame game;
+    OpenProfile(game);
+    game.Run("tap profile/window/leftButs/1");
+    game.Run("tap " + kProfile + "1/avatarsHolder/7");
+    game.Run("tap profile/window/leftButs/2");
+    game.Run("tap " + kProfile + "2/bordersHolder/3");
+    EXPECT_EQ(StoredInt(game, "AvatarId"), 7);
+    EXPECT_EQ(StoredInt(game, "AvatarBorderId"), 3);
+    EXPECT_EQ(Element(game, "topBar/avatarRing/avatar")["image"], "emoji:🐵");
+    EXPECT_EQ(Element(game, kProfile + "2/bordersHolder/3/ring/avatar")["image"], "emoji:🐵");
+}
+
+TEST(Profile, StoredIdsOutsideTheirListsReadAsTheFirst) {
+    HeadlessGame game;
+    game.Run("prefs set-int AvatarId 999");
+    game.Run("prefs set-int AvatarBorderId -4");
+    game.Run("prefs set-int DaubId 77");
+    OpenProfile(game);
+    EXPECT_EQ(Element(game, "topBar/avatarRing/avatar")["image"], "emoji:🐻");
+    EXPECT_EQ(Element(game, kProfile + "0/avatarRing/avatarVar")["image"], "emoji:🐻");
+    const auto state = game.Run("state");
+    EXPECT_EQ(state["avatarId"], 0);
+    EXPECT_EQ(state["avatarBorderId"], 0);
+    EXPECT_EQ(state["daubId"], 0);
+}
+
+TEST(Topbar, TheSlotButtonWaitsForTheFirstBingoAndOpensTheSlotGame) {
+    HeadlessGame game;
+    game.Run("prefs set-int StartupCustomizationFinished 1");
+    game.Run("scene 2");
+    EXPECT_FALSE(Shown(game, "topBar/btnSlots"));
+    game.Run("prefs set-int TotalBingos 1");
+    game.Run("scene 2");
+    ASSERT_TRUE(game.Run("tap topBar/btnSlots").contains("ok"));
+    game.Run("wait 2");
+    EXPECT_EQ(game.Run("scene")["scene"], 6);
+}
+
+}  // namespace
+}  // namespace dab::testing
