@@ -264,7 +264,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
                           });
     }
 
+    // The address's share is free again before the peer sees the close, so a client that saw it
+    // may connect again at once.
     void Close() {
+        table_.Remove(this, address_);
         beast::error_code ec;
         stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
         stream_.close();

@@ -32,6 +32,15 @@ class MemoryPrefs final : public Prefs {
     void DeleteAll() override { values_.clear(); }
     void Save() override {}
 
+    // The stored value as text, "absent" when there is none: for test messages and reports.
+    std::string Text(std::string_view key) const {
+        auto it = values_.find(key);
+        if (it == values_.end()) return "absent";
+        if (const auto* text = std::get_if<std::string>(&it->second)) return *text;
+        if (const auto* number = std::get_if<int32_t>(&it->second)) return std::to_string(*number);
+        return std::to_string(std::get<float>(it->second));
+    }
+
   private:
     using Value = std::variant<int32_t, float, std::string>;
 

@@ -112,6 +112,30 @@ struct Shot {
     }
 };
 
+struct Area {
+    float x, y, w, h;  // design units
+};
+
+// How many pixels of a design-space rectangle wanted accepts, sampled every 1.5 design units.
+template <class Wanted>
+int Count(const Shot& shot, Area area, Wanted wanted) {
+    int n = 0;
+    for (float y = area.y; y < area.y + area.h; y += 1.5f)
+        for (float x = area.x; x < area.x + area.w; x += 1.5f) n += wanted(shot.At(x, y));
+    return n;
+}
+
+bool IsGold(const std::array<uint8_t, 4>& c) { return c[0] > 220 && c[1] > 170 && c[2] < 140; }
+bool IsWhite(const std::array<uint8_t, 4>& c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; }
+
+// Near colour c: each channel within tolerance.
+auto Near(std::array<int, 3> c, int tolerance) {
+    return [c, tolerance](const std::array<uint8_t, 4>& p) {
+        return std::abs(p[0] - c[0]) <= tolerance && std::abs(p[1] - c[1]) <= tolerance &&
+               std::abs(p[2] - c[2]) <= tolerance;
+    };
+}
+
 // The flag of a script's line "# now TIME": its pictures show dated rewards at that moment.
 std::string NowFlagOfScript(const std::string& scriptName) {
     std::ifstream in(std::string(DAB_SCREENSHOT_SCRIPTS) + "/" + scriptName + ".script");
@@ -128,7 +152,7 @@ Shot ScreenshotOfScript(const std::string& scriptName, int frames = 5, const std
     // until then shows as leaks in no known module; the window's own code is leak-checked by the
     // window tests, which keep those libraries mapped. Address and undefined-behaviour checks stay on.
     const Result r =
-        Shell("ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' " + kGame +
+        Shell("ASAN_OPTIONS=detect_leaks=0 " DAB_WITH_XVFB " -s '-screen 0 1280x720x24' " + kGame +
               " --seed 3 --frames " + std::to_string(frames) + " --data-dir " + (dir / "player").string() +
               " --script " + DAB_SCREENSHOT_SCRIPTS + "/" + scriptName + ".script --screenshot " +
               png.string() + NowFlagOfScript(scriptName) + " " + extraFlags);
@@ -170,22 +194,17 @@ constexpr Rgb kGold{255, 204, 64};
 
 // The share of the region's pixels that show the colour, each channel within 24 of it.
 double ShareOf(const Shot& shot, const Shows& region) {
-    int matching = 0, all = 0;
-    for (float y = region.y; y < region.y + region.h; y += 1.5f)
-        for (float x = region.x; x < region.x + region.w; x += 1.5f) {
-            const auto p = shot.At(x, y);
-            const Rgb& c = region.colour;
-            matching +=
-                std::abs(p[0] - c.r) <= 24 && std::abs(p[1] - c.g) <= 24 && std::abs(p[2] - c.b) <= 24;
-            ++all;
-        }
-    return all ? static_cast<double>(matching) / all : 0.0;
+    const Area area{static_cast<float>(region.x), static_cast<float>(region.y), static_cast<float>(region.w),
+                    static_cast<float>(region.h)};
+    const int all = Count(shot, area, [](const auto&) { return true; });
+    const Rgb& c = region.colour;
+    return all ? static_cast<double>(Count(shot, area, Near({c.r, c.g, c.b}, 24))) / all : 0.0;
 }
 
 // The capture of a scripted moment must show what a player sees there, region by region.
 void ExpectScreenshotOfScript(const std::string& scriptName, const std::vector<Shows>& regions,
                               const std::string& extraFlags = "") {
-    if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    if (Shell("command -v Xvfb").code != 0) GTEST_SKIP() << "Xvfb is not installed";
     const Shot shot = ScreenshotOfScript(scriptName, 5, extraFlags);
     ASSERT_EQ(shot.w, 1280);
     ASSERT_EQ(shot.h, 720);
@@ -200,12 +219,12 @@ int Spread(const std::array<uint8_t, 4>& c) {
 // on the virtual clock (hundreds of cues within a moment) and the window opens on its result
 // screen: none of those cues bursts out at once, the sound rises from silence, nothing clips.
 TEST(Program, TheSoundStartsWithoutAClickAndNeverClips) {
-    if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    if (Shell("command -v Xvfb").code != 0) GTEST_SKIP() << "Xvfb is not installed";
     const TempDir dir("program");
     const fs::path recording = dir / "sound.raw";
     const Result r =
         Shell("ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + recording.string() +
-              " xvfb-run -a -s '-screen 0 1280x720x24' " + kGame + " --seed 3 --frames 40 --data-dir " +
+              " " DAB_WITH_XVFB " -s '-screen 0 1280x720x24' " + kGame + " --seed 3 --frames 40 --data-dir " +
               (dir / "player").string() + " --script " + DAB_SCREENSHOT_SCRIPTS + "/result.script");
     ASSERT_EQ(r.code, 0) << r.output;
     std::ifstream in(recording, std::ios::binary);
@@ -359,7 +378,7 @@ TEST(Program, WindowDrawsTheCupcakeCountdownAndItsCoinButton) {
 }
 
 TEST(Program, WindowDrawsTheMapCentredOnTheLatestLocationWithLockedOnesGreyed) {
-    if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    if (Shell("command -v Xvfb").code != 0) GTEST_SKIP() << "Xvfb is not installed";
     const Shot shot = ScreenshotOfScript("map");
     ASSERT_EQ(shot.w, 1280);
     // Location 4, the latest, in the middle of the window: its own colour inside, the gold ring round it.
@@ -376,7 +395,7 @@ TEST(Program, WindowDrawsTheMapCentredOnTheLatestLocationWithLockedOnesGreyed) {
 }
 
 TEST(Program, WindowDrawsTheLocationCardWithItsTitleAndPlayButton) {
-    if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    if (Shell("command -v Xvfb").code != 0) GTEST_SKIP() << "Xvfb is not installed";
     const Shot shot = ScreenshotOfScript("location-card");
     ASSERT_EQ(shot.w, 1280);
     const auto play = shot.At(800, 930);
@@ -384,35 +403,18 @@ TEST(Program, WindowDrawsTheLocationCardWithItsTitleAndPlayButton) {
     EXPECT_NEAR(play[1], 196, 12);
     EXPECT_NEAR(play[2], 106, 12);
     // The gold title: many text pixels where the name is written.
-    int gold = 0;
-    for (float y = 495; y < 555; y += 1.5f)
-        for (float x = 700; x < 1220; x += 1.5f) {
-            const auto c = shot.At(x, y);
-            gold += c[0] > 220 && c[1] > 170 && c[2] < 140;
-        }
-    EXPECT_GT(gold, 300);
+    EXPECT_GT(Count(shot, {700, 495, 520, 60}, IsGold), 300);
     // The map under the card is dimmed: the latest location's colour is darker than uncovered.
     EXPECT_LT(shot.At(1190, 447)[0], 60);
 }
 
-struct Area {
-    float x, y, w, h;  // design units
-};
-
 // Pixels near colour c (each channel within tolerance) in a design-space rectangle.
 int CountNear(const Shot& shot, Area area, std::array<int, 3> c, int tolerance) {
-    int count = 0;
-    for (float y = area.y; y < area.y + area.h; y += 1.5f)
-        for (float x = area.x; x < area.x + area.w; x += 1.5f) {
-            const auto p = shot.At(x, y);
-            count += std::abs(p[0] - c[0]) <= tolerance && std::abs(p[1] - c[1]) <= tolerance &&
-                     std::abs(p[2] - c[2]) <= tolerance;
-        }
-    return count;
+    return Count(shot, area, Near(c, tolerance));
 }
 
 TEST(Program, WindowDrawsTheSlotLobbyWithItsMachines) {
-    if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    if (Shell("command -v Xvfb").code != 0) GTEST_SKIP() << "Xvfb is not installed";
     const Shot shot = ScreenshotOfScript("slots-lobby");
     ASSERT_EQ(shot.w, 1280);
     // Each machine's card has its gold Play button and its picture (the cherry's red).
@@ -470,7 +472,7 @@ TEST(Program, TheDeviceAndBuildFlagsReachThePhoneArrangement) {
 }
 
 TEST(Program, WindowDrawsAWinningSpinWithItsLine) {
-    if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    if (Shell("command -v Xvfb").code != 0) GTEST_SKIP() << "Xvfb is not installed";
     const Shot shot = ScreenshotOfScript("slots-win");
     ASSERT_EQ(shot.w, 1280);
     // The first winning line (line 1, red) runs along the middle row across all five reels.
@@ -481,7 +483,7 @@ TEST(Program, WindowDrawsAWinningSpinWithItsLine) {
 }
 
 TEST(Program, WindowDrawsTheDoubleGameWithItsCards) {
-    if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    if (Shell("command -v Xvfb").code != 0) GTEST_SKIP() << "Xvfb is not installed";
     const Shot shot = ScreenshotOfScript("slots-double");
     ASSERT_EQ(shot.w, 1280);
     // Five dealt cards face up, the card to guess face down, and the red colour button.
@@ -505,57 +507,39 @@ TEST(Program, WindowDrawsTheLoginFormOverTheMainMenu) {
 }
 
 TEST(Program, WindowDrawsTheLoaderWithItsPercentage) {
-    if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    if (Shell("command -v Xvfb").code != 0) GTEST_SKIP() << "Xvfb is not installed";
     const Shot shot = ScreenshotOfScript("loader", 2);  // as docs/screenshots/loader.script asks
     ASSERT_EQ(shot.w, 1280);
     // The gold title and the white percentage line below it.
-    const auto count = [&](float top, float bottom, auto wanted) {
-        int n = 0;
-        for (float y = top; y < bottom; y += 1.5f)
-            for (float x = 600; x < 1320; x += 1.5f) n += wanted(shot.At(x, y));
-        return n;
-    };
-    EXPECT_GT(count(400, 500, [](auto c) { return c[0] > 220 && c[1] > 170 && c[2] < 140; }), 300);
-    EXPECT_GT(count(725, 785, [](auto c) { return c[0] > 150 && c[2] > 180; }), 100) << "Loading: 0%";
+    EXPECT_GT(Count(shot, {600, 400, 720, 100}, IsGold), 300);
+    EXPECT_GT(Count(shot, {600, 725, 720, 60}, [](auto c) { return c[0] > 150 && c[2] > 180; }), 100)
+        << "Loading: 0%";
 }
 
 TEST(Program, WindowDrawsTheMainMenuWithTheConsentPopupOverIt) {
-    if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    if (Shell("command -v Xvfb").code != 0) GTEST_SKIP() << "Xvfb is not installed";
     const Shot shot = ScreenshotOfScript("main-menu");
     ASSERT_EQ(shot.w, 1280);
     // The popup's green accept button and its gold title.
     const auto accept = shot.At(500 + 460, 560 + 220);
     EXPECT_NEAR(accept[0], 58, 12);
     EXPECT_NEAR(accept[1], 196, 12);
-    int gold = 0;
-    for (float y = 270; y < 330; y += 1.5f)
-        for (float x = 700; x < 1220; x += 1.5f) {
-            const auto c = shot.At(x, y);
-            gold += c[0] > 220 && c[1] > 170 && c[2] < 140;
-        }
-    EXPECT_GT(gold, 300) << "Your privacy";
+    EXPECT_GT(Count(shot, {700, 270, 520, 60}, IsGold), 300) << "Your privacy";
 }
 
 // The consent popup in four scripts: each language's title, its wrapped paragraph and its accept
 // button are drawn (the glyphs themselves are checked by the renderer's text tests).
 TEST(Program, WindowDrawsTheConsentPopupInEnglishArabicThaiAndJapanese) {
-    if (Shell("command -v xvfb-run").code != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    if (Shell("command -v Xvfb").code != 0) GTEST_SKIP() << "Xvfb is not installed";
     for (const char* language : {"en", "ar", "th", "ja"}) {
         const Shot shot = ScreenshotOfScript(std::string("language-") + language);
         ASSERT_EQ(shot.w, 1280) << language;
-        const auto count = [&](Area area, auto wanted) {
-            int n = 0;
-            for (float y = area.y; y < area.y + area.h; y += 1.5f)
-                for (float x = area.x; x < area.x + area.w; x += 1.5f) n += wanted(shot.At(x, y));
-            return n;
-        };
-        const auto gold = [](auto c) { return c[0] > 220 && c[1] > 170 && c[2] < 140; };
-        const auto white = [](auto c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; };
-        EXPECT_GT(count({675, 260, 570, 80}, gold), 300) << language << ": the title";
+        EXPECT_GT(Count(shot, {675, 260, 570, 80}, IsGold), 300) << language << ": the title";
         // The paragraph wraps to three lines or more: ink in its top, middle and bottom thirds.
         for (float top : {385.f, 440.f, 490.f})
-            EXPECT_GT(count({548, top, 824, 35}, white), 150) << language << ": the paragraph at " << top;
-        EXPECT_GT(count({800, 755, 320, 50}, white), 150) << language << ": the accept button's word";
+            EXPECT_GT(Count(shot, {548, top, 824, 35}, IsWhite), 150)
+                << language << ": the paragraph at " << top;
+        EXPECT_GT(Count(shot, {800, 755, 320, 50}, IsWhite), 150) << language << ": the accept button's word";
         EXPECT_GT(CountNear(shot, {780, 740, 40, 80}, {58, 196, 106}, 14), 100) << language << ": the button";
     }
 }

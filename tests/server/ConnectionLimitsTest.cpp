@@ -5,7 +5,6 @@
 // clang-format on
 #include <boost/asio.hpp>
 #include <chrono>
-#include <thread>
 
 #include "TestServer.h"
 
@@ -92,16 +91,11 @@ TEST_P(ConnectionLimitsTest, OneAddressHoldsAtMostItsShare) {
     EXPECT_EQ(other.Get("/health").status, 200);
     EXPECT_NE(server_->Log().find("\"connection_refused\""), std::string::npos) << server_->Log();
     // Closing one lets the address in again, once the server has seen it close.
+    held.back().shutdown(tcp::socket::shutdown_send);
+    EXPECT_TRUE(ClosedByServer(held.back()));
     held.pop_back();
-    bool servedAgain = false;
-    for (int attempt = 0; attempt < 200 && !servedAgain; ++attempt) {
-        try {
-            servedAgain = Client(server_->Port(), "127.0.0.3").Get("/health").status == 200;
-        } catch (const std::exception&) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-    EXPECT_TRUE(servedAgain);
+    Client again(server_->Port(), "127.0.0.3");
+    EXPECT_EQ(again.Get("/health").status, 200);
 }
 
 TEST_P(ConnectionLimitsTest, AConnectionThatSendsNothingIsClosed) {

@@ -1,36 +1,8 @@
 #include "StateFixture.h"
 
-#include <algorithm>
-
 #include "state/GameConstan.h"
 
 namespace dab::test {
-
-int32_t MemoryPrefs::GetInt(std::string_view key, int32_t fallback) const {
-    const auto it = values_.find(key);
-    if (it == values_.end() || !std::holds_alternative<int32_t>(it->second)) return fallback;
-    return std::get<int32_t>(it->second);
-}
-
-float MemoryPrefs::GetFloat(std::string_view key, float fallback) const {
-    const auto it = values_.find(key);
-    if (it == values_.end() || !std::holds_alternative<float>(it->second)) return fallback;
-    return std::get<float>(it->second);
-}
-
-std::string MemoryPrefs::GetString(std::string_view key, std::string_view fallback) const {
-    const auto it = values_.find(key);
-    if (it == values_.end() || !std::holds_alternative<std::string>(it->second)) return std::string(fallback);
-    return std::get<std::string>(it->second);
-}
-
-std::string MemoryPrefs::Text(const std::string& key) const {
-    const auto it = values_.find(key);
-    if (it == values_.end()) return "absent";
-    if (const auto* text = std::get_if<std::string>(&it->second)) return *text;
-    if (const auto* number = std::get_if<int32_t>(&it->second)) return std::to_string(*number);
-    return std::to_string(std::get<float>(it->second));
-}
 
 void RecordingBackend::Record(std::string kind, UserData entries, std::string event, Done ok, Failure fail) {
     events_.push_back(std::move(event));

@@ -1,49 +1,23 @@
-// Twins for the player-state tests: an in-memory store, a backend that records every call with
-// what the store held at that moment, and a fixture that wires them into Platform().
+// Twins for the player-state tests: a backend that records every call with what the in-memory
+// store held at that moment, and a fixture that wires them into Platform().
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "TestProcess.h"
 #include "platform/Backend.h"
 #include "platform/Device.h"
 #include "platform/Log.h"
-#include "platform/Prefs.h"
+#include "platform/MemoryPrefs.h"
 #include "platform/Random.h"
 #include "platform/WallClock.h"
 #include "state/Datas.h"
 
 namespace dab::test {
-
-class MemoryPrefs final : public Prefs {
-  public:
-    using Value = std::variant<int32_t, float, std::string>;
-
-    int32_t GetInt(std::string_view key, int32_t fallback = 0) const override;
-    float GetFloat(std::string_view key, float fallback = 0.0f) const override;
-    std::string GetString(std::string_view key, std::string_view fallback = {}) const override;
-    void SetInt(std::string_view key, int32_t value) override { values_[std::string(key)] = value; }
-    void SetFloat(std::string_view key, float value) override { values_[std::string(key)] = value; }
-    void SetString(std::string_view key, std::string_view value) override {
-        values_[std::string(key)] = std::string(value);
-    }
-    bool HasKey(std::string_view key) const override { return values_.count(std::string(key)) > 0; }
-    void DeleteKey(std::string_view key) override { values_.erase(std::string(key)); }
-    void DeleteAll() override { values_.clear(); }
-    void Save() override {}
-
-    // The stored value as text, "absent" when there is none.
-    std::string Text(const std::string& key) const;
-
-  private:
-    std::map<std::string, Value, std::less<>> values_;
-};
 
 // One backend call as the recording backend saw it.
 struct BackendCall {
