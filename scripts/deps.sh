@@ -9,9 +9,10 @@ DAB_PACKAGES=(
   libfribidi-dev libicu-dev
   libsqlite3-dev nlohmann-json3-dev libmimalloc-dev libpng-dev
   espeak-ng libespeak-ng-dev
-  libcurl4-openssl-dev libsecret-1-dev
+  libcurl4-openssl-dev libsecret-1-dev libglib2.0-dev
   libboost-dev libsodium-dev libpq-dev
   xvfb xauth xdg-utils
+  dbus python3-dbusmock
 )
 
 dab_missing_packages() {

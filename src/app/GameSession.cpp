@@ -15,6 +15,7 @@
 #include "platform/curl/CurlBackend.h"
 #include "platform/curl/CurlImageLoader.h"
 #include "platform/curl/CurlReachability.h"
+#include "platform/json/FileNotifications.h"
 #include "platform/sqlite/SqlitePrefs.h"
 #include "settings/Addresses.h"
 #include "settings/LanguageInit.h"
@@ -141,6 +142,9 @@ Result<std::unique_ptr<GameSession>> GameSession::Open(SessionConfig config) {
     services.device.uniqueId = LoadOrCreateDeviceId(config.dataDir);
     services.localization = &session->localization_;
     services.clips = &session->clips_;
+    session->running_ = std::make_unique<RunningGameMark>(config.dataDir);
+    session->notifications_ = std::make_unique<FileNotifications>(config.dataDir);
+    services.notifications = session->notifications_.get();
     services.window = session->window_.get();
     session->process_ = std::make_unique<ProcessState>(services);
     GameConstan::buildType = BuildTypeNamed(config.buildType.empty() ? DAB_BUILD_TYPE : config.buildType);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "app/Reminders.h"
 #include "app/Scenes.h"
 #include "platform/AppWindow.h"
 #include "platform/Audio.h"
@@ -15,6 +16,7 @@
 #include "platform/Device.h"
 #include "platform/FrameLoop.h"
 #include "platform/Localization.h"
+#include "platform/Notifications.h"
 #include "platform/Random.h"
 #include "platform/Result.h"
 #include "platform/RewardedClip.h"
@@ -93,6 +95,8 @@ class GameSession {
     RecordingAudio* recording_ = nullptr;
     std::unique_ptr<WallClock> wallClock_;
     InHouseClip clips_;
+    std::unique_ptr<Notifications> notifications_;
+    std::unique_ptr<RunningGameMark> running_;  // no reminders shown while the game runs
     std::unique_ptr<UrlOpener> urlOpener_;
     RecordingUrlOpener* recordedUrls_ = nullptr;
     std::unique_ptr<AppWindow> window_;

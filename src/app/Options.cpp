@@ -25,6 +25,9 @@ constexpr const char* kUsage = R"(usage: dabbleton [options]
   --server URL          the game backend (default http://127.0.0.1:8080)
   --title-id ID         the title id sent to the backend (default DABBLETON)
   --offline             play with no backend (the default when headless)
+  --notify-due          show the reminders that have fallen due on the desktop, then exit
+                        (what the reminder timer runs; nothing is shown while the game runs)
+  --reminders on|off    install or remove the systemd user timer that runs --notify-due
   --screenshot FILE     save the last frame as PNG (with --frames)
   --frames N            quit after N frames
   --software            use the software renderer
@@ -170,6 +173,12 @@ Result<Options> ParseOptions(int argc, char** argv) {
              o.languageGiven = true;
              return !v.empty();
          }},
+        {"--reminders",
+         [&](const std::string& v) {
+             if (v != "on" && v != "off") return false;
+             o.reminders = v == "on";
+             return true;
+         }},
         {"--memory",
          [&](const std::string& v) { return ParseNumber(v, o.device.memoryMb) && o.device.memoryMb > 0; }},
     };
@@ -190,6 +199,10 @@ Result<Options> ParseOptions(int argc, char** argv) {
         }
         if (flag == "--windowed") {
             o.windowed = true;
+            continue;
+        }
+        if (flag == "--notify-due") {
+            o.notifyDue = true;
             continue;
         }
         if (flag == "--offline") {

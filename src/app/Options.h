@@ -29,6 +29,10 @@ struct Options {
     std::string titleId = "DABBLETON";
     bool offline = false;
 
+    // Reminders: deliver the due ones and exit; install (true) or remove (false) the user timer.
+    bool notifyDue = false;
+    std::optional<bool> reminders;
+
     // Window.
     std::string screenshotPath;  // save a PNG of the last frame
     int frames = 0;              // quit after this many frames (0 = run until closed)

@@ -8,7 +8,9 @@
 #include "app/GameSession.h"
 #include "app/HeadlessScript.h"
 #include "app/Options.h"
+#include "app/Reminders.h"
 #include "bingo/Simulation.h"
+#include "platform/gdbus/DbusNotificationDisplay.h"
 #include "platform/sdl/SdlUrlOpener.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/sdl_audio/SdlAudio.h"
@@ -98,6 +100,35 @@ int RunGame(const Options& options) {
     return RunWindow(session->Loop(), window);
 }
 
+int RunNotifyDue(const Options& options) {
+    DbusNotificationDisplay display;
+    const int64_t now = options.now ? options.now->utc : SystemWallClock().UtcNow();
+    const int shown = NotifyDue(options.dataDir, display, now);
+    if (shown > 0) std::cout << "dabbleton: " << shown << " reminder(s) shown\n";
+    return 0;
+}
+
+int SetReminders(bool on, const Options& options) {
+    const std::filesystem::path unitDir = UserUnitDir();
+    std::error_code ec;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const Result<bool> done = on ? InstallReminderTimer(unitDir, ec ? "dabbleton" : program, options.dataDir)
+                                 : RemoveReminderTimer(unitDir);
+    if (!done.ok()) {
+        std::cerr << "dabbleton: " << done.error << '\n';
+        return 1;
+    }
+    const std::string timer = std::string(kReminderUnit) + ".timer";
+    if (on)
+        std::cout << "dabbleton: reminders on: " << (unitDir / timer).string()
+                  << " written and enabled; it starts at the next login, or now with\n"
+                  << "  systemctl --user daemon-reload && systemctl --user start " << timer << '\n';
+    else
+        std::cout << "dabbleton: reminders off: the timer is removed; a running one stops with\n"
+                  << "  systemctl --user stop " << timer << " && systemctl --user daemon-reload\n";
+    return 0;
+}
+
 }  // namespace
 }  // namespace dab
 
@@ -112,6 +143,8 @@ int main(int argc, char** argv) {
         std::cout << dab::Usage();
         return 0;
     }
+    if (options.reminders) return dab::SetReminders(*options.reminders, options);
+    if (options.notifyDue) return dab::RunNotifyDue(options);
     if (options.simulateSlots > 0)
         return dab::RunSlotSimulation(options.simulateSlots, options.slotMachine, options.seed.value_or(1),
                                       options.dataRoot.string());

@@ -1,5 +1,6 @@
 #include "rewards/MapRewards.h"
 
+#include "notifications/MobileNotificationManager.h"
 #include "platform/Element.h"
 #include "platform/Localization.h"
 #include "platform/ProcessState.h"
@@ -30,10 +31,12 @@ MapRewards::MapRewards(Scene& scene, Element& element, const std::vector<Reward>
     : Behaviour(scene, element) {
     Element& cupcakeWindow = ui::Hidden(element.Add("cupcakes", kFullScreen));
     cupcakes = &scene.Spawn<GetCupcakes>(cupcakeWindow);
+    cupcakes->scheduleReminder = MobileNotificationManager::CupcakesReadyPushNotiff;
     scene.Spawn<CupCake>(MapButton("CupCake", 330, "emoji:🧁", "UI.Map.FreeBooster"), cupcakeWindow);
 
     Element& calendar = ui::Hidden(element.Add("dailyRewards", kFullScreen));
     dailyRewards = &scene.Spawn<DailyRewardsInterface>(calendar, series);
+    dailyRewards->scheduleReminder = MobileNotificationManager::DailyRewardsPushNotiff;
     Element& calendarBut = MapButton("dailyRewardsBut", 490, "emoji:📅", "UI.Map.Daily");
     calendarBut.onClick = [this] {
         dailyRewards->UpdateUI();

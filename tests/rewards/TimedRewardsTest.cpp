@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "HeadlessGame.h"
+#include "platform/json/FileNotifications.h"
 #include "rewards/LoyalityPrizes.h"
 #include "rewards/MyLoginReward.h"
 #include "state/GameConstan.h"
@@ -393,6 +394,39 @@ TEST(Calendar, TheRewardPanelShowsThePrizeAndClosingItBringsTheWheel) {
     ASSERT_TRUE(r.Shown("rewards/roulette/rewardPopup/claimBut"));
     ASSERT_TRUE(r.Tap("rewards/roulette/rewardPopup/claimBut"));
     EXPECT_FALSE(r.Shown("rewards/roulette"));
+}
+
+// ---- The reminders they leave ----
+
+TEST(Reminders, TheCalendarAndTheCupcakeKeepOneLocalisedReminderEach) {
+    RewardsGame r;  // 2026-12-23T10:00:00Z
+    r.Map();
+    auto pending = [&r](const std::string& channel) {
+        for (const Reminder& reminder : FileNotifications(r.game.DataDir()).Pending())
+            if (reminder.channel == channel) return reminder;
+        return Reminder{};
+    };
+    // A prize waits: the reminder names the start of today, so the next delivery run shows it.
+    r.game.Run("wait 2");
+    const Reminder waiting = pending("channel_id2");
+    EXPECT_EQ(waiting.fireUtc, 1797984000);
+    EXPECT_EQ(waiting.title, "Your daily reward is waiting");
+    EXPECT_EQ(waiting.body, "Come back and claim today's prize on the calendar!");
+
+    // Claimed: the same channel now names a day after the claim.
+    ASSERT_TRUE(r.Tap(kCalendar + "claimBut"));
+    r.game.Run("wait 2.1");
+    EXPECT_NEAR(static_cast<double>(pending("channel_id2").fireUtc), 1798020000 + 86400 + 3, 3);
+
+    r.game.Run("prefs set-int LastReward 1");  // keeps the calendar shut on the way back
+    r.ComeBack("2026-12-23T11:00:00Z");
+    r.OpenCupcake();
+    ASSERT_TRUE(r.Tap(kCupcake + "claimBut"));
+    r.game.Run("wait 2.1");
+    const Reminder cupcake = pending("channel_id3");
+    EXPECT_NEAR(static_cast<double>(cupcake.fireUtc), 1798023600 + 4 * 3600 + 1, 2);
+    EXPECT_EQ(cupcake.title, "Cupcakes are ready!");
+    EXPECT_EQ(FileNotifications(r.game.DataDir()).Pending().size(), 2u);  // one per channel
 }
 
 }  // namespace
