@@ -30,7 +30,21 @@ class RedisRanks {
   public:
     using Change = RankIndex::Change;
     using Board = std::pair<std::string, std::int64_t>;  // statistic name, period
-    using Page = std::vector<std::pair<std::string, std::int64_t>>;
+    struct Listed {
+        std::string playerId;
+        std::int64_t value = 0;
+        std::optional<std::string> name;  // nothing when Redis does not hold it
+    };
+    using Page = std::vector<Listed>;
+    // The list around one player, centred and kept inside the list; a player without a value
+    // is placed after everyone with one.
+    struct Window {
+        std::int64_t start = 0;
+        Page page;             // from `start`
+        std::int64_t own = 0;  // the player's position, or where one without a value is listed
+        bool hasValue = false;
+        std::optional<std::string> ownName;  // of a player without a value, when Redis holds it
+    };
     struct Target;  // where Redis is, from the URL
 
     // `url`: redis://[:PASSWORD@]HOST[:PORT][/DB] or unix:PATH; `prefix` starts every key, so
@@ -45,11 +59,17 @@ class RedisRanks {
     // loaded yet: it is then wanted): the caller asks the database instead.
     // Writes committed changes through; false when Redis did not take them.
     bool Apply(const std::vector<Change>& changes);
-    std::optional<std::optional<std::int64_t>> PositionOf(const std::string& name, std::int64_t period,
-                                                          const std::string& playerId);
-    std::optional<std::int64_t> Count(const std::string& name, std::int64_t period);
+    // Each read is one round trip, with the display names Redis holds.
     std::optional<Page> PageOf(const std::string& name, std::int64_t period, std::int64_t start,
                                std::int64_t count);
+    std::optional<Window> Around(const std::string& name, std::int64_t period, const std::string& playerId,
+                                 std::int64_t count);
+
+    // Display names, kept beside the boards for a while so reads need no database. Names read
+    // from the database are added only where Redis has none, so a rename written meanwhile is
+    // never overwritten by an older name; a rename overwrites.
+    bool KeepNames(const std::vector<std::pair<std::string, std::string>>& names);
+    bool SetName(const std::string& playerId, const std::string& name);
 
     // Loading a board from the database: claimed by one server at a time, written in parts with
     // Apply (whose rule keeps newer writes), then marked complete.
@@ -77,6 +97,7 @@ class RedisRanks {
     bool Run(F&& work);
     std::string BoardKey(const Board& board) const;
     std::string MembersKey(const Board& board) const;
+    std::string NameKey(const std::string& playerId) const;
     void Want(const Board& board);
 
     std::unique_ptr<Target> target_;
