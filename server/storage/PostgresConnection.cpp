@@ -29,6 +29,7 @@ class PostgresConnection final : public SqlConnection {
         }
         PQsetNoticeProcessor(
             conn_, [](void*, const char*) {}, nullptr);
+        StartSession();
     }
 
     ~PostgresConnection() override { PQfinish(conn_); }
@@ -37,6 +38,7 @@ class PostgresConnection final : public SqlConnection {
         if (PQstatus(conn_) == CONNECTION_BAD) {
             PQreset(conn_);
             prepared_.clear();  // a new session knows none
+            StartSession();
         }
         std::vector<std::string> texts;
         std::vector<const char*> values;
@@ -63,6 +65,10 @@ class PostgresConnection final : public SqlConnection {
 
   private:
     using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+    // Prepared statements are planned for their parameters each time all the same: a plan made
+    // for any value would sort a whole board where LIMIT 20 walks the index.
+    void StartSession() { Result(PQexec(conn_, "SET plan_cache_mode = force_custom_plan"), PQclear); }
 
     static void Check(PGresult* raw) {
         ExecStatusType status = PQresultStatus(raw);
