@@ -21,6 +21,12 @@ constexpr auto kRetryAfter = std::chrono::seconds(1);
 // How long Redis keeps a display name read from the database: the bound on a stale name when a
 // rename could not be written to Redis (the server died right after its commit, Redis was away).
 constexpr std::int64_t kNameSeconds = 600;
+// How long Redis keeps a session read from the database, and the mark of an ended one (longer,
+// so no kept copy outlives it). The first bounds how long an ended session could still be
+// taken when its end could not be written to Redis.
+constexpr std::int64_t kSessionSeconds = 60;
+constexpr std::int64_t kEndedSessionSeconds = 300;
+constexpr const char* kEnded = "-";
 constexpr const char* kLoaded = "~loaded";
 
 // KEYS: board, members. ARGV: seconds to keep (0: for ever), then player, value, member for
@@ -290,6 +296,10 @@ std::string RedisRanks::BoardKey(const Board& board) const {
 
 std::string RedisRanks::NameKey(const std::string& playerId) const { return prefix_ + "name:" + playerId; }
 
+std::string RedisRanks::SessionKey(const std::string& ticketHash) const {
+    return prefix_ + "session:" + ticketHash;
+}
+
 std::string RedisRanks::MembersKey(const Board& board) const {
     return prefix_ + "members:" + board.first + ":" + std::to_string(board.second);
 }
@@ -407,6 +417,39 @@ bool RedisRanks::KeepNames(const std::vector<std::pair<std::string, std::string>
 bool RedisRanks::SetName(const std::string& playerId, const std::string& name) {
     return Run([&](Connection& connection) {
         connection.Command({"SET", NameKey(playerId), name, "EX", std::to_string(kNameSeconds)});
+    });
+}
+
+// Kept as "EXPIRES PLAYER", or kEnded.
+std::optional<RedisRanks::Session> RedisRanks::FindSession(const std::string& ticketHash) {
+    std::optional<std::string> kept;
+    if (!Run([&](Connection& connection) {
+            kept = TextOf(connection.Command({"GET", SessionKey(ticketHash)}).get());
+        }))
+        return std::nullopt;
+    if (!kept) return std::nullopt;
+    if (*kept == kEnded) return Session{true, "", 0};
+    std::size_t space = kept->find(' ');
+    if (space == std::string::npos || space == 0 || kept->find_first_not_of("0123456789") != space)
+        return std::nullopt;  // not written by this service: ask the database
+    return Session{false, kept->substr(space + 1), std::stoll(kept->substr(0, space))};
+}
+
+bool RedisRanks::KeepSession(const std::string& ticketHash, const Session& session) {
+    return Run([&](Connection& connection) {
+        connection.Command({"SET", SessionKey(ticketHash),
+                            std::to_string(session.expiresAt) + " " + session.playerId, "NX", "EX",
+                            std::to_string(kSessionSeconds)});
+    });
+}
+
+bool RedisRanks::EndSessions(const std::vector<std::string>& ticketHashes) {
+    if (ticketHashes.empty()) return true;
+    return Run([&](Connection& connection) {
+        std::vector<std::vector<std::string>> commands;
+        for (const std::string& hash : ticketHashes)
+            commands.push_back({"SET", SessionKey(hash), kEnded, "EX", std::to_string(kEndedSessionSeconds)});
+        connection.Pipeline(commands);
     });
 }
 

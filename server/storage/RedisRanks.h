@@ -2,7 +2,9 @@
 // a page of the list in O(log n) however many servers write. The database stays the record:
 // each commit is written through, a board missing in Redis is loaded from the database, and a
 // catch-up from the database brings in what a server could not write through (it crashed
-// between its commit and the write, or Redis was away).
+// between its commit and the write, or Redis was away). Beside the boards, Redis keeps for a
+// while the display names they list and the sessions tickets were checked against, so a
+// leaderboard read needs no database at all.
 //
 // One board is a sorted set of members "SEQ16" + player id scored by value, where SEQ16 is
 // the sequence number inverted and padded to 16 digits, so that Redis's reverse order (higher
@@ -71,6 +73,20 @@ class RedisRanks {
     bool KeepNames(const std::vector<std::pair<std::string, std::string>>& names);
     bool SetName(const std::string& playerId, const std::string& name);
 
+    // Sessions, by ticket hash, kept a minute after a read found them in the database, so every
+    // route's ticket check needs no database. An ended session (logout, dropped, account
+    // deleted) is marked ended for longer than any kept one lives, and a session read from the
+    // database is added only where Redis has nothing: a read that raced the end cannot bring
+    // it back. Nothing when Redis holds nothing for the ticket or cannot answer.
+    struct Session {
+        bool ended = false;
+        std::string playerId;
+        std::int64_t expiresAt = 0;
+    };
+    std::optional<Session> FindSession(const std::string& ticketHash);
+    bool KeepSession(const std::string& ticketHash, const Session& session);
+    bool EndSessions(const std::vector<std::string>& ticketHashes);
+
     // Loading a board from the database: claimed by one server at a time, written in parts with
     // Apply (whose rule keeps newer writes), then marked complete.
     std::vector<Board> TakeWanted();
@@ -98,6 +114,7 @@ class RedisRanks {
     std::string BoardKey(const Board& board) const;
     std::string MembersKey(const Board& board) const;
     std::string NameKey(const std::string& playerId) const;
+    std::string SessionKey(const std::string& ticketHash) const;
     void Want(const Board& board);
 
     std::unique_ptr<Target> target_;

@@ -247,6 +247,7 @@ class SqlStorage final : public Storage {
 
     void CreateSession(const std::string& ticketHash, const std::string& playerId,
                        std::int64_t expiresAt) override {
+        SqlResult dropped;
         Write([&](SqlConnection& c) {
             // Expired tickets of this player go when a new one comes.
             c.Exec("DELETE FROM sessions WHERE player_id = $1 AND expires_at <= $2",
@@ -254,9 +255,10 @@ class SqlStorage final : public Storage {
             // A player keeps a few live sessions; the oldest go first (trimmed before the new
             // one comes, so it is never the one dropped). Expiry times of one player are kept
             // distinct (a second later at most) so that they order the logins.
-            c.Exec(
+            dropped = c.Exec(
                 "DELETE FROM sessions WHERE player_id = $1 AND ticket_hash NOT IN"
-                " (SELECT ticket_hash FROM sessions WHERE player_id = $1 ORDER BY expires_at DESC LIMIT $2)",
+                " (SELECT ticket_hash FROM sessions WHERE player_id = $1 ORDER BY expires_at DESC LIMIT $2)"
+                " RETURNING ticket_hash",
                 {playerId, static_cast<std::int64_t>(maxSessions_ - 1)});
             SqlResult latest =
                 c.Exec("SELECT MAX(expires_at) FROM sessions WHERE player_id = $1", {playerId});
@@ -265,21 +267,33 @@ class SqlStorage final : public Storage {
                    {ticketHash, playerId, expiresAt});
             return 0;
         });
+        EndKeptSessions(dropped);
     }
 
     std::optional<std::string> FindSession(const std::string& ticketHash, std::int64_t now) override {
-        return Read([&](SqlConnection& c) -> std::optional<std::string> {
-            SqlResult r = c.Exec("SELECT player_id FROM sessions WHERE ticket_hash = $1 AND expires_at > $2",
-                                 {ticketHash, now});
-            if (r.Empty()) return std::nullopt;
-            return r.Text(0, 0);
-        });
+        if (redis_)
+            if (std::optional<RedisRanks::Session> kept = redis_->FindSession(ticketHash)) {
+                if (kept->ended || kept->expiresAt <= now) return std::nullopt;
+                return kept->playerId;
+            }
+        std::optional<RedisRanks::Session> found =
+            Read([&](SqlConnection& c) -> std::optional<RedisRanks::Session> {
+                SqlResult r =
+                    c.Exec("SELECT player_id, expires_at FROM sessions WHERE ticket_hash = $1", {ticketHash});
+                if (r.Empty()) return std::nullopt;
+                return RedisRanks::Session{false, r.Text(0, 0), r.Int(0, 1)};
+            });
+        if (!found) return std::nullopt;
+        if (redis_) redis_->KeepSession(ticketHash, *found);
+        if (found->expiresAt <= now) return std::nullopt;
+        return found->playerId;
     }
 
     void DeleteSession(const std::string& ticketHash) override {
         Write([&](SqlConnection& c) {
             return c.Exec("DELETE FROM sessions WHERE ticket_hash = $1", {ticketHash}).affected;
         });
+        if (redis_) redis_->EndSessions({ticketHash});
     }
 
     void SetDisplayName(const std::string& playerId, const std::string& name) override {
@@ -290,15 +304,17 @@ class SqlStorage final : public Storage {
     }
 
     void DeletePlayer(const std::string& playerId, const std::string& shownName) override {
+        SqlResult ended;
         Write([&](SqlConnection& c) {
             c.Exec(
                 "UPDATE players SET email = NULL, username = NULL, password_hash = NULL, device_hash = NULL,"
                 " display_name = $2, deleted = 1 WHERE id = $1",
                 {playerId, shownName});
-            c.Exec("DELETE FROM sessions WHERE player_id = $1", {playerId});
+            ended = c.Exec("DELETE FROM sessions WHERE player_id = $1 RETURNING ticket_hash", {playerId});
             c.Exec("DELETE FROM user_data WHERE player_id = $1", {playerId});
             return 0;
         });
+        EndKeptSessions(ended);
         Renamed(playerId, shownName);
     }
 
@@ -520,6 +536,14 @@ class SqlStorage final : public Storage {
             return c.Exec("SELECT COUNT(*) FROM stats WHERE name = $1 AND period = $2", {name, period})
                 .Int(0, 0);
         });
+    }
+
+    // After the commit that deleted sessions (their ticket hashes in column 0): Redis forgets them.
+    void EndKeptSessions(const SqlResult& deleted) {
+        if (!redis_ || deleted.Empty()) return;
+        std::vector<std::string> hashes;
+        for (std::size_t i = 0; i < deleted.rows.size(); ++i) hashes.push_back(deleted.Text(i, 0));
+        redis_->EndSessions(hashes);
     }
 
     // After a rename's commit: the kept names follow it.
