@@ -10,8 +10,10 @@
 #include "settings/LanguageInit.h"
 #include "settings/SettingControler.h"
 #include "settings/SettingSoundMusic.h"
+#include "shell/SubscribeNewsletter.h"
 #include "shell/Teleport.h"
 #include "shell/Ui.h"
+#include "shell/myReview.h"
 
 namespace dab {
 namespace {
@@ -214,6 +216,7 @@ SettingControler& BuildSettingsWindow(Scene& scene, Element& parent, Element& op
     c.btnFacebook = &ui::Button(
         window, "btnFacebook", {kRight + half + 20, Row(kRight, 3).y, half, kRowHeight},
         TextKey{"UI.Settings.Community"}, kButtonBlue, [&c] { c.OpenFbPage(); }, 30);
+    BuildReviewButton(scene, window, Row(kRight, 4));
     BuildAccount(c, window);
     c.backToMapBut = &ui::Button(
         window, "backToMapBut", Row(kRight, 6, half), TextKey{"UI.Settings.BackToMap"}, ui::kGreen,
@@ -221,6 +224,7 @@ SettingControler& BuildSettingsWindow(Scene& scene, Element& parent, Element& op
     c.exitBut = &ui::Button(
         window, "exitBut", {kRight + half + 20, Row(kRight, 6).y, half, kRowHeight},
         TextKey{"UI.Settings.Exit"}, ui::kPink, [&c] { c.ExitGame(); }, 30);
+    BuildNewsletterButton(scene, window, Row(kRight, 7));
     c.boostersConfirm = &Confirm(
         window, "boostersConfirm", "UI.Settings.BoostersOffQuestion", [&c] { c.BoostersOff(); },
         [&c] { c.CloseBoostersConfirm(); });
