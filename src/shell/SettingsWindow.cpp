@@ -1,5 +1,6 @@
 #include "shell/SettingsWindow.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -80,6 +81,14 @@ Element& Confirm(Element& window, const std::string& name, const std::string& qu
     ui::Button(box, asks ? "noBut" : "okBut", {asks ? 480.0f : 310.0f, 240, 280, 90},
                TextKey{asks ? "UI.Tag.No" : "UI.Tag.Ok"}, ui::kGreen, std::move(no), 38);
     return dim;
+}
+
+// Keeps the text of every pill-shaped button under e off the button's round ends, where a long
+// word of another language would touch the outline.
+void PadPills(Element& e) {
+    for (const auto& child : e.Children()) PadPills(*child);
+    if (e.onClick && !(e.text.empty() && e.textKey.empty()) && e.rect.h > 0 && e.cornerRadius * 2 >= e.rect.h)
+        e.textPadding = std::max(e.textPadding, e.rect.h * 0.3f);
 }
 
 void VolumeSlider(Scene& scene, Element& window, const std::string& name, const TextKey& label, int row,
@@ -229,6 +238,7 @@ SettingControler& BuildSettingsWindow(Scene& scene, Element& parent, Element& op
         window, "boostersConfirm", "UI.Settings.BoostersOffQuestion", [&c] { c.BoostersOff(); },
         [&c] { c.CloseBoostersConfirm(); });
     BuildLanguages(c, window);
+    PadPills(window);
     return c;
 }
 

@@ -29,6 +29,7 @@ SubscribeNewsletter& BuildNewsletterButton(Scene& scene, Element& parent, Rect r
     Element& button = ui::Button(parent, "newsletterBut", rect, TextKey{"UI.Newsletter.SignUp"},
                                  Color{80, 110, 240, 255}, nullptr, 30);
     ui::Icon(button, "icon", {16, (rect.h - 56) / 2, 56, 56}, "emoji:✉️");
+    button.textPadding = 80;  // the text stays clear of the icon
     auto& newsletter = scene.Spawn<SubscribeNewsletter>(button);
     newsletter.reward = &ui::Hidden(
         ui::Label(parent, "newsletterThanks", rect, TextKey{"UI.Newsletter.Thanks"}, 28, ui::kGold, true));
