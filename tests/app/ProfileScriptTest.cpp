@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "HeadlessGame.h"
+#include "platform/WallClock.h"
 
 namespace dab::testing {
 namespace {
@@ -213,6 +214,38 @@ TEST(Topbar, TheSlotButtonWaitsForTheFirstBingoAndOpensTheSlotGame) {
     ASSERT_TRUE(game.Run("tap topBar/btnSlots").contains("ok"));
     game.Run("wait 2");
     EXPECT_EQ(game.Run("scene")["scene"], 6);
+}
+
+TEST(Topbar, TheSetupScreensShowTheMapsBarWithItsProfileAndHideItForTheGame) {
+    const std::string bar = "preGameMenu/topBar/";
+    for (const bool event : {false, true}) {
+        HeadlessGame game(1, *ParseIsoTime("2026-12-23T10:00:00Z"));
+        game.Run("prefs set-int StartupCustomizationFinished 1");
+        game.Run("prefs set-string Username Ann");
+        game.Run("prefs set-int TotalBingos 100");
+        game.Run("scene 2");
+        game.Run(event ? "tap events/christmas" : "scene 3");
+        game.Run("wait 2");
+        ASSERT_EQ(game.Run("scene")["scene"], event ? 5 : 3);
+        game.Run("tap preGameMenu/eventPopupStart/window/okBut");
+        game.Run("wait 3");  // the counters count up
+        EXPECT_EQ(Element(game, bar + "nameTxt")["text"], "Ann") << event;
+        EXPECT_EQ(Element(game, bar + "coinTxtBox/coinTxt")["text"], "5,000") << event;
+        EXPECT_EQ(Element(game, bar + "bingoCoinTxtBox/bingoCoinTxt")["text"], "100") << event;
+        EXPECT_TRUE(Shown(game, bar + "btnSlots")) << "after the first bingo";
+        EXPECT_EQ(game.Run("ui preGameMenu").dump().find("gemsTxt"), std::string::npos) << "one bar, not two";
+
+        ASSERT_TRUE(game.Run("tap " + bar + "avatarRing").contains("ok"));
+        EXPECT_TRUE(Shown(game, "preGameMenu/profile/window")) << event;
+        game.Run("tap preGameMenu/profile/window/closeBut");
+
+        game.Run("tap preGameMenu/setupPanel/NewPlayBut");
+        game.Run("wait 1");
+        EXPECT_NE(Element(game, bar + "bingoCoinTxtBox/bingoCoinTxt")["text"], "100")
+            << "the paid cards show at once";
+        game.Run("wait 3");
+        EXPECT_FALSE(Shown(game, bar + "nameTxt")) << "the game covers the screen";
+    }
 }
 
 }  // namespace

@@ -339,11 +339,14 @@ TEST(Program, WindowDrawsTheChristmasButtonOnTheMap) {
 }
 
 TEST(Program, WindowDrawsTheEventSetupWithItsIntroductionAndTheRewardPopup) {
-    ExpectScreenshotOfScript("event-setup", {
-                                                {"the popup", 480, 200, 150, 100, {64, 40, 130}, 0.9},
-                                                {"the event's title in gold", 760, 440, 400, 60, kGold, 0.12},
-                                                {"the green OK button", 830, 760, 260, 14, kGreenButton, 0.8},
-                                            });
+    ExpectScreenshotOfScript(
+        "event-setup", {
+                           {"the popup", 480, 200, 150, 100, {64, 40, 130}, 0.9},
+                           {"the event's title in gold", 760, 440, 400, 60, kGold, 0.12},
+                           {"the green OK button", 830, 760, 260, 14, kGreenButton, 0.8},
+                           {"the top bar's avatar ring, over the shade", 26, 50, 8, 40, kGold, 0.8},
+                           {"the top bar's coins, over the shade", 1380, 50, 140, 40, {255, 255, 255}, 0.15},
+                       });
     ExpectScreenshotOfScript("event-reward",
                              {{"the green claim button", 810, 770, 300, 12, kGreenButton, 0.8}});
 }
