@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "PinnedVideoLibraries.h"
 #include "TempDir.h"
 #include "app/GameSession.h"
 #include "app/HeadlessScript.h"
@@ -32,6 +33,8 @@ SDL_Point Drawn(int width, int height, float x, float y) {
     return {static_cast<int>(width / 2.0f + (x - kDesignWidth / 2) * scale),
             static_cast<int>(height / 2.0f + (y - kDesignHeight / 2) * scale)};
 }
+
+const bool librariesPinned = test::PinVideoLibraries();
 
 void Push(SDL_Event event) { SDL_PushEvent(&event); }
 
