@@ -151,12 +151,10 @@ myReview& BuildReviewPrompt(Scene& scene, Element& parent, bool afterWin) {
     if (afterWin) holder.SetVisible(false);
     auto& review = scene.Spawn<myReview>(holder);
     review.isWinGameBut = afterWin;
-    Element& popup = ui::Hidden(ui::Panel(holder, "ratePopup", kFullScreen, Color{8, 4, 24, 170}, 0));
-    popup.blocksClicks = true;
-    Element& window = ui::Panel(popup, "window", kWindow, ui::kPanelRaised, 44);
-    window.outline = ui::kGold;
-    window.outlineWidth = 4;
-    ui::Label(window, "title", {40, 36, kWindow.w - 80, 72}, TextKey{"UI.Review.Title"}, 52, ui::kGold, true);
+    Element& popup = ui::Hidden(holder.Add("ratePopup", kFullScreen));
+    Element& window =
+        ui::ModalPopup(popup, kWindow, {.shade = ui::kShadeLight, .edge = ui::kGold, .radius = 44});
+    ui::PopupTitle(window, TextKey{"UI.Review.Title"}, 36, 72, 52);
     ui::Label(window, "question", {40, 112, kWindow.w - 80, 64}, TextKey{"UI.Review.Question"}, 34,
               ui::kWhite);
     review.butsIos = &Stars(window, "butsIos", review);
