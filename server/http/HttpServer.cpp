@@ -26,7 +26,10 @@ namespace http = beast::http;
 using tcp = asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kHashingNice = 19;  // the lowest priority a thread can take
+// Low enough that the sockets and workers always win a core, high enough that hashes still get
+// through (slowly) while the cores are busy: at 19 an e-mail login could take longer than the
+// request timeout under full load.
+constexpr int kHashingNice = 10;
 
 class Connection;
 
