@@ -238,8 +238,15 @@ int OpenAndRun(FrameLoop& loop, const WindowOptions& options) {
     const bool fullScreen = options.appWindow && options.appWindow->FullScreen();
     const Uint32 flags =
         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    WindowPtr window(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      options.width, options.height, flags));
+    const auto open = [&options](Uint32 windowFlags) {
+        return WindowPtr(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, options.width, options.height,
+                                          windowFlags));
+    };
+    // Made ready for OpenGL, the window the hardware renderer draws into is this one: SDL would
+    // otherwise make it again, and a second full-screen window waits on the display once more.
+    WindowPtr window = options.softwareRenderer ? nullptr : open(flags | SDL_WINDOW_OPENGL);
+    if (!window) window = open(flags);
     if (!window) {
         LogError(std::string("Window not made: ") + SDL_GetError());
         return 1;
