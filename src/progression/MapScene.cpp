@@ -8,6 +8,7 @@
 #include "progression/Topbar.h"
 #include "progression/UserProfile.h"
 #include "settings/BackgroudMusic.h"
+#include "settings/SettingControler.h"
 #include "shell/SettingsWindow.h"
 #include "shell/ShowCrossPromo.h"
 #include "shell/Ui.h"
@@ -50,10 +51,13 @@ void MapScene::Build() {
     if (buildRewards) buildRewards(*this);
     // The request to rate the game, counted at every opening of the map; no other titles to
     // advertise yet.
-    BuildReviewPrompt(*this, root, false);
+    const myReview& review = BuildReviewPrompt(*this, root, false);
     Spawn<ShowCrossPromo>(root.Add("crossPromo"));
-    // Over the whole map: its gear button and the window (Escape opens it too).
-    BuildSettingsWindow(*this, root, root, Rect{1800, 960, 100, 100}, false);
+    // Over the whole map: its gear button and the window; Escape opens it too, unless it closes
+    // the rating popup.
+    BuildSettingsWindow(*this, root, root, Rect{1800, 960, 100, 100}, false).escapeOpens = [&review] {
+        return !review.PopupShown();
+    };
     // After the settings, which then leave Escape to it while it shows.
     startup.tutorial = &BuildMapTutorial(root, map, topbar);
     if (overlays) overlays(*this);
