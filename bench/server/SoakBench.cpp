@@ -199,14 +199,22 @@ int main(int argc, char** argv) {
     std::vector<Sample> samples;  // one a second
     auto begin = SteadyClock::now();
     const int totalSeconds = static_cast<int>(s.seconds);
+    const int window = std::max(1, std::min(60, totalSeconds / 6));
     for (int second = 0; second <= totalSeconds; ++second) {
         std::this_thread::sleep_until(begin + std::chrono::seconds(second));
         samples.push_back({requests.load(), FileBytes(file + "-wal"), RssBytes(server)});
+        // The course of the run, a line a window, so a drift shows where it starts.
+        if (second > 0 && second % window == 0) {
+            const Sample& now = samples.back();
+            std::fprintf(
+                stderr, "soak %5d s: %6.0f req/s, log %5.1f MiB, RSS %6.1f MiB\n", second,
+                static_cast<double>(now.requests - samples[samples.size() - 1 - window].requests) / window,
+                Mib(now.walBytes), Mib(now.rssBytes));
+        }
     }
     stop = true;
     for (std::thread& t : load) t.join();
 
-    const int window = std::max(1, std::min(60, totalSeconds / 6));
     auto rate = [&](int from) {
         return static_cast<double>(samples[static_cast<std::size_t>(from + window)].requests -
                                    samples[static_cast<std::size_t>(from)].requests) /
