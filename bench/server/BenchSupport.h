@@ -67,6 +67,10 @@ void Stop(pid_t pid, int signal);
 void PinLoadGenerator(int firstCpu);
 // Resident memory of a process, in bytes.
 std::int64_t RssBytes(pid_t pid);
+// Processor time a process has used (user and system), in seconds.
+double CpuSeconds(pid_t pid);
+// The machine's load average over the last minute.
+double LoadAverage();
 
 // One request on a kept-alive connection; the answer's status.
 unsigned Exchange(beast::tcp_stream& stream, beast::flat_buffer& buffer, const std::string& path,
