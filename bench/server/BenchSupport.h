@@ -67,8 +67,8 @@ void Stop(pid_t pid, int signal);
 void PinLoadGenerator(int firstCpu);
 // Resident memory of a process, in bytes.
 std::int64_t RssBytes(pid_t pid);
-// Processor time a process has used (user and system), in seconds.
-double CpuSeconds(pid_t pid);
+// CPU time (user and system) the processes have used so far, in seconds.
+double CpuSeconds(const std::vector<pid_t>& pids);
 // The machine's load average over the last minute.
 double LoadAverage();
 

@@ -228,8 +228,8 @@ int main(int argc, char** argv) {
     const int window = std::max(1, std::min(60, totalSeconds / 6));
     for (int second = 0; second <= totalSeconds; ++second) {
         std::this_thread::sleep_until(begin + std::chrono::seconds(second));
-        samples.push_back(
-            {requests.load(), FileBytes(file + "-wal"), RssBytes(server), CpuSeconds(server), LoadAverage()});
+        samples.push_back({requests.load(), FileBytes(file + "-wal"), RssBytes(server), CpuSeconds({server}),
+                           LoadAverage()});
         // The course of the run, a line a window, so a drift shows where it starts.
         if (second > 0 && second % window == 0) {
             const Sample& now = samples.back();
