@@ -255,8 +255,15 @@ int main(int argc, char** argv) {
         walMax = std::max(walMax, sample.walBytes);
         rssMax = std::max(rssMax, sample.rssBytes);
     }
-    std::int64_t rssStart = samples[static_cast<std::size_t>(window)].rssBytes,
-                 rssEnd = samples.back().rssBytes;
+    // The largest of each window: a password hash in flight holds 64 MiB for a moment, so one
+    // sample may or may not see it.
+    auto largestRss = [&](int from) {
+        std::int64_t largest = 0;
+        for (int second = from + 1; second <= from + window; ++second)
+            largest = std::max(largest, samples[static_cast<std::size_t>(second)].rssBytes);
+        return largest;
+    };
+    std::int64_t rssStart = largestRss(0), rssEnd = largestRss(lastWindow);
 
     Stop(server, SIGKILL);
     std::filesystem::remove(dir + "/port");
@@ -295,8 +302,8 @@ int main(int argc, char** argv) {
                 samples[static_cast<std::size_t>(window)].loadAverage, samples.back().loadAverage);
     std::printf("| write-ahead log at the end | %.1f MiB |\n", Mib(walEnd));
     std::printf("| write-ahead log, largest seen (limit %d MiB) | %.1f MiB |\n", s.walLimitMb, Mib(walMax));
-    std::printf("| server RSS after the first %d s | %.1f MiB |\n", window, Mib(rssStart));
-    std::printf("| server RSS at the end | %.1f MiB |\n", Mib(rssEnd));
+    std::printf("| server RSS, largest in the first %d s | %.1f MiB |\n", window, Mib(rssStart));
+    std::printf("| server RSS, largest in the last %d s | %.1f MiB |\n", window, Mib(rssEnd));
     std::printf("| server RSS, largest seen | %.1f MiB |\n", Mib(rssMax));
     std::printf("| restart after SIGKILL until listening | %.0f ms |\n", listeningMs);
     std::printf("| restart after SIGKILL until the first around-player answer | %.0f ms |\n", leaderboardMs);
