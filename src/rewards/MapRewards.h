@@ -37,6 +37,10 @@ class MapRewards : public Behaviour {
 
   private:
     Element& MapButton(const char* name, float y, const char* icon, const char* textKey);
+
+    // Read as the map is built, before its version check stores this build's: the long-range
+    // reminders wait for a visit after the first run.
+    bool versionSeen_;
 };
 
 // Builds the map's rewards on the map scene's root.

@@ -3,6 +3,8 @@
 // later, or with the clock set back or forward.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "HeadlessGame.h"
 #include "platform/json/FileNotifications.h"
 #include "rewards/LoyalityPrizes.h"
@@ -206,7 +208,7 @@ TEST(Loyalty, TiersDueTogetherAreOfferedAndPaidOneAfterAnother) {
         ASSERT_TRUE(r.Shown("rewards/loyalityPrizes")) << tier;
         EXPECT_EQ(r.Text(kLoyalty + "numberTxt"), std::to_string(LoyalityPrizes::prizes[tier]));
         // Shown is not paid: only the claim marks the tier.
-        EXPECT_FALSE(r.Has(kLoyaltyTiers[tier - 1].comeBackKey));
+        EXPECT_NE(r.Int(kLoyaltyTiers[tier - 1].comeBackKey), 2);
         ASSERT_TRUE(r.Tap(kLoyalty + "claimBut"));
         paid += LoyalityPrizes::prizes[tier];
         EXPECT_EQ(r.State()["GetGem"], gems + paid);
@@ -426,7 +428,43 @@ TEST(Reminders, TheCalendarAndTheCupcakeKeepOneLocalisedReminderEach) {
     const Reminder cupcake = pending("channel_id3");
     EXPECT_NEAR(static_cast<double>(cupcake.fireUtc), 1798023600 + 4 * 3600 + 1, 2);
     EXPECT_EQ(cupcake.title, "Cupcakes are ready!");
-    EXPECT_EQ(FileNotifications(r.game.DataDir()).Pending().size(), 2u);  // one per channel
+    int daily = 0;
+    for (const Reminder& reminder : FileNotifications(r.game.DataDir()).Pending())
+        daily += reminder.channel == "channel_id2";
+    EXPECT_EQ(daily, 1);  // one per channel
+}
+
+TEST(Reminders, TheFirstMapVisitSchedulesTheComeBackSeriesAndLaterVisitsTheLongerOnes) {
+    RewardsGame r;  // 2026-12-23T10:00:00Z, a first run
+    r.Map();
+    const auto fireTimes = [&r] {
+        std::map<std::string, int64_t> at;
+        for (const Reminder& reminder : FileNotifications(r.game.DataDir()).Pending())
+            at[reminder.channel] = reminder.fireUtc;
+        return at;
+    };
+    const int64_t first = 1798020000;
+    std::map<std::string, int64_t> at = fireTimes();
+    EXPECT_EQ(at["channel_id14"], first + 5 * 3600);
+    EXPECT_EQ(at["channel_id4"], first + 26 * 3600);
+    EXPECT_EQ(at["channel_id9"], first + 168 * 3600);
+    EXPECT_FALSE(at.contains("channel_id10"));  // from the second visit on
+    EXPECT_GE(at["channel_id"], first + 2 * 3600);
+    EXPECT_LE(at["channel_id"], first + 4 * 3600);
+    EXPECT_EQ(r.Int("GeneralPushNotifSent2"), 2);
+
+    r.ComeBack("2026-12-23T12:00:00Z");
+    at = fireTimes();
+    EXPECT_EQ(at["channel_id14"], first + 5 * 3600);  // scheduled once: kept as it was
+    EXPECT_EQ(at["channel_id10"], first + 2 * 3600 + 240 * 3600);
+    EXPECT_EQ(at["channel_id13"], first + 2 * 3600 + 720 * 3600);
+    EXPECT_EQ(r.Int("GeneralPushNotifSent2"), 3);
+
+    // A daily prize starts the general reminders' counters again.
+    ASSERT_TRUE(r.Shown(kCalendar + "claimBut"));
+    ASSERT_TRUE(r.Tap(kCalendar + "claimBut"));
+    EXPECT_FALSE(r.Has("GeneralPushNotifSent"));
+    EXPECT_FALSE(r.Has("GeneralPushNotifSent2"));
 }
 
 }  // namespace
