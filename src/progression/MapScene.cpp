@@ -7,6 +7,7 @@
 #include "progression/Topbar.h"
 #include "progression/UserProfile.h"
 #include "settings/BackgroudMusic.h"
+#include "shell/PopupQueue.h"
 #include "shell/SettingsWindow.h"
 #include "shell/Ui.h"
 
@@ -24,10 +25,15 @@ void MapScene::Build() {
         Spawn<AchievementsWindow>(root.Add("achievements", kFullScreen), *Achievements::instance);
     UserProfile& profile = Spawn<UserProfile>(root.Add("profile"));
     topbar.openProfile = [&profile] { profile.Open(); };
-    Spawn<StartupCustomize>(root.Add("startupCustomize"));
+    Element& firstRun = root.Add("startupCustomize");
+    Spawn<StartupCustomize>(firstRun);
     auto& music = Spawn<BackgroudMusic>(root.Add("music"), music_);
     music.map = true;
     if (buildRewards) buildRewards(*this);
+    // The first-run panel holds off the rewards' buttons too, until the player is done with it.
+    firstRun.SetSiblingIndex(root.Children().size());
+    // The popups that open by themselves take their turns.
+    Spawn<PopupQueue>(root.Add("popupQueue"));
     // Over the whole map: its gear button and the window (Escape opens it too).
     BuildSettingsWindow(*this, root, root, Rect{1800, 960, 100, 100}, false);
     if (overlays) overlays(*this);

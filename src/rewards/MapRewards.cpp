@@ -81,6 +81,8 @@ Element& MapRewards::MapButton(const char* name, float y, const char* icon, cons
     ui::Icon(button, "icon", {18, 14, 84, 84}, icon);
     ui::Label(button, "label", {-40, kButton - 4, kButton + 80, 40}, TextKey{textKey}, 26, ui::kWhite, true);
     button.onClick = [] { SoundManager::Instance().SoundButtonClick(); };
+    // Beneath every window of the layer, whose shade covers them while it shows.
+    button.SetSiblingIndex(buttons_++);
     return button;
 }
 

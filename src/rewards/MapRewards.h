@@ -41,6 +41,7 @@ class MapRewards : public Behaviour {
     // Read as the map is built, before its version check stores this build's: the long-range
     // reminders wait for a visit after the first run.
     bool versionSeen_;
+    size_t buttons_ = 0;  // the map buttons built so far, first in the layer
 };
 
 // Builds the map's rewards on the map scene's root.

@@ -383,6 +383,51 @@ TEST(Program, WindowDrawsTheCupcakeCountdownAndItsCoinButton) {
                                         });
 }
 
+// The rewarded clips of a store build (the desktop builds hide their buttons).
+TEST(Program, WindowDrawsTheGamesOwnClipLabelledAsSuchWithItsSkipAndProgress) {
+    ExpectScreenshotOfScript("clip",
+                             {
+                                 {"the label: a clip of the game", 600, 40, 700, 30, {200, 190, 235}, 0.15},
+                                 {"the skip button", 1700, 45, 60, 30, {55, 48, 77}, 0.6},
+                                 {"the wheel's gold hub", 935, 465, 50, 50, kGold, 0.9},
+                                 {"five seconds played, in gold", 470, 1012, 300, 8, kGold, 0.8},
+                                 {"ten to go", 1000, 1012, 300, 8, {60, 44, 110}, 0.8},
+                             },
+                             "--build-type GooglePlay");
+}
+
+TEST(Program, WindowDrawsTheGiftBoxAfterAWatchedClip) {
+    ExpectScreenshotOfScript("gift-box",
+                             {
+                                 {"the window", 680, 290, 100, 100, {64, 40, 130}, 0.9},
+                                 {"the gift's gold box", 900, 540, 40, 40, {245, 176, 62}, 0.3},
+                                 {"the map dimmed behind", 60, 200, 100, 100, {22, 14, 46}, 0.5},
+                             },
+                             "--build-type GooglePlay");
+}
+
+TEST(Program, WindowDrawsTheOfferOfAGemForAClip) {
+    ExpectScreenshotOfScript("gem-popup",
+                             {
+                                 {"the window", 680, 380, 100, 60, {64, 40, 130}, 0.9},
+                                 {"the green watch button", 820, 630, 60, 40, kGreenButton, 0.9},
+                                 {"the close button", 1255, 300, 20, 20, {220, 70, 110}, 0.5},
+                             },
+                             "--build-type GooglePlay");
+}
+
+TEST(Program, WindowDrawsTheLoginRewardOnTheLeaderboards) {
+    dab::test::TestDatabase db("sqlite");
+    dab::test::ServerProcess server(db.Location());
+    ExpectScreenshotOfScript("login-reward",
+                             {
+                                 {"the window", 1390, 500, 60, 60, {64, 40, 130}, 0.9},
+                                 {"the title in gold", 1430, 320, 260, 30, kGold, 0.15},
+                                 {"the green claim button", 1495, 700, 40, 20, kGreenButton, 0.9},
+                             },
+                             "--server http://127.0.0.1:" + std::to_string(server.Port()));
+}
+
 TEST(Program, WindowDrawsTheMapCentredOnTheLatestLocationWithLockedOnesGreyed) {
     if (Shell("command -v Xvfb").code != 0) GTEST_SKIP() << "Xvfb is not installed";
     const Shot shot = ScreenshotOfScript("map");

@@ -32,6 +32,7 @@ struct RewardsGame {
 
     // Opens the map for a player of some experience (level 4), so the rewards are on.
     void Map(int xp = 500) {
+        game.Run("prefs set-int StartupCustomizationFinished 1");  // past the first-run panel
         game.Run("prefs set-int CurrentXP " + std::to_string(xp));
         game.Run("prefs set-int CurrentLvl " + std::to_string(GameConstan::LevelForExperience(xp)));
         game.Run("scene 2");
@@ -200,7 +201,8 @@ TEST(Loyalty, TiersDueTogetherAreOfferedAndPaidOneAfterAnother) {
     RewardsGame r;
     r.CalendarClaimed("2026-12-23T09:00:00Z");
     r.Map();
-    r.ComeBack("2026-12-31T10:00:00Z");  // 8 days: tiers 1, 2 and 3
+    r.CalendarClaimed("2026-12-31T09:00:00Z");  // today's calendar is done: the prizes come first
+    r.ComeBack("2026-12-31T10:00:00Z");         // 8 days: tiers 1, 2 and 3
     const int gems = r.State()["GetGem"];
     int paid = 0;
     for (int tier : {1, 2, 3}) {
@@ -465,6 +467,74 @@ TEST(Reminders, TheFirstMapVisitSchedulesTheComeBackSeriesAndLaterVisitsTheLonge
     ASSERT_TRUE(r.Tap(kCalendar + "claimBut"));
     EXPECT_FALSE(r.Has("GeneralPushNotifSent"));
     EXPECT_FALSE(r.Has("GeneralPushNotifSent2"));
+}
+
+}  // namespace
+}  // namespace dab::testing
+
+// ---- Popups due together ----
+
+namespace dab::testing {
+namespace {
+
+TEST(MapPopups, ThoseDueTogetherOpenOneAfterAnotherInTheirOrder) {
+    RewardsGame r;  // 2026-12-23T10:00:00Z
+    r.CalendarClaimed("2026-12-23T09:00:00Z");
+    r.Map();
+    // A day later: a newer build, the next calendar day, the 5-hour loyalty prize and an achievement.
+    r.game.Run("prefs set-int version 2000");
+    r.game.Run("prefs set-float _Achievement_13 10");
+    r.ComeBack("2026-12-24T11:00:00Z");
+    const std::string whatsNew = "mapScreen/versionUpdatePop", calendar = "rewards/dailyRewards",
+                      roulette = "rewards/roulette", loyalty = "rewards/loyalityPrizes",
+                      achievement = "achievements/popupNewAchievement";
+    const auto only = [&r](const std::string& shown) {
+        for (const std::string& path : {std::string("mapScreen/versionUpdatePop"), std::string("rewards/dailyRewards"),
+                                        std::string("rewards/roulette"), std::string("rewards/loyalityPrizes"),
+                                        std::string("achievements/popupNewAchievement")})
+            EXPECT_EQ(r.Shown(path), path == shown) << path << " while " << shown << " should be up";
+    };
+    only(whatsNew);
+    ASSERT_TRUE(r.Tap(whatsNew + "/window/claimBut"));
+    r.game.Run("wait 1.2");
+    only(calendar);
+    ASSERT_TRUE(r.Tap(kCalendar + "claimBut"));
+    ASSERT_TRUE(r.Tap(calendar + "/panelReward/rewardCloseBut"));
+    r.game.Run("wait 0.5");
+    only(roulette);  // the calendar's turn goes on with its wheel
+    ASSERT_TRUE(r.Tap(roulette + "/spinBut"));
+    r.game.Run("wait 14");
+    ASSERT_TRUE(r.Tap(roulette + "/rewardPopup/claimBut"));
+    r.game.Run("wait 0.5");
+    only(loyalty);
+    ASSERT_TRUE(r.Tap(kLoyalty + "claimBut"));
+    r.game.Run("wait 0.5");
+    only(achievement);
+    ASSERT_TRUE(r.Tap(achievement + "/window/openBut"));
+    r.game.Run("wait 0.5");
+    only("");
+}
+
+TEST(MapPopups, AFirstRunPanelComesBeforeTheCalendarAndCoversTheRewardButtons) {
+    RewardsGame r;
+    r.game.Run("prefs set-int CurrentXP 500");
+    r.game.Run("scene 2");
+    r.game.Run("wait 0.5");
+    EXPECT_TRUE(r.Shown("startupCustomize"));
+    EXPECT_FALSE(r.Shown("rewards/dailyRewards"));
+    // Drawn, and so hit, later than the rewards' layer, and their buttons beneath their windows.
+    const Element& root = r.game.Session().Loop().Current()->Root();
+    const auto index = [](const Element& parent, const std::string& name) {
+        const auto& children = parent.Children();
+        for (size_t i = 0; i < children.size(); ++i)
+            if (children[i]->name == name) return static_cast<int>(i);
+        return -1;
+    };
+    EXPECT_GT(index(root, "startupCustomize"), index(root, "rewards"));
+    const Element& rewards = *root.Find("rewards");
+    for (const char* button : {"CupCake", "dailyRewardsBut", "giftBut", "watchAdBut"})
+        for (const char* window : {"cupcakes", "dailyRewards", "giftBox", "watchAd", "roulette"})
+            EXPECT_LT(index(rewards, button), index(rewards, window)) << button << " under " << window;
 }
 
 }  // namespace
