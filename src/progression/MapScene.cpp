@@ -9,7 +9,9 @@
 #include "settings/BackgroudMusic.h"
 #include "shell/PopupQueue.h"
 #include "shell/SettingsWindow.h"
+#include "shell/ShowCrossPromo.h"
 #include "shell/Ui.h"
+#include "shell/myReview.h"
 
 namespace dab {
 
@@ -34,6 +36,10 @@ void MapScene::Build() {
     firstRun.SetSiblingIndex(root.Children().size());
     // The popups that open by themselves take their turns.
     Spawn<PopupQueue>(root.Add("popupQueue"));
+    // The request to rate the game, counted at every opening of the map; no other titles to
+    // advertise yet.
+    BuildReviewPrompt(*this, root, false);
+    Spawn<ShowCrossPromo>(root.Add("crossPromo"));
     // Over the whole map: its gear button and the window (Escape opens it too).
     BuildSettingsWindow(*this, root, root, Rect{1800, 960, 100, 100}, false);
     if (overlays) overlays(*this);

@@ -43,6 +43,13 @@ void WriteIfMissing(std::string_view key, int value) {
 
 void Click() { SoundManager::Instance().SoundButtonClick(); }
 
+// The mode the player sees: a window opened with --windowed is not full screen, whatever the
+// setting says, so a switch flips what is on screen.
+bool ShownFullScreen() {
+    const AppWindow* window = Platform().window;
+    return window ? window->FullScreen() : GameConstan::fullscreenOn;
+}
+
 }  // namespace
 
 SettingControler* SettingControler::instance = nullptr;
@@ -157,7 +164,7 @@ void SettingControler::VoiceOnOff() {
 }
 
 void SettingControler::FullscreenOnOff() {
-    SetFullScreen(!GameConstan::fullscreenOn);
+    SetFullScreen(!ShownFullScreen());
     Click();
 }
 
@@ -172,7 +179,7 @@ void SettingControler::ShowFullScreen() { ShowPictures(fullscreen, GameConstan::
 
 bool SettingControler::OnGlobalKey(std::string_view key) {
     if (key != "F11") return false;
-    SetFullScreen(!GameConstan::fullscreenOn);
+    SetFullScreen(!ShownFullScreen());
     return true;
 }
 

@@ -17,6 +17,7 @@ enum class PopupTurn {
     DailyCalendar,    // the day's reward, then its roulette
     LoyaltyPrize,     // the loyalty prizes due, one after another
     NewAchievement,   // an achievement that waits for its claim
+    ReviewRequest,    // the request, now and then, to rate the game
 };
 
 class PopupQueue : public Behaviour {

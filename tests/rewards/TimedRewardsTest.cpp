@@ -488,10 +488,9 @@ TEST(MapPopups, ThoseDueTogetherOpenOneAfterAnotherInTheirOrder) {
     const std::string whatsNew = "mapScreen/versionUpdatePop", calendar = "rewards/dailyRewards",
                       roulette = "rewards/roulette", loyalty = "rewards/loyalityPrizes",
                       achievement = "achievements/popupNewAchievement";
-    const auto only = [&r](const std::string& shown) {
-        for (const std::string& path : {std::string("mapScreen/versionUpdatePop"), std::string("rewards/dailyRewards"),
-                                        std::string("rewards/roulette"), std::string("rewards/loyalityPrizes"),
-                                        std::string("achievements/popupNewAchievement")})
+    const std::vector<std::string> popups = {whatsNew, calendar, roulette, loyalty, achievement};
+    const auto only = [&r, &popups](const std::string& shown) {
+        for (const std::string& path : popups)
             EXPECT_EQ(r.Shown(path), path == shown) << path << " while " << shown << " should be up";
     };
     only(whatsNew);
