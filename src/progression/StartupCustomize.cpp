@@ -7,6 +7,7 @@
 #include "platform/Scene.h"
 #include "platform/Services.h"
 #include "platform/TextField.h"
+#include "progression/MapTutorial.h"
 #include "progression/UserProfile.h"
 #include "settings/SoundManager.h"
 #include "shell/PopupQueue.h"
@@ -67,7 +68,8 @@ void StartupCustomize::Start() {
     // still reach it while the panel waits.
     PopupQueue::OpenInTurn(
         PopupTurn::FirstRunProfile, [this] { hideable->SetVisible(true); },
-        [this] { return hideable->Visible(); });
+        // The map's tutorial follows the panel within the same turn.
+        [this] { return hideable->Visible() || (tutorial && tutorial->IsOpen()); });
     scene().timers.After(kStoredNameDelay, [this] {
         const Prefs& prefs = *Platform().prefs;
         if (!prefs.HasKey("Username") || nameSelected) return;
@@ -113,6 +115,7 @@ void StartupCustomize::OkButtonTapped() {
     GameConstan::SetUsername(FinalName(stringToEdit));
     if (auto reload = GameConstan::hooks.topbarReload) reload();
     SoundManager::Instance().SoundButtonClick();
+    if (tutorial) tutorial->Show();
 }
 
 void StartupCustomize::ForceClose() {

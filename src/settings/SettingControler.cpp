@@ -91,7 +91,7 @@ void SettingControler::OnKey(std::string_view key) {
         CloseAccountConfirms();
     } else if (IsOpen()) {
         ClosedPopup();
-    } else if (escapeOpens && !popup_.Visible()) {
+    } else if (escapeOpens && escapeOpens() && !popup_.Visible()) {
         Open();
     }
 }
@@ -114,7 +114,12 @@ void SettingControler::Open() {
     WriteIfMissing("Voice", 1);
     Voice(Store().GetInt("Voice") == 1);
     WriteIfMissing(CheckFullScreen::kKey, 1);
-    SetFullScreen(Store().GetInt(CheckFullScreen::kKey) == 1);
+    // The stored mode, unless the game already holds it: a --windowed start keeps its window.
+    const bool fullScreen = Store().GetInt(CheckFullScreen::kKey) == 1;
+    if (fullScreen != GameConstan::fullscreenOn)
+        SetFullScreen(fullScreen);
+    else
+        ShowFullScreen();
     Mark(voiceMarks, Store().GetInt("voiceNr"));
     Mark(musicMarks, Store().GetInt("MusicType"));
     ShowPictures(boosters, GameConstan::boostersOn);
@@ -175,7 +180,7 @@ void SettingControler::SetFullScreen(bool on) {
     if (instance) instance->ShowFullScreen();
 }
 
-void SettingControler::ShowFullScreen() { ShowPictures(fullscreen, GameConstan::fullscreenOn); }
+void SettingControler::ShowFullScreen() { ShowPictures(fullscreen, ShownFullScreen()); }
 
 bool SettingControler::OnGlobalKey(std::string_view key) {
     if (key != "F11") return false;
