@@ -8,7 +8,8 @@
 #include "progression/Topbar.h"
 #include "progression/UserProfile.h"
 #include "settings/BackgroudMusic.h"
-StartupCustomize& startup = Spawn<StartupCustomize>(root.Add("startupCustomize"));
+#include "settings/SettingControler.h"
+#include "shell/PopupQueue.h"
 #include "shell/SettingsWindow.h"
 #include "shell/ShowCrossPromo.h"
 #include "shell/Ui.h"
@@ -45,12 +46,7 @@ void MapScene::Build() {
         Spawn<AchievementsWindow>(root.Add("achievements", kFullScreen), *Achievements::instance);
     UserProfile& profile = Spawn<UserProfile>(root.Add("profile"));
     topbar.openProfile = [&profile] { profile.Open(); };
-<<<<<<< HEAD
-    Element& firstRun = root.Add("startupCustomize");
-    Spawn<StartupCustomize>(firstRun);
-=======
     StartupCustomize& startup = Spawn<StartupCustomize>(root.Add("startupCustomize"));
->>>>>>> main
     auto& music = Spawn<BackgroudMusic>(root.Add("music"), music_);
     music.map = true;
     if (buildRewards) buildRewards(*this);

@@ -441,7 +441,7 @@ TEST(Program, WindowDrawsTheLoginRewardOnTheLeaderboards) {
     ExpectScreenshotOfScript("login-reward",
                              {
                                  {"the window", 1390, 500, 60, 60, {64, 40, 130}, 0.9},
-                                 {"the title in gold", 1430, 320, 260, 30, kGold, 0.15},
+                                 {"the title in gold", 1430, 350, 260, 30, kGold, 0.15},
                                  {"the green claim button", 1495, 700, 40, 20, kGreenButton, 0.9},
                              },
                              "--server http://127.0.0.1:" + std::to_string(server.Port()));
