@@ -6,6 +6,7 @@
 #include "platform/Scene.h"
 #include "platform/ScrollView.h"
 #include "settings/SoundManager.h"
+#include "shell/PopupQueue.h"
 #include "shell/Ui.h"
 
 namespace dab {
@@ -145,7 +146,10 @@ void AchievementsWindow::Start() {
     tracker_.Load();
     UpdateList();
     CheckNotif();
-    CheckNewAchieveUnlockedPopup();
+    if (tracker_.FirstClaimable() >= 0)
+        PopupQueue::OpenInTurn(
+            PopupTurn::NewAchievement, [this] { CheckNewAchieveUnlockedPopup(); },
+            [this] { return popupNewAchievement->Visible(); });
 }
 
 void AchievementsWindow::OpenAchieveWindow() {

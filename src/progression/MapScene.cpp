@@ -11,6 +11,7 @@
 #include "progression/UserProfile.h"
 #include "settings/BackgroudMusic.h"
 #include "settings/SettingControler.h"
+#include "shell/PopupQueue.h"
 #include "shell/SettingsWindow.h"
 #include "shell/ShowCrossPromo.h"
 #include "shell/Ui.h"
@@ -59,6 +60,10 @@ void MapScene::Build() {
     auto& music = Spawn<BackgroudMusic>(root.Add("music"), music_);
     music.map = true;
     if (buildRewards) buildRewards(*this);
+    // The first-run panel holds off the rewards' buttons too, until the player is done with it.
+    startup.element().SetSiblingIndex(root.Children().size());
+    // The popups that open by themselves take their turns.
+    Spawn<PopupQueue>(root.Add("popupQueue"));
     // The request to rate the game, counted at every opening of the map; no other titles to
     // advertise yet.
     const myReview& review = BuildReviewPrompt(*this, root, false);

@@ -44,6 +44,7 @@ TEST(Achievements, TheMapAnnouncesAFinishedOneAndItsRowPaysOnce) {
     game.Run("scene 2");
     EXPECT_TRUE(game.Run("ui mapScreen/achievementsBut/notificationSign").contains("hidden"));
     game.Run("prefs set-float _Achievement_13 10");
+    game.Run("prefs set-int StartupCustomizationFinished 1");  // the first-run panel would come first
     game.Run("scene 2");
     const std::string row = "achievements/actualAchievePop/window/scrollRect/buttonsHolder/12/";
     const auto title = game.Run("ui achievements/popupNewAchievement/window/achievementTitle");
