@@ -63,10 +63,11 @@ TextKey AchievementsWindow::Text(const AchievementData& a, const std::string& ke
     return TextKey{a.finishedAtValue == 1 ? key + ".One" : key, std::move(args)};
 }
 
-AchievementsWindow::AchievementsWindow(Scene& scene, Element& element, Achievements& tracker)
+AchievementsWindow::AchievementsWindow(Scene& scene, Element& element, Element& buttonParent,
+                                       Achievements& tracker)
     : Behaviour(scene, element), tracker_(tracker) {
     Element& but = ui::Button(
-        element, "achievementsBut", {400, 960, 380, 90}, TextKey{"UI.Achievements.Title"},
+        buttonParent, "achievementsBut", {400, 960, 380, 90}, TextKey{"UI.Achievements.Title"},
         Color{90, 120, 240, 255}, [this] { OpenAchieveWindow(); }, 36);
     ui::Icon(but, "icon", {12, 10, 70, 70}, "emoji:🏆");
     achievementsBut = &but;

@@ -1,5 +1,7 @@
 #include "progression/MapScene.h"
 
+#include <algorithm>
+
 #include "progression/AchievementsWindow.h"
 #include "progression/EventBut.h"
 #include "progression/MapScreen.h"
@@ -42,8 +44,16 @@ void MapScene::Build() {
     MapScreen& map = Spawn<MapScreen>(root.Add("mapScreen", kFullScreen), dataBase_, layout_);
     BuildEventButtons(*this, root);
     Topbar& topbar = Spawn<Topbar>(root.Add("topBar", Rect{0, 0, kDesignWidth, 140}));
-    if (Achievements::instance)
-        Spawn<AchievementsWindow>(root.Add("achievements", kFullScreen), *Achievements::instance);
+    if (Achievements::instance) {
+        Element& mapButtons = map.element();
+        Spawn<AchievementsWindow>(root.Add("achievements", kFullScreen), mapButtons, *Achievements::instance);
+        // Beside the boosters button, under the location card and the map's other popups.
+        const auto& buttons = mapButtons.Children();
+        const auto boosters = std::find_if(buttons.begin(), buttons.end(),
+                                           [](const auto& e) { return e->name == "boostersBut"; });
+        mapButtons.Find("achievementsBut")
+            ->SetSiblingIndex(static_cast<size_t>(boosters - buttons.begin()) + 1);
+    }
     UserProfile& profile = Spawn<UserProfile>(root.Add("profile"));
     topbar.openProfile = [&profile] { profile.Open(); };
     StartupCustomize& startup = Spawn<StartupCustomize>(root.Add("startupCustomize"));
