@@ -108,6 +108,7 @@ void FrameLoop::Frame(double realDt) {
         current_->RunFrame(scaled, realDt);
         time_ += scaled;
     }
+    UpdatePointerLook();
     unscaledTime_ += realDt;
     ++frames_;
 }
@@ -199,12 +200,25 @@ Element* FrameLoop::ClickAt(Vec2 at) {
 
 void FrameLoop::DispatchPointer(const PointerEvent& event) {
     using Kind = PointerEvent::Kind;
+    if (event.kind == Kind::Leave) {
+        hoverAt_.reset();
+        return;
+    }
+    hoverAt_ = event.at;
+    if (event.kind == Kind::Move && !press_) return;  // resting: only the looks follow it
     pointerAt_ = event.at;
     if (event.kind == Kind::Down) {
         bool blocked = false;
         Element* target = HitTest(current_->Root(), Placement{}, event.at, blocked, WantsDrag);
-        press_ =
-            Press{event.at, event.at, target, target ? target->Lifetime() : std::weak_ptr<void>{}, false};
+        blocked = false;
+        Element* clicked = HitTest(current_->Root(), Placement{}, event.at, blocked, WantsClick);
+        press_ = Press{event.at,
+                       event.at,
+                       target,
+                       target ? target->Lifetime() : std::weak_ptr<void>{},
+                       false,
+                       clicked,
+                       clicked ? clicked->Lifetime() : std::weak_ptr<void>{}};
         return;
     }
     if (!press_) return;  // a move or release without a press on this scene
@@ -226,8 +240,41 @@ void FrameLoop::DispatchPointer(const PointerEvent& event) {
         if (target && target->onDrag) target->onDrag(DragPhase::End, event.at, {0, 0});
         return;
     }
+    // Released off the pressed control: the press is taken back, as on any desktop.
+    bool blocked = false;
+    const Element* pressed = ended.clickedAlive.expired() ? nullptr : ended.clicked;
+    if (HitTest(current_->Root(), Placement{}, event.at, blocked, WantsClick) != pressed) return;
     ClickAt(ended.at);
 }
+
+void FrameLoop::UpdatePointerLook() {
+    Element* target = nullptr;
+    PointerLook look = PointerLook::Hover;
+    if (current_ && !pending_ && hoverAt_) {
+        bool blocked = false;
+        target = HitTest(current_->Root(), Placement{}, *hoverAt_, blocked, WantsClick);
+        // A popup's backdrop takes clicks only to close or to stop them: it is no control.
+        if (target && target->blocksClicks) target = nullptr;
+        if (press_) {
+            // While pressed only the pressed control reacts, while the pointer stays on it; a
+            // drag moves content, so nothing under it looks pressed.
+            const Element* clicked = press_->clickedAlive.expired() ? nullptr : press_->clicked;
+            if (press_->dragging || target != clicked) target = nullptr;
+            look = PointerLook::Pressed;
+        }
+    }
+    SetPointerLook(target, look);
+}
+
+void FrameLoop::SetPointerLook(Element* target, PointerLook look) {
+    Element* before = lookedAlive_.expired() ? nullptr : looked_;
+    if (before && before != target) before->pointerLook = PointerLook::None;
+    looked_ = target;
+    lookedAlive_ = target ? target->Lifetime() : std::weak_ptr<void>{};
+    if (target) target->pointerLook = look;
+}
+
+Element* FrameLoop::PointerTarget() const { return lookedAlive_.expired() ? nullptr : looked_; }
 
 void FrameLoop::DispatchWheel(const WheelEvent& event) {
     bool blocked = false;
