@@ -10,20 +10,8 @@ namespace dab {
 namespace {
 
 constexpr Color kErrorRed{255, 110, 110, 255};
-constexpr Color kShade{10, 6, 24, 200};
-
 Element& Overlay(Element& parent, std::string name) {
-    Element& overlay = parent.Add(std::move(name), kFullScreen);
-    overlay.fill = kShade;
-    overlay.blocksClicks = true;
-    return ui::Hidden(overlay);
-}
-
-Element& Window(Element& overlay, Rect rect) {
-    Element& window = ui::Panel(overlay, "window", rect, ui::kPanelRaised, 40);
-    window.outline = ui::kPanelLine;
-    window.outlineWidth = 4;
-    return window;
+    return ui::Hidden(parent.Add(std::move(name), kFullScreen));
 }
 
 void CloseButton(Element& window, Element& overlay) {
@@ -50,9 +38,9 @@ Element& Notice(Element& window, std::string name, const char* key) {
 }
 
 void BuildForm(Scene& scene, Element& form, LoginPlayfab& login) {
-    Element& window = Window(form, {560, 170, 800, 740});
-    ui::Label(window, "title", {0, 40, 800, 70}, TextKey{"UI.Account.Title"}, 52, ui::kGold, true);
-    ui::Label(window, "text", {60, 120, 680, 80}, TextKey{"UI.Account.Text"}, 28, ui::kMuted);
+    Element& window = ui::ModalPopup(form, {560, 170, 800, 740});
+    ui::PopupTitle(window, TextKey{"UI.Account.Title"}, 40, 70, 52);
+    ui::PopupText(window, TextKey{"UI.Account.Text"}, {60, 120, 680, 80}, 28);
     TextField& email = Field(scene, window, "emailField", {60, 230, 680, 96}, "UI.Account.Email");
     email.maxLength = 100;
     email.onValueChanged = [&login](const std::string& v) { login.GetUserEmail(v); };
@@ -104,8 +92,8 @@ LoginPlayfab& BuildAccountScreen(Scene& scene, Element& parent, bool isMainMenu,
         &ui::Hidden(ui::Button(buttons, "guestPlay", {990, 640, 460, 140}, TextKey{"UI.Account.PlayAsGuest"},
                                ui::kPlate, std::move(play), 48));
 
-    Element& offline = Window(noInternet, {610, 340, 700, 400});
-    ui::Label(offline, "title", {0, 60, 700, 70}, TextKey{"UI.Account.NoInternetTitle"}, 48, ui::kGold, true);
+    Element& offline = ui::ModalPopup(noInternet, {610, 340, 700, 400});
+    ui::PopupTitle(offline, TextKey{"UI.Account.NoInternetTitle"}, 60, 70, 48);
     ui::Label(offline, "text", {50, 150, 600, 120}, TextKey{"UI.Account.NoInternet"}, 30, ui::kWhite);
     CloseButton(offline, noInternet);
     login.noInternetPop = &noInternet;

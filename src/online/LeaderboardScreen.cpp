@@ -13,7 +13,6 @@ constexpr float kWidth = 520;
 constexpr float kListWidth = 480;
 constexpr Rect kWindowRect{0, 150, kWidth, 690};
 constexpr float kDailyRowPitch = 56;
-constexpr Color kShade{10, 6, 24, 200};
 constexpr Color kNotice{30, 18, 66, 245};
 
 Element& Tab(Element& parent, std::string name, Rect rect, const char* key, std::function<void()> onClick) {
@@ -138,14 +137,10 @@ ScoreManager& BuildLeaderboardScreen(Scene& scene, Element& panel, std::function
 
 RankingPrize& BuildRankingPrize(Scene& scene, Element& parent) {
     Element& overlay = ui::Hidden(parent.Add("dailyPrizePopup", kFullScreen));
-    overlay.fill = kShade;
-    overlay.blocksClicks = true;
     RankingPrize& prize = scene.Spawn<RankingPrize>(overlay);
-    Element& window = ui::Panel(overlay, "window", {560, 140, 800, 800}, ui::kPanelRaised, 40);
-    window.outline = ui::kGold;
-    window.outlineWidth = 4;
-    ui::Label(window, "title", {0, 30, 800, 70}, TextKey{"UI.Prize.Title"}, 54, ui::kGold, true);
-    ui::Label(window, "text", {60, 100, 680, 80}, TextKey{"UI.Prize.Text"}, 28, ui::kMuted);
+    Element& window = ui::ModalPopup(overlay, {560, 140, 800, 800}, {.edge = ui::kGold});
+    ui::PopupTitle(window, TextKey{"UI.Prize.Title"}, 30, 70, 54);
+    ui::PopupText(window, TextKey{"UI.Prize.Text"}, {60, 100, 680, 80}, 28);
     prize.rankText = &ui::Label(window, "rankText", {0, 180, 800, 100}, "", 84, ui::kWhite, true);
     prize.coinIcon = &ui::Hidden(ui::Icon(window, "coinIcon", {170, 296, 60, 60}, "emoji:🪙"));
     prize.coinText =

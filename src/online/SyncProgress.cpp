@@ -12,8 +12,6 @@
 namespace dab {
 namespace {
 
-constexpr Color kShade{10, 6, 24, 200};
-
 // A value of the record, or the local one when the record lacks it or holds no whole number.
 std::string CloudOr(const char* entry, const char* localKey) {
     const int local = Platform().prefs->GetInt(localKey);
@@ -99,14 +97,10 @@ void SyncProgress::ButKeepLocal() {
 SyncProgress& BuildSyncProgress(Scene& scene, Element& parent) {
     Element& holder = parent.Add("syncProgress", kFullScreen);
     Element& popup = ui::Hidden(holder.Add("popup", kFullScreen));
-    popup.fill = kShade;
-    popup.blocksClicks = true;
     SyncProgress& sync = scene.Spawn<SyncProgress>(holder);
-    Element& window = ui::Panel(popup, "window", {460, 130, 1000, 820}, ui::kPanelRaised, 40);
-    window.outline = ui::kPanelLine;
-    window.outlineWidth = 4;
-    ui::Label(window, "title", {0, 30, 1000, 70}, TextKey{"UI.Sync.Title"}, 52, ui::kGold, true);
-    ui::Label(window, "text", {80, 110, 840, 90}, TextKey{"UI.Sync.Text"}, 30, ui::kMuted);
+    Element& window = ui::ModalPopup(popup, {460, 130, 1000, 820});
+    ui::PopupTitle(window, TextKey{"UI.Sync.Title"}, 30, 70, 52);
+    ui::PopupText(window, TextKey{"UI.Sync.Text"}, {80, 110, 840, 90}, 30);
 
     Element& table = ui::Panel(window, "table", {80, 220, 840, 400}, ui::kPlate, 24);
     ui::Label(table, "local", {300, 10, 250, 50}, TextKey{"UI.Sync.Local"}, 30, ui::kWhite, true);

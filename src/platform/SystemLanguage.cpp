@@ -24,27 +24,6 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 50> kLanguag
     {"fil", "Filipino"},  {"zh", "Chinese"},
 }};
 
-constexpr std::array<std::string_view, 20> kNames{"English",
-                                                  "Arabic",
-                                                  "Dutch",
-                                                  "French",
-                                                  "German",
-                                                  "Indonesian",
-                                                  "Italian",
-                                                  "Japanese",
-                                                  "Korean",
-                                                  "Polish",
-                                                  "Portuguese",
-                                                  "Russian",
-                                                  "Spanish",
-                                                  "Thai",
-                                                  "Turkish",
-                                                  "Vietnamese",
-                                                  "ChineseSimplified",
-                                                  "ChineseTraditional",
-                                                  "Chinese",
-                                                  "Catalan"};
-
 std::string Lower(std::string_view s) {
     std::string out(s);
     std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -92,7 +71,8 @@ std::string SystemLanguageFromEnvironment(const std::function<const char*(const 
 }
 
 std::string SystemLanguageOfName(std::string_view nameOrLocale) {
-    for (std::string_view name : kNames)
+    // The game's languages, and the names of the system languages ("Chinese", "Catalan").
+    for (std::string_view name : kGameLanguages)
         if (name == nameOrLocale) return std::string(name);
     for (const auto& [code, name] : kLanguages)
         if (name == nameOrLocale) return std::string(name);

@@ -3,6 +3,7 @@
 // "sr_RS@latin") or BCP 47 ("zh-Hant-TW").
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,26 @@
 namespace dab {
 
 inline constexpr std::string_view kUnknownLanguage = "Unknown";
+
+// The languages the game has texts for, by the names the localisation table and "_Language" hold.
+inline constexpr std::array<std::string_view, 18> kGameLanguages{"English",
+                                                                 "Arabic",
+                                                                 "Dutch",
+                                                                 "French",
+                                                                 "German",
+                                                                 "Indonesian",
+                                                                 "Italian",
+                                                                 "Japanese",
+                                                                 "Korean",
+                                                                 "Polish",
+                                                                 "Portuguese",
+                                                                 "Russian",
+                                                                 "Spanish",
+                                                                 "Thai",
+                                                                 "Turkish",
+                                                                 "Vietnamese",
+                                                                 "ChineseSimplified",
+                                                                 "ChineseTraditional"};
 
 // The language of one locale name. Chinese takes its script, else its region: zh_CN, zh_SG and
 // zh_Hans give "ChineseSimplified"; zh_TW, zh_HK, zh_MO and zh_Hant "ChineseTraditional"; zh

@@ -72,13 +72,10 @@ AchievementsWindow::AchievementsWindow(Scene& scene, Element& element, Achieveme
     notificationSign = &ui::Hidden(ui::Panel(but, "notificationSign", {344, -14, 48, 48}, kSignRed, 24));
     ui::Label(*notificationSign, "mark", {0, 0, 48, 48}, "!", 32, ui::kWhite, true);
 
-    Element& pop = ui::Hidden(ui::Panel(element, "actualAchievePop", {0, 0, 1920, 1080}, kDim, 0));
-    pop.blocksClicks = true;
+    Element& pop = ui::Hidden(element.Add("actualAchievePop", kFullScreen));
     actualAchievePop = &pop;
-    Element& window = ui::Panel(pop, "window", {260, 70, 1400, 940}, ui::kPanelRaised, 40);
-    window.outline = ui::kPanelLine;
-    window.outlineWidth = 4;
-    ui::Label(window, "title", {0, 24, 1400, 80}, TextKey{"UI.Achievements.Title"}, 56, ui::kGold, true);
+    Element& window = ui::ModalPopup(pop, {260, 70, 1400, 940}, {.shade = kDim});
+    ui::PopupTitle(window, TextKey{"UI.Achievements.Title"}, 24, 80, 56);
     ui::Button(
         window, "closeBut", {1310, -20, 110, 110}, "✕", Color{220, 70, 110, 255}, [this] { CloseAchieve(); },
         52);
@@ -91,12 +88,9 @@ AchievementsWindow::AchievementsWindow(Scene& scene, Element& element, Achieveme
     scrollRect->horizontal = false;
     scrollRect->vertical = true;
 
-    Element& news = ui::Hidden(ui::Panel(element, "popupNewAchievement", {0, 0, 1920, 1080}, kDim, 0));
-    news.blocksClicks = true;
+    Element& news = ui::Hidden(element.Add("popupNewAchievement", kFullScreen));
     popupNewAchievement = &news;
-    Element& card = ui::Panel(news, "window", {560, 340, 800, 400}, ui::kPanelRaised, 40);
-    card.outline = ui::kPanelLine;
-    card.outlineWidth = 4;
+    Element& card = ui::ModalPopup(news, {560, 340, 800, 400}, {.shade = kDim});
     ui::Icon(card, "icon", {340, 24, 120, 120}, "emoji:🏆");
     ui::Label(card, "heading", {0, 150, 800, 60}, TextKey{"UI.Achievements.Finished"}, 44, ui::kGold, true);
     ui::Label(card, "achievementTitle", {0, 214, 800, 60}, "", 38, ui::kWhite);

@@ -9,19 +9,12 @@
 namespace dab {
 namespace {
 
-constexpr Color kShade{10, 6, 24, 200};
-
 Element& Overlay(Element& parent, std::string name) {
-    Element& overlay = ui::Panel(parent, std::move(name), kFullScreen, kShade, 0);
-    overlay.blocksClicks = true;
-    return ui::Hidden(overlay);
+    return ui::Hidden(parent.Add(std::move(name), kFullScreen));
 }
 
 Element& Window(Element& overlay) {
-    Element& window = ui::Panel(overlay, "window", {460, 170, 1000, 740}, ui::kPanelRaised, 40);
-    window.outline = ui::kGold;
-    window.outlineWidth = 5;
-    return window;
+    return ui::ModalPopup(overlay, {460, 170, 1000, 740}, {.edge = ui::kGold, .edgeWidth = 5});
 }
 
 std::string Title(SeasonalEvent event) { return std::string("UI.Event.") + EventName(event) + ".Title"; }

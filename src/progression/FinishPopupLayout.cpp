@@ -29,12 +29,9 @@ Element& Label(Element& parent, std::string name, Rect rect, Text text, float si
 void FinishPopup::Build() {
     Element& popup = element();
     popup.rect = kFullScreen;
-    popup.fill = kBackdrop;
-    popup.blocksClicks = true;
 
-    Element& window = Panel(popup, "window", {200, 40, 1520, 1000}, ui::kPanelRaised, 48);
-    window.outline = ui::kGold;
-    window.outlineWidth = 4;
+    Element& window =
+        ui::ModalPopup(popup, {200, 40, 1520, 1000}, {.shade = kBackdrop, .edge = ui::kGold, .radius = 48});
     window_ = &window;
     locationName = &Label(window, "locationName", {0, 22, 1520, 72}, "", 56, ui::kGold);
     headline = &Label(window, "headline", {0, 94, 1520, 52}, "", 40, ui::kWhite);

@@ -26,13 +26,8 @@ LevelupPopup::LevelupPopup(Scene& scene, Element& popup, const DataBase& table)
 void LevelupPopup::Build() {
     Element& popup = element();
     popup.rect = kFullScreen;
-    popup.fill = kBackdrop;
-    popup.blocksClicks = true;
-    Element& window = popup.Add("window", {460, 170, 1000, 740});
-    window.fill = ui::kPanelRaised;
-    window.cornerRadius = 48;
-    window.outline = ui::kGold;
-    window.outlineWidth = 5;
+    Element& window = ui::ModalPopup(popup, {460, 170, 1000, 740},
+                                     {.shade = kBackdrop, .edge = ui::kGold, .edgeWidth = 5, .radius = 48});
     window_ = &window;
     Element& badge = window.Add("badge", {380, -90, 240, 240});
     badge.image = "star";

@@ -40,11 +40,7 @@ LocationSelector::LocationSelector(Scene& scene, Element& popup, const DataBase&
 }
 
 void LocationSelector::Build(Element& popup) {
-    popup.fill = Color{10, 6, 24, 190};
-    popup.blocksClicks = true;
-    Element& window = ui::Panel(popup, "window", {460, 150, 1000, 880}, ui::kPanelRaised, 44);
-    window.outline = ui::kPanelLine;
-    window.outlineWidth = 4;
+    Element& window = ui::ModalPopup(popup, {460, 150, 1000, 880}, {.shade = ui::kShadeLight, .radius = 44});
     heading_ = &ui::Hidden(ui::Label(window, "heading", {0, -70, 1000, 60},
                                      TextKey{"UI.Location.NewUnlocked"}, 48, ui::kGold, true));
     locationBg = &ui::Panel(window, "locationBg", {30, 30, 940, 300}, Color{0, 0, 0, 0}, 30);

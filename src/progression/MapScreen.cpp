@@ -139,11 +139,7 @@ void MapScreen::BuildChests(Element& content) {
 }
 
 Element& MapScreen::PopupWindow(Element& popup, Rect rect, const std::string& closeName) {
-    popup.fill = Color{10, 6, 24, 190};
-    popup.blocksClicks = true;
-    Element& window = ui::Panel(popup, "window", rect, ui::kPanelRaised, 40);
-    window.outline = ui::kPanelLine;
-    window.outlineWidth = 4;
+    Element& window = ui::ModalPopup(popup, rect, {.shade = ui::kShadeLight});
     ui::Button(
         window, closeName, {rect.w - 90, -20, 110, 110}, "✕", Color{220, 70, 110, 255},
         [this, &popup] {

@@ -16,7 +16,6 @@
 namespace dab {
 namespace {
 
-constexpr Color kShade{10, 6, 24, 210};
 constexpr Color kChoice{14, 8, 36, 200};
 constexpr double kStoredNameDelay = 1;  // s: the stored name goes into the field after this
 
@@ -29,16 +28,14 @@ StartupCustomize::StartupCustomize(Scene& scene, Element& element) : Behaviour(s
 void StartupCustomize::Build() {
     // The behaviour's own element stays shown so it starts with the scene; the panel is hidden.
     element().rect = kFullScreen;
-    Element& overlay = ui::Hidden(ui::Panel(element(), "panel", kFullScreen, kShade, 0));
-    overlay.blocksClicks = true;
+    Element& overlay = ui::Hidden(element().Add("panel", kFullScreen));
     hideable = &overlay;
-    Element& window = ui::Panel(overlay, "window", {410, 90, 1100, 900}, ui::kPanelRaised, 40);
-    window.outline = ui::kGold;
-    window.outlineWidth = 5;
+    Element& window = ui::ModalPopup(overlay, {410, 90, 1100, 900},
+                                     {.shade = ui::kShadeDeep, .edge = ui::kGold, .edgeWidth = 5});
     ui::Button(
         window, "closeBut", {1010, -20, 110, 110}, "✕", ui::kPink, [this] { ForceClose(); }, 52);
-    ui::Label(window, "title", {0, 40, 1100, 80}, TextKey{"UI.Startup.Title"}, 60, ui::kGold, true);
-    ui::Label(window, "text", {60, 130, 980, 50}, TextKey{"UI.Startup.Text"}, 32, ui::kMuted);
+    ui::PopupTitle(window, TextKey{"UI.Startup.Title"}, 40, 80, 60);
+    ui::PopupText(window, TextKey{"UI.Startup.Text"}, {60, 130, 980, 50}, 32);
 
     Element& field = ui::Panel(window, "mainInputField", {200, 210, 700, 100}, ui::kPlate, 20);
     field.outline = ui::kPanelLine;

@@ -15,7 +15,6 @@
 namespace dab {
 namespace {
 
-constexpr Color kShade{10, 6, 24, 210};
 constexpr float kPageWidth = 1110, kPageHeight = 880;
 
 constexpr std::array<const char*, UserProfile::kTabs> kTabKeys = {
@@ -63,12 +62,8 @@ std::string UserProfile::AcceptedName(const std::string& typed) {
 void UserProfile::Build() {
     Element& overlay = element();
     overlay.rect = kFullScreen;
-    overlay.fill = kShade;
-    overlay.blocksClicks = true;
     overlay.SetVisible(false);
-    Element& window = ui::Panel(overlay, "window", {210, 60, 1500, 960}, ui::kPanelRaised, 40);
-    window.outline = ui::kPanelLine;
-    window.outlineWidth = 4;
+    Element& window = ui::ModalPopup(overlay, {210, 60, 1500, 960}, {.shade = ui::kShadeDeep});
     ui::Button(
         window, "closeBut", {1410, -20, 110, 110}, "✕", ui::kPink, [this] { Close(); }, 52);
 

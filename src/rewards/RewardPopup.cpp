@@ -20,12 +20,8 @@ Element& WindowOf(Element& popup) {
 
 Element& Window(Scene& scene, Element& popup, Rect rect, const std::string& titleKey,
                 const std::string& closeName, std::function<void()> onClose) {
-    popup.fill = Color{10, 6, 24, 190};
-    popup.blocksClicks = true;
-    Element& window = ui::Panel(popup, "window", rect, ui::kPanelRaised, 40);
-    window.outline = ui::kPanelLine;
-    window.outlineWidth = 4;
-    ui::Label(window, "title", {0, 24, rect.w, 72}, TextKey{titleKey}, 52, ui::kGold, true);
+    Element& window = ui::ModalPopup(popup, rect, {.shade = ui::kShadeLight});
+    ui::PopupTitle(window, TextKey{titleKey}, 24, 72, 52);
     if (!closeName.empty())
         ui::Button(
             window, closeName, {rect.w - 90, -20, 110, 110}, "✕", Color{220, 70, 110, 255},

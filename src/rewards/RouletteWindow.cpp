@@ -47,7 +47,7 @@ std::string RouletteArtwork() {
 RouletteSpin& BuildRoulette(Scene& scene, Element& parent, RType type) {
     Element& popup =
         ui::Hidden(parent.Add(type == RType::Normal ? "roulette" : "roulettePremium", kFullScreen));
-    popup.fill = Color{10, 6, 24, 210};
+    popup.fill = ui::kShadeDeep;
     popup.blocksClicks = true;
     RouletteSpin& spin = scene.Spawn<RouletteSpin>(popup, type);
     spin.window = &popup;

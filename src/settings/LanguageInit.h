@@ -2,31 +2,12 @@
 // language, with English for every language the game has no texts for.
 #pragma once
 
-#include <array>
 #include <string>
 #include <string_view>
 
-namespace dab {
+#include "platform/SystemLanguage.h"
 
-// The languages of the localisation table, by the names the table and "_Language" hold.
-inline constexpr std::array<std::string_view, 18> kGameLanguages{"English",
-                                                                 "Arabic",
-                                                                 "Dutch",
-                                                                 "French",
-                                                                 "German",
-                                                                 "Indonesian",
-                                                                 "Italian",
-                                                                 "Japanese",
-                                                                 "Korean",
-                                                                 "Polish",
-                                                                 "Portuguese",
-                                                                 "Russian",
-                                                                 "Spanish",
-                                                                 "Thai",
-                                                                 "Turkish",
-                                                                 "Vietnamese",
-                                                                 "ChineseSimplified",
-                                                                 "ChineseTraditional"};
+namespace dab {
 
 class LanguageInit {
   public:

@@ -27,12 +27,8 @@ void MainMenuScene::Build() {
 }
 
 void MainMenuScene::BuildConsentPopup(Element& popup, PrivacyPolicy& policy) {
-    popup.fill = Color{10, 6, 24, 200};
-    popup.blocksClicks = true;
-    Element& window = ui::Panel(popup, "window", {460, 220, 1000, 640}, ui::kPanelRaised, 40);
-    window.outline = ui::kPanelLine;
-    window.outlineWidth = 4;
-    ui::Label(window, "title", {0, 40, 1000, 80}, TextKey{"UI.Privacy.Title"}, 56, ui::kGold, true);
+    Element& window = ui::ModalPopup(popup, {460, 220, 1000, 640});
+    ui::PopupTitle(window, TextKey{"UI.Privacy.Title"}, 40, 80, 56);
     ui::Label(window, "text", {80, 140, 840, 200}, TextKey{"UI.Privacy.Text"}, 32, ui::kWhite);
     Element& privacy = ui::Button(
         window, "privacyPolicyBut", {90, 380, 390, 90}, TextKey{"UI.Privacy.PrivacyPolicy"}, ui::kPlate,

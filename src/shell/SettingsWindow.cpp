@@ -150,11 +150,10 @@ MultipleCardsDisplaySetting& BuildCardsDisplaySetting(Scene& scene, Element& hol
 SettingControler& BuildSettingsWindow(Scene& scene, Element& parent, Element& openerParent, Rect opener,
                                       bool gameRunning) {
     Element& holder = parent.Add("settings", kFullScreen);
-    Element& popup = Hidden(ui::Panel(holder, "popup", kFullScreen, Color{8, 4, 24, 150}, 0));
-    popup.blocksClicks = true;
-    Element& window = ui::Panel(popup, "window", kWindow, Color{44, 26, 96, 255}, 44);
-    window.outline = ui::kPanelLine;
-    window.outlineWidth = 3;
+    Element& popup = Hidden(holder.Add("popup", kFullScreen));
+    Element& window = ui::ModalPopup(
+        popup, kWindow,
+        {.shade = Color{8, 4, 24, 150}, .edgeWidth = 3, .radius = 44, .fill = Color{44, 26, 96, 255}});
     auto& c = scene.Spawn<SettingControler>(holder, popup, window);
     c.gameRunning = gameRunning;
     c.escapeOpens = !gameRunning;

@@ -58,6 +58,23 @@ void Backdrop(Element& root) {
     root.tint = Color{90, 60, 170, 255};
 }
 
+Element& ModalPopup(Element& overlay, Rect rect, const PopupLook& look) {
+    overlay.fill = look.shade;
+    overlay.blocksClicks = true;
+    Element& window = Panel(overlay, "window", rect, look.fill, look.radius);
+    window.outline = look.edge;
+    window.outlineWidth = look.edgeWidth;
+    return window;
+}
+
+Element& PopupTitle(Element& window, TextKey text, float top, float height, float size) {
+    return Label(window, "title", {0, top, window.rect.w, height}, std::move(text), size, kGold, true);
+}
+
+Element& PopupText(Element& window, TextKey text, Rect rect, float size) {
+    return Label(window, "text", rect, std::move(text), size, kMuted);
+}
+
 Element& Hidden(Element& e) {
     e.SetVisible(false);
     return e;

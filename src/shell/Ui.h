@@ -25,6 +25,19 @@ inline constexpr Color kPlate{14, 8, 36, 200};
 inline constexpr Color kTrack{14, 8, 36, 255};
 inline constexpr Color kXpGreen{88, 214, 104, 255};
 inline constexpr Color kInkOnGold{40, 24, 8, 255};
+// The shades a popup lays over the screen under it.
+inline constexpr Color kShade{10, 6, 24, 200};
+inline constexpr Color kShadeLight{10, 6, 24, 190};
+inline constexpr Color kShadeDeep{10, 6, 24, 210};
+
+// How a popup's frame looks: its shade, and its window's fill, corners and edge.
+struct PopupLook {
+    Color shade = kShade;
+    Color edge = kPanelLine;
+    float edgeWidth = 4;
+    float radius = 40;
+    Color fill = kPanelRaised;
+};
 
 Element& Panel(Element& parent, std::string name, Rect rect, Color fill, float radius = 24);
 Element& Label(Element& parent, std::string name, Rect rect, std::string text, float size,
@@ -39,6 +52,12 @@ Element& Button(Element& parent, std::string name, Rect rect, TextKey text, Colo
 Element& Icon(Element& parent, std::string name, Rect rect, std::string image);
 // The main screens' backdrop on a scene's root: the purple gradient.
 void Backdrop(Element& root);
+// Makes overlay (a popup's full-screen element) a modal popup: it shades the screen and takes every
+// click under it. Builds and returns its raised "window" panel at rect.
+Element& ModalPopup(Element& overlay, Rect rect, const PopupLook& look = {});
+// A popup's gold heading across the whole window, and its muted text.
+Element& PopupTitle(Element& window, TextKey text, float top, float height, float size);
+Element& PopupText(Element& window, TextKey text, Rect rect, float size);
 // Hides e and hands it back, for elements built hidden.
 Element& Hidden(Element& e);
 

@@ -234,23 +234,31 @@ constexpr const char* kSettings = "settings/popup/window/";
 
 class SettingsAccountTest : public AccountTest {
   protected:
-    // The settings window over the map a registration ends on.
+    // A game in dir whose player registered as email, with the settings window open over the map
+    // the registration ends on.
+    std::unique_ptr<OnlineGame> RegisteredInSettings(const TempDir& dir, const std::string& email) {
+        auto game = NewGame(dir);
+        RegisterThroughForm(*game, email);
+        OpenSettings(*game);
+        return game;
+    }
+    std::string Tap(OnlineGame& game, const std::string& path) {
+        return game.Run("tap " + std::string(kSettings) + path);
+    }
+
+  private:
     void OpenSettings(OnlineGame& game) {
         ASSERT_TRUE(game.RunUntil([&] { return game.Loop().Current()->Number() == 2; }));
         game.RunFor(0.5);
         ASSERT_EQ(game.Run("key Escape"), R"({"ok":true})");
         ASSERT_TRUE(game.Shown(std::string(kSettings) + "logoutBut"));
     }
-    std::string Tap(OnlineGame& game, const std::string& path) {
-        return game.Run("tap " + std::string(kSettings) + path);
-    }
 };
 
 TEST_P(SettingsAccountTest, TheLogoutButtonForgetsTheAccountAndReloadsTheMap) {
     TempDir dir("settings-logout");
-    auto game = NewGame(dir);
-    RegisterThroughForm(*game, "leaves@example.com");
-    OpenSettings(*game);
+    auto game = RegisteredInSettings(dir, "leaves@example.com");
+    ASSERT_FALSE(HasFatalFailure());
     Tap(*game, "logoutBut");
     EXPECT_TRUE(LoggedIn()) << "the confirmation comes first";
     EXPECT_EQ(Tap(*game, "logoutConfirm/box/yesBut"), R"({"ok":true})");
@@ -261,9 +269,8 @@ TEST_P(SettingsAccountTest, TheLogoutButtonForgetsTheAccountAndReloadsTheMap) {
 
 TEST_P(SettingsAccountTest, TheDeleteButtonDeletesOnTheServer) {
     TempDir dir("settings-delete");
-    auto game = NewGame(dir);
-    RegisterThroughForm(*game, "erased@example.com");
-    OpenSettings(*game);
+    auto game = RegisteredInSettings(dir, "erased@example.com");
+    ASSERT_FALSE(HasFatalFailure());
     Tap(*game, "deleteBut");
     Tap(*game, "deleteConfirm/box/yesBut");
     ASSERT_TRUE(game->RunUntil([&] { return game->Shown("LoadingOverlay"); }));
@@ -278,9 +285,8 @@ TEST_P(SettingsAccountTest, TheDeleteButtonDeletesOnTheServer) {
 
 TEST_P(SettingsAccountTest, AFailedDeleteSaysSoAndTheAccountStays) {
     TempDir dir("settings-keep");
-    auto game = NewGame(dir);
-    RegisterThroughForm(*game, "kept@example.com");
-    OpenSettings(*game);
+    auto game = RegisteredInSettings(dir, "kept@example.com");
+    ASSERT_FALSE(HasFatalFailure());
     server_->Kill();
     Tap(*game, "deleteBut");
     Tap(*game, "deleteConfirm/box/yesBut");
