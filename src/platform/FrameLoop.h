@@ -104,8 +104,6 @@ class FrameLoop {
     // The control under the resting or pressing pointer, whose pointerLook is set; null when
     // there is none (the window's pointer shape follows it).
     Element* PointerTarget() const;
-    // Where the pointer rests over the window, design units; none once it left.
-    std::optional<Vec2> PointerRest() const { return hoverAt_; }
 
     // Pointer movement, in design units, after which a press becomes a drag.
     static constexpr float kDragThreshold = 12;

@@ -66,8 +66,9 @@ Vec2 PointToPixels(SDL_Window* window, SDL_Renderer* renderer, int x, int y) {
 }
 
 // Hands the window's pending events to the loop; false once the window is asked to close.
+// followPointer false: the pointer's resting place is the script's, whatever the desktop's pointer does.
 bool PumpEvents(SDL_Window* window, SDL_Renderer* renderer, const SdlRenderer& draw, FrameLoop& loop,
-                bool& exposed) {
+                bool followPointer, bool& exposed) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
@@ -75,7 +76,7 @@ bool PumpEvents(SDL_Window* window, SDL_Renderer* renderer, const SdlRenderer& d
                 return false;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_EXPOSED) exposed = true;
-                if (event.window.event == SDL_WINDOWEVENT_LEAVE)
+                if (event.window.event == SDL_WINDOWEVENT_LEAVE && followPointer)
                     loop.Push(PointerEvent{PointerEvent::Kind::Leave, {}});
                 break;
             // A press and release is a click; movement between them with the button held is a drag.
@@ -89,6 +90,7 @@ bool PumpEvents(SDL_Window* window, SDL_Renderer* renderer, const SdlRenderer& d
                 break;
             // With the button up, a move is the pointer resting somewhere: the hover looks follow it.
             case SDL_MOUSEMOTION:
+                if (!followPointer) break;
                 loop.Push(PointerEvent{
                     PointerEvent::Kind::Move,
                     draw.WindowToDesign(PointToPixels(window, renderer, event.motion.x, event.motion.y))});
@@ -217,23 +219,14 @@ int RunFrames(FrameLoop& loop, const WindowOptions& options, SDL_Window* window,
     FrameClock clock(options.fixedDt);
     PointerShape pointer;
     // A counted run (screenshots, benchmarks) draws every frame, so its pictures and timings
-    // do not depend on what changed.
+    // do not depend on what changed; nor on where the desktop's pointer happens to rest.
     const bool everyFrame = options.frames > 0;
     std::optional<uint64_t> shown;
     int viewWidth = 0, viewHeight = 0;
-    // A script that left the pointer resting on a control opens the window with it there.
-    if (const auto rest = loop.PointerRest()) {
-        const Vec2 pixels = draw.DesignToWindow(*rest);
-        int pointsW = 0, pointsH = 0, pixelsW = 0, pixelsH = 0;
-        SDL_GetWindowSize(window, &pointsW, &pointsH);
-        SDL_GetRendererOutputSize(renderer, &pixelsW, &pixelsH);
-        if (pixelsW > 0 && pixelsH > 0)
-            SDL_WarpMouseInWindow(window, static_cast<int>(pixels.x * pointsW / pixelsW),
-                                  static_cast<int>(pixels.y * pointsH / pixelsH));
-    }
+
     for (int frame = 1;; ++frame) {
         bool exposed = false;
-        if (!PumpEvents(window, renderer, draw, loop, exposed)) return 0;
+        if (!PumpEvents(window, renderer, draw, loop, !everyFrame, exposed)) return 0;
         loop.Frame(clock.Next());
         pointer.Follow(loop.PointerTarget() != nullptr);
         const Element& root = loop.Current() ? loop.Current()->Root() : empty;
