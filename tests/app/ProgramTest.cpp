@@ -355,6 +355,16 @@ TEST(Program, WindowDrawsTheResultScreenWithItsClaimButton) {
                   });
 }
 
+// A lost game with nothing daubed wins no box: its summary stands in the middle of the window.
+TEST(Program, WindowDrawsALossWithNothingWonAcrossTheWholeResultScreen) {
+    ExpectScreenshotOfScript("result-lost",
+                             {
+                                 {"the summary in the middle", 860, 390, 200, 40, {255, 255, 255}, 0.15},
+                                 {"no box where the gems would be", 1020, 240, 260, 120, {64, 40, 130}, 0.95},
+                                 {"the green claim button", 820, 950, 280, 60, kGreenButton, 0.7},
+                             });
+}
+
 TEST(Program, WindowDrawsTheAchievementsWithTheFinishedOnesClaimAndBar) {
     ExpectScreenshotOfScript(
         "achievements", {
