@@ -22,6 +22,7 @@
 #include "settings/SoundManager.h"
 #include "shell/SettingsWindow.h"
 #include "shell/Ui.h"
+#include "shell/myReview.h"
 
 namespace dab {
 namespace {
@@ -329,6 +330,8 @@ void BingoScene::BuildPopups() {
     results.game = [b, menu] { return OutcomeOf(*b, *menu); };
     results.claimButtonPressed = [b] { b->OneOfTheClaimedButsClicked(); };
     results.levelupPopup = &levelup;
+    // Over the result screen and the popups that follow it.
+    results.reviewAfterWin = &BuildReviewPrompt(*this, root, true).element();
     levelupScreen.eventGame = brain->EventGame();
     levelupScreen.claimButtonPressed = [b] { b->OneOfTheClaimedButsClicked(); };
     brain->finishPopup = &results;

@@ -8,7 +8,9 @@
 #include "progression/UserProfile.h"
 #include "settings/BackgroudMusic.h"
 #include "shell/SettingsWindow.h"
+#include "shell/ShowCrossPromo.h"
 #include "shell/Ui.h"
+#include "shell/myReview.h"
 
 namespace dab {
 
@@ -28,6 +30,10 @@ void MapScene::Build() {
     auto& music = Spawn<BackgroudMusic>(root.Add("music"), music_);
     music.map = true;
     if (buildRewards) buildRewards(*this);
+    // The request to rate the game, counted at every opening of the map; no other titles to
+    // advertise yet.
+    BuildReviewPrompt(*this, root, false);
+    Spawn<ShowCrossPromo>(root.Add("crossPromo"));
     // Over the whole map: its gear button and the window (Escape opens it too).
     BuildSettingsWindow(*this, root, root, Rect{1800, 960, 100, 100}, false);
     if (overlays) overlays(*this);

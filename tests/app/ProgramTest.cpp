@@ -494,7 +494,21 @@ TEST(Program, WindowDrawsTheSettingsWindow) {
                                  {"the tick of the chosen voice", 613, 563, 36, 36, kGold, 0.5},
                                  {"the sound slider's fill at one half", 1240, 222, 90, 12, kGold, 0.9},
                                  {"the window's panel", 400, 940, 400, 40, {44, 26, 96}, 0.9},
+                                 {"the gold rate button", 1030, 600, 70, 24, kGold, 0.9},
                              });
+}
+
+// The request to rate the game over the map, at the opening that asks; a desktop screen counts as
+// a tablet's, so the popup stands at nine tenths of its size.
+TEST(Program, WindowDrawsTheRatePopupWithItsStars) {
+    ExpectScreenshotOfScript("rate-popup",
+                             {
+                                 {"the first star", 692, 533, 28, 28, kGold, 0.9},
+                                 {"the fifth star", 1196, 533, 28, 28, kGold, 0.9},
+                                 {"the popup's panel", 600, 640, 150, 50, {64, 40, 130}, 0.9},
+                                 {"the blue not-now button", 835, 678, 25, 16, {80, 110, 240}, 0.8},
+                             },
+                             "--build-type Windows");
 }
 
 // Another build's and device's screens through the flags: a phone's four cards in pairs.

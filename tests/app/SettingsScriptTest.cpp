@@ -204,6 +204,24 @@ TEST_F(SettingsScript, FullScreenIsOneSettingForTheSwitchAndF11) {
     EXPECT_EQ(Pref("fullscreenOn")["int"], 1);
 }
 
+// A start with --windowed opens a window whatever the setting says: the settings show the window
+// as it is, keep it, and the first F11 or tap of the switch goes full screen.
+TEST_F(SettingsScript, AWindowedStartKeepsItsWindowAndTheFirstSwitchGoesFullScreen) {
+    game.Run("scene 1");
+    ASSERT_EQ(Pref("fullscreenOn")["int"], 1);
+    game.Session().Window().SetFullScreen(false);  // as main does for --windowed
+    OpenOnMap();
+    EXPECT_EQ(game.Run("window")["fullScreen"], false) << "opening the settings keeps the window";
+    EXPECT_FALSE(SwitchShowsOn("fullscreenBut"));
+    EXPECT_EQ(Pref("fullscreenOn")["int"], 1) << "the setting for the next start is kept";
+    game.Run("key F11");
+    EXPECT_EQ(game.Run("window")["fullScreen"], true) << "one press";
+    EXPECT_TRUE(SwitchShowsOn("fullscreenBut"));
+    Tap(W("fullscreenButRow/fullscreenBut"));
+    EXPECT_EQ(game.Run("window")["fullScreen"], false);
+    EXPECT_EQ(Pref("fullscreenOn")["int"], 0);
+}
+
 TEST_F(SettingsScript, TheSupportMailNamesTheBuildVersionAndPlayer) {
     game.Run("prefs set-string PlayFabId AB12&cc=evil@example.org");
     OpenOnMap();

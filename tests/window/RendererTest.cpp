@@ -196,6 +196,19 @@ TEST_F(Offscreen, LongTextWrapsInsideItsBox) {
     EXPECT_GT(Count({200, 250, 200, 150}, [](Rgba p) { return !IsBar(p); }), 0);
 }
 
+// A pill button's round ends stay free of its text, which wraps inside what is left.
+TEST_F(Offscreen, TextPaddingKeepsTheEndsOfTheBoxFree) {
+    Element& label = root.Add("label", {400, 200, 400, 600});
+    label.text = "a line far too long for so narrow a box";
+    label.fontSize = 48;
+    label.textPadding = 60;
+    Draw();
+    // 60 design units are 30 pixels at each end of the box (200 to 400 pixels across).
+    EXPECT_EQ(Count({195, 0, 35, 540}, [](Rgba p) { return !IsBar(p); }), 0);
+    EXPECT_EQ(Count({370, 0, 35, 540}, [](Rgba p) { return !IsBar(p); }), 0);
+    EXPECT_GT(Count({230, 100, 140, 340}, [](Rgba p) { return !IsBar(p); }), 0);
+}
+
 TEST_F(Offscreen, EmojiDrawInColour) {
     root.Add("coin", {200, 200, 200, 200}).image = "emoji:🪙";  // pixels 100..200
     Draw();

@@ -1,12 +1,12 @@
 // The real window under a display (Xvfb in the test run): a sample scene drawn to a screenshot,
 // clicks and keys arriving as the loop's events, and a clean quit. Skips when there is no display.
 #include <SDL_image.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <set>
 
+#include "PinnedVideoLibraries.h"
 #include "TempDir.h"
 #include "platform/Scene.h"
 #include "platform/sdl/SdlWindow.h"
@@ -77,18 +77,7 @@ class SampleScene : public Scene {
     }
 };
 
-// SDL loads the X11 and GL libraries at video start and unloads them at video quit, and the leak
-// checker cannot name a module that is gone: its suppressions would never match what those
-// libraries keep for the life of the process. Pinned here, they stay mapped and get named.
-const bool librariesPinned = [] {
-    for (const char* library :
-         {"libX11.so.6", "libXext.so.6", "libXcursor.so.1", "libXi.so.6", "libXfixes.so.3", "libXrandr.so.2",
-          "libXss.so.1", "libxkbcommon.so.0", "libGL.so.1", "libEGL.so.1", "libGLX_mesa.so.0",
-          // Xvfb's GL is Mesa's software driver, loaded by path.
-          "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
-        dlopen(library, RTLD_LAZY | RTLD_NODELETE);
-    return true;
-}();
+const bool librariesPinned = test::PinVideoLibraries();
 
 bool DisplayAvailable() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;

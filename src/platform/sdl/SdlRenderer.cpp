@@ -207,7 +207,9 @@ void SdlRenderer::DrawImage(const Element& e, Color tint, const SDL_FRect& box, 
     SDL_RenderCopyExF(renderer_, texture, nullptr, &target, -e.rotation, nullptr, SDL_FLIP_NONE);
 }
 
-void SdlRenderer::DrawText(const Element& e, const SDL_FRect& box, float scale, float opacity) {
+void SdlRenderer::DrawText(const Element& e, const SDL_FRect& outer, float scale, float opacity) {
+    const float padding = std::min(e.textPadding * scale, outer.w / 4);
+    const SDL_FRect box{outer.x + padding, outer.y, outer.w - 2 * padding, outer.h};
     const int pixelSize = std::min(static_cast<int>(std::lround(e.fontSize * scale)), 512);
     if (pixelSize < 2) return;
     const int wrapWidth = box.w >= 1 ? static_cast<int>(box.w) : 0;
