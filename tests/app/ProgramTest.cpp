@@ -279,7 +279,7 @@ TEST(Program, WindowDrawsTheButtonUnderThePointerLighter) {
     ExpectScreenshotOfScript("setup-hover",
                              {
                                  {"Play, lighter under the pointer", 815, 835, 45, 30, {107, 211, 143}, 0.9},
-                                 {"the log-in button in its own green", 100, 160, 80, 50, kGreenButton, 0.9},
+                                 {"the log-in button in its own green", 100, 200, 80, 30, kGreenButton, 0.9},
                              });
 }
 
@@ -383,6 +383,22 @@ TEST(Program, WindowDrawsTheFirstRunPanelWithItsChosenAvatarAndOk) {
                                           });
 }
 
+TEST(Program, WindowDrawsTheMapTutorialsRoundLightOnTheLatestLocationWithItsPlayButton) {
+    ExpectScreenshotOfScript(
+        "map-tutorial",
+        {
+            {"the latest location lit, in its own colour", 470, 820, 30, 25, {114, 255, 155}, 0.8},
+            {"the light is round: its square's corner shaded", 440, 700, 14, 14, {22, 14, 45}, 0.8},
+            {"a locked location under the shade", 1195, 465, 50, 10, {32, 27, 47}, 0.8},
+            {"the guidance's green Play button", 585, 530, 20, 40, kGreenButton, 0.8},
+        });
+    ExpectScreenshotOfScript("map-tutorial-profile",
+                             {
+                                 {"the gold light round the player's picture", 7, 60, 5, 20, kGold, 0.7},
+                                 {"the picture's own border, lit", 25, 60, 8, 20, {255, 215, 64}, 0.7},
+                             });
+}
+
 TEST(Program, WindowDrawsTheProfileWithItsTabLevelAndBorder) {
     ExpectScreenshotOfScript(
         "profile", {
@@ -406,11 +422,14 @@ TEST(Program, WindowDrawsTheChristmasButtonOnTheMap) {
 }
 
 TEST(Program, WindowDrawsTheEventSetupWithItsIntroductionAndTheRewardPopup) {
-    ExpectScreenshotOfScript("event-setup", {
-                                                {"the popup", 480, 200, 150, 100, {64, 40, 130}, 0.9},
-                                                {"the event's title in gold", 760, 440, 400, 60, kGold, 0.12},
-                                                {"the green OK button", 830, 760, 260, 14, kGreenButton, 0.8},
-                                            });
+    ExpectScreenshotOfScript(
+        "event-setup", {
+                           {"the popup", 480, 200, 150, 100, {64, 40, 130}, 0.9},
+                           {"the event's title in gold", 760, 440, 400, 60, kGold, 0.12},
+                           {"the green OK button", 830, 760, 260, 14, kGreenButton, 0.8},
+                           {"the top bar's avatar ring, over the shade", 26, 50, 8, 40, kGold, 0.8},
+                           {"the top bar's coins, over the shade", 1380, 50, 140, 40, {255, 255, 255}, 0.15},
+                       });
     ExpectScreenshotOfScript("event-reward",
                              {{"the green claim button", 810, 770, 300, 12, kGreenButton, 0.8}});
 }
