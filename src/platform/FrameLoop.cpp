@@ -152,6 +152,7 @@ bool Contains(const Element& e, const Placement& own, Vec2 at) {
 
 using Wants = bool (*)(const Element&);
 bool WantsClick(const Element& e) { return bool(e.onClick); }
+bool WantsTooltip(const Element& e) { return !e.tooltip.empty(); }
 bool WantsDrag(const Element& e) { return bool(e.onDrag); }
 bool WantsScroll(const Element& e) { return bool(e.onScroll); }
 
@@ -249,8 +250,11 @@ void FrameLoop::DispatchPointer(const PointerEvent& event) {
 
 void FrameLoop::UpdatePointerLook() {
     Element* target = nullptr;
+    const Element* named = nullptr;
     PointerLook look = PointerLook::Hover;
     if (current_ && !pending_ && hoverAt_) {
+        bool covered = false;
+        if (!press_) named = HitTest(current_->Root(), Placement{}, *hoverAt_, covered, WantsTooltip);
         bool blocked = false;
         target = HitTest(current_->Root(), Placement{}, *hoverAt_, blocked, WantsClick);
         // A popup's backdrop takes clicks only to close or to stop them: it is no control.
@@ -264,6 +268,52 @@ void FrameLoop::UpdatePointerLook() {
         }
     }
     SetPointerLook(target, look);
+    ShowTooltip(named);
+}
+
+namespace {
+
+constexpr float kTooltipFont = 26, kTooltipPad = 18, kTooltipGap = 8, kTooltipHeight = 48;
+
+// A width that holds the text on one line: about six tenths of the font size a character.
+float TooltipWidth(const std::string& text) {
+    size_t characters = 0;
+    for (unsigned char c : text) characters += (c & 0xc0) != 0x80;
+    return std::min(kDesignWidth - 2 * kTooltipGap, characters * kTooltipFont * 0.62f + 2 * kTooltipPad);
+}
+
+}  // namespace
+
+void FrameLoop::ShowTooltip(const Element* over) {
+    Element* plate = tooltipAlive_.expired() ? nullptr : tooltip_;
+    if (!over) {
+        if (plate) plate->SetVisible(false);
+        return;
+    }
+    Element& root = current_->Root();
+    if (!plate) {
+        plate = &root.Add("pointerTooltip");
+        plate->fill = Color{20, 12, 44, 240};
+        plate->outline = Color{255, 255, 255, 90};
+        plate->outlineWidth = 2;
+        plate->cornerRadius = kTooltipHeight / 2;
+        plate->fontSize = kTooltipFont;
+        plate->bold = true;
+        plate->interactable = false;  // it never takes the click meant for what lies under it
+        tooltip_ = plate;
+        tooltipAlive_ = plate->Lifetime();
+    }
+    if (root.Children().back().get() != plate) plate->SetSiblingIndex(root.Children().size());
+    // Below the element, or above it at the bottom of the screen; always inside the screen.
+    const Vec2 at = over->AbsolutePosition();
+    const float width = TooltipWidth(over->tooltip);
+    float y = at.y + over->rect.h + kTooltipGap;
+    if (y + kTooltipHeight > kDesignHeight) y = at.y - kTooltipHeight - kTooltipGap;
+    const float x =
+        std::clamp(at.x + (over->rect.w - width) / 2, kTooltipGap, kDesignWidth - width - kTooltipGap);
+    plate->rect = Rect{x, std::max(kTooltipGap, y), width, kTooltipHeight};
+    plate->text = over->tooltip;
+    plate->SetVisible(true);
 }
 
 void FrameLoop::SetPointerLook(Element* target, PointerLook look) {

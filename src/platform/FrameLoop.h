@@ -102,7 +102,8 @@ class FrameLoop {
     // position (a slider's track) read it in their click handler.
     Vec2 PointerAt() const { return pointerAt_; }
     // The control under the resting or pressing pointer, whose pointerLook is set; null when
-    // there is none (the window's pointer shape follows it).
+    // there is none (the window's pointer shape follows it). An element with a tooltip under the
+    // resting pointer shows it on the plate "pointerTooltip", the last child of the scene's root.
     Element* PointerTarget() const;
 
     // Pointer movement, in design units, after which a press becomes a drag.
@@ -140,6 +141,8 @@ class FrameLoop {
     // Puts the hover or pressed look on the control under the pointer, and takes it off the one before.
     void UpdatePointerLook();
     void SetPointerLook(Element* target, PointerLook look);
+    // The name of the element the pointer rests on (its tooltip) on a plate beside it; none: hidden.
+    void ShowTooltip(const Element* over);
 
     TaskQueue& mainQueue_;
     std::map<int, Entry> byNumber_;
@@ -168,6 +171,8 @@ class FrameLoop {
     std::optional<Vec2> hoverAt_;  // where the pointer rests, while it is over the window
     Element* looked_ = nullptr;    // the element whose pointerLook is set, valid while lookedAlive_
     std::weak_ptr<void> lookedAlive_;
+    Element* tooltip_ = nullptr;  // the plate on the current scene's root, valid while tooltipAlive_
+    std::weak_ptr<void> tooltipAlive_;
     Element* focused_ = nullptr;
     std::weak_ptr<void> focusedAlive_;
     uint64_t frames_ = 0;

@@ -201,6 +201,15 @@ TEST(RoundScript, EveryScreenShowsABoosterKindWithTheSamePictureAndName) {
     }
     std::sort(pictures.begin(), pictures.end());
     EXPECT_EQ(std::unique(pictures.begin(), pictures.end()), pictures.end()) << "one picture per kind";
+
+    // The pointer resting on a chip names its kind beside it, and the name goes with the pointer.
+    const std::string chip = "actualBingo/localBoostersetails/doubleXp";
+    ASSERT_TRUE(game.Run("hover " + chip).contains("ok"));
+    EXPECT_EQ(game.Text("pointerTooltip"), row.at(chip)["tooltip"]);
+    EXPECT_EQ(game.Text("pointerTooltip"),
+              map.at("mapScreen/boostersPopup/boostersPanel/BoosterDoubleXP/label")["text"]);
+    game.Run("hover actualBingo/calledNrsGroup/title");
+    EXPECT_EQ(game.Text("pointerTooltip"), "<hidden>");
 }
 
 TEST(RoundScript, TheTopBarCountsUpOnceToItsValues) {
