@@ -8,6 +8,7 @@
 #include "progression/Topbar.h"
 #include "progression/UserProfile.h"
 #include "settings/BackgroudMusic.h"
+#include "settings/SettingControler.h"
 #include "shell/SettingsWindow.h"
 #include "shell/ShowCrossPromo.h"
 #include "shell/Ui.h"
@@ -50,12 +51,22 @@ void MapScene::Build() {
     if (buildRewards) buildRewards(*this);
     // The request to rate the game, counted at every opening of the map; no other titles to
     // advertise yet.
-    BuildReviewPrompt(*this, root, false);
+    const myReview& review = BuildReviewPrompt(*this, root, false);
     Spawn<ShowCrossPromo>(root.Add("crossPromo"));
-    // Over the whole map: its gear button and the window (Escape opens it too).
-    BuildSettingsWindow(*this, root, root, Rect{1800, 960, 100, 100}, false);
+    // Over the whole map: its gear button and the window; Escape opens it too, unless it closes
+    // the rating popup.
+    BuildSettingsWindow(*this, root, root, Rect{1800, 960, 100, 100}, false).escapeOpens = [&review] {
+        return !review.PopupShown();
+    };
     // After the settings, which then leave Escape to it while it shows.
     startup.tutorial = &BuildMapTutorial(root, map, topbar);
+    // The first-run panel and the steps after it lie over every button of the map, the rewards'
+    // included; the settings window, which Escape opens over the panel, and the overlays (the cloud
+    // sync offered right after a log-in) lie over them.
+    const size_t top = root.Children().size();
+    startup.element().SetSiblingIndex(top);
+    startup.tutorial->element().SetSiblingIndex(top);
+    if (Element* settings = root.Find("settings")) settings->SetSiblingIndex(top);
     if (overlays) overlays(*this);
 }
 

@@ -74,7 +74,7 @@ void MapTutorial::Show() {
     // Escape closes the tutorial instead of opening the settings over it.
     if (SettingControler* settings = SettingControler::instance) {
         escapeOpenedSettings_ = settings->escapeOpens;
-        settings->escapeOpens = false;
+        settings->escapeOpens = nullptr;
     }
     overlay_->SetVisible(true);
     ShowStep(first);

@@ -47,7 +47,7 @@ class MapTutorial : public Behaviour {
 
     std::vector<Step> steps_;
     int step_ = -1;  // -1 while not shown
-    bool escapeOpenedSettings_ = false;
+    std::function<bool()> escapeOpenedSettings_;
     Element* overlay_ = nullptr;
     std::array<Element*, 4> shade_{};  // above, below, left and right of the spotlight
     Element* spot_ = nullptr;

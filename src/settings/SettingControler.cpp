@@ -91,7 +91,7 @@ void SettingControler::OnKey(std::string_view key) {
         CloseAccountConfirms();
     } else if (IsOpen()) {
         ClosedPopup();
-    } else if (escapeOpens && !popup_.Visible()) {
+    } else if (escapeOpens && escapeOpens() && !popup_.Visible()) {
         Open();
     }
 }

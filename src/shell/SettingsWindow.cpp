@@ -167,7 +167,7 @@ SettingControler& BuildSettingsWindow(Scene& scene, Element& parent, Element& op
         {.shade = Color{8, 4, 24, 150}, .edgeWidth = 3, .radius = 44, .fill = Color{44, 26, 96, 255}});
     auto& c = scene.Spawn<SettingControler>(holder, popup, window);
     c.gameRunning = gameRunning;
-    c.escapeOpens = !gameRunning;
+    if (!gameRunning) c.escapeOpens = [] { return true; };
     // The scene change through the loading overlay, made on first use and kept with the window.
     auto teleport = std::make_shared<std::optional<Teleport>>();
     c.loadScene = [&scene, teleport](int number) {

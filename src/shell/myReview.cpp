@@ -91,6 +91,10 @@ void myReview::Start() {
     }
 }
 
+void myReview::OnKey(std::string_view key) {
+    if (key == "Escape" && PopupShown()) ClosePopup();
+}
+
 void myReview::ActualShowPopup() {
     // The desktop has no in-app review dialog of its own.
     Log("Native iOS review request wasn't performed due to incompatible platform.");

@@ -161,6 +161,17 @@ TEST_F(ReviewScript, OnceAnsweredNothingAsksAgainButNotNowKeepsAsking) {
     EXPECT_FALSE(game.Shown(std::string(kSettings) + "rateBut"));
 }
 
+TEST_F(ReviewScript, EscapeClosesThePopupAndOnlyTheNextOneOpensTheSettings) {
+    MapUntilAsked();
+    game.Run("key Escape");
+    game.Run("wait 0.5");
+    EXPECT_FALSE(game.Shown(std::string(kMapPopup) + "title"));
+    EXPECT_FALSE(game.Shown(std::string(kSettings) + "title")) << "one Escape, one popup";
+    EXPECT_FALSE(Has("ReviewSent"));
+    game.Run("key Escape");
+    EXPECT_TRUE(game.Shown(std::string(kSettings) + "title"));
+}
+
 TEST_F(ReviewScript, TheSettingsButtonOpensTheStorePageOnceAndHidesWhereItCannot) {
     GameConstan::buildType = BuildType::Windows;
     game.Run("scene 2");

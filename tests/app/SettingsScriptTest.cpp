@@ -16,8 +16,10 @@ std::string W(const std::string& path) { return kWindow + path; }
 
 class SettingsScript : public ::testing::Test {
   protected:
-    // The map, then the window opened as a player does (Escape on the map).
+    // The map, then the window opened as a player does (Escape on the map). The player has
+    // answered the rating prompt, which would otherwise take the Escape of a later opening.
     void OpenOnMap() {
+        game.Run("prefs set-int ReviewSent 1");
         game.Run("scene 2");
         game.Run("wait 1");
         game.Run("sounds");  // what the map played as it opened
