@@ -334,8 +334,11 @@ TEST(Program, WindowDrawsConfettiBurstingOutOfTheClaimedCard) {
             n += CountNear(shot, card, colour, 20);
         return n;
     };
-    EXPECT_GT(confetti({786, 26, 385, 480}), 300) << "over the claimed card";
-    EXPECT_LT(confetti({1260, 600, 330, 430}), 10) << "over the card across the board";
+    EXPECT_GT(confetti({786, 561, 385, 480}), 300) << "over the claimed card, the lower left one";
+    EXPECT_LT(confetti({1260, 40, 330, 430}), 10) << "over the card across the board";
+    // Its row in the ranking names the player and the card on one line: nothing written below it.
+    EXPECT_GT(Count(shot, {150, 480, 300, 20}, IsWhite), 30) << "the row's name";
+    EXPECT_LT(Count(shot, {150, 506, 60, 12}, IsWhite), 3) << "no second line";
 }
 
 TEST(Program, WindowDrawsTheBoardOfAllNumbersWithTheCalledOnesLit) {
