@@ -60,6 +60,13 @@ void MapScene::Build() {
     };
     // After the settings, which then leave Escape to it while it shows.
     startup.tutorial = &BuildMapTutorial(root, map, topbar);
+    // The first-run panel and the steps after it lie over every button of the map, the rewards'
+    // included; the settings window, which Escape opens over the panel, and the overlays (the cloud
+    // sync offered right after a log-in) lie over them.
+    const size_t top = root.Children().size();
+    startup.element().SetSiblingIndex(top);
+    startup.tutorial->element().SetSiblingIndex(top);
+    if (Element* settings = root.Find("settings")) settings->SetSiblingIndex(top);
     if (overlays) overlays(*this);
 }
 
