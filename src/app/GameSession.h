@@ -67,6 +67,9 @@ struct SessionConfig {
     // The data files of dataRoot, when they are being read already (on a thread of their own
     // while the display opens); none: Open reads them.
     std::future<GameFiles> files;
+    // The desktop the reminders were shown on, to take them off it when the player is back;
+    // null: they stay (headless, tests).
+    std::unique_ptr<NotificationDisplay> reminderDisplay;
 
     static constexpr ZonedTime kDefaultNow{1798020000, 0};  // 2026-12-23T10:00:00Z
 };
@@ -106,6 +109,7 @@ class GameSession {
     RecordingAudio* recording_ = nullptr;
     std::unique_ptr<WallClock> wallClock_;
     InHouseClip clips_;
+    std::unique_ptr<NotificationDisplay> reminderDisplay_;
     std::unique_ptr<Notifications> notifications_;
     std::unique_ptr<RunningGameMark> running_;  // no reminders shown while the game runs
     std::unique_ptr<UrlOpener> urlOpener_;
