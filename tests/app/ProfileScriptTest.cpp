@@ -18,18 +18,13 @@ std::string Stored(HeadlessGame& game, const std::string& key) {
 int StoredInt(HeadlessGame& game, const std::string& key) {
     return game.Run("prefs get " + key).value("int", 0);
 }
-bool Shown(HeadlessGame& game, const std::string& path) { return !game.Run("ui " + path).contains("hidden"); }
-nlohmann::json Element(HeadlessGame& game, const std::string& path) {
-    const auto answer = game.Run("ui " + path);
-    return answer["elements"].empty() ? nlohmann::json{} : answer["elements"][0];
-}
 
 TEST(FirstRunPanel, OkWaitsForANameAndAnAvatarInEitherOrder) {
     for (const bool nameFirst : {true, false}) {
         HeadlessGame game;
         game.Run("scene 2");
-        ASSERT_TRUE(Shown(game, kPanel + "window")) << "a fresh install asks for name and avatar";
-        const auto ok = [&] { return Element(game, kPanel + "window/butOk")["button"].get<bool>(); };
+        ASSERT_TRUE(game.Shown(kPanel + "window")) << "a fresh install asks for name and avatar";
+        const auto ok = [&] { return game.Element(kPanel + "window/butOk")["button"].get<bool>(); };
         EXPECT_FALSE(ok());
         const std::function<void()> typeName = [&] {
             game.Run("type " + kPanel + "window/mainInputField Ann");
@@ -43,9 +38,9 @@ TEST(FirstRunPanel, OkWaitsForANameAndAnAvatarInEitherOrder) {
         EXPECT_EQ(Stored(game, "Username"), "Ann");
         EXPECT_EQ(StoredInt(game, "AvatarId"), 4);
         EXPECT_EQ(StoredInt(game, "StartupCustomizationFinished"), 1);
-        EXPECT_EQ(Element(game, "topBar/nameTxt")["text"], "Ann");
+        EXPECT_EQ(game.Element("topBar/nameTxt")["text"], "Ann");
         game.Run("scene 2");
-        EXPECT_FALSE(Shown(game, kPanel + "window")) << "the panel never opens again";
+        EXPECT_FALSE(game.Shown(kPanel + "window")) << "the panel never opens again";
     }
 }
 
@@ -69,7 +64,7 @@ TEST(FirstRunPanel, ShortNamesGetANumberAndClosingKeepsWhatWasTyped) {
         EXPECT_TRUE(std::regex_match(Stored(game, "Username"), std::regex(c.stored)))
             << c.typed << " stored " << Stored(game, "Username");
         EXPECT_EQ(StoredInt(game, "AvatarId"), c.avatar) << c.typed;
-        EXPECT_FALSE(Shown(game, kPanel + "window"));
+        EXPECT_FALSE(game.Shown(kPanel + "window"));
     }
 }
 
@@ -88,19 +83,19 @@ TEST(Profile, ShowsTheLevelTotalsAndStartDate) {
     game.Run("prefs set-int TotalTickets 30");
     game.Run("prefs set-int AchieveNr 2");
     OpenProfile(game);
-    EXPECT_EQ(Element(game, kProfile + "0/lvlBadge/lvlTxt")["text"], "7");
-    EXPECT_EQ(Element(game, kProfile + "0/xpTrack/xpTxt")["text"], "1050 / 1190");
-    EXPECT_EQ(Element(game, kProfile + "0/totalBingos/value")["text"], "12");
-    EXPECT_EQ(Element(game, kProfile + "0/totalTickets/value")["text"], "30");
-    EXPECT_EQ(Element(game, kProfile + "0/achievements/value")["text"], "2");
-    EXPECT_EQ(Element(game, kProfile + "0/startDate/value")["text"], Stored(game, "StartDate"));
+    EXPECT_EQ(game.Element(kProfile + "0/lvlBadge/lvlTxt")["text"], "7");
+    EXPECT_EQ(game.Element(kProfile + "0/xpTrack/xpTxt")["text"], "1050 / 1190");
+    EXPECT_EQ(game.Element(kProfile + "0/totalBingos/value")["text"], "12");
+    EXPECT_EQ(game.Element(kProfile + "0/totalTickets/value")["text"], "30");
+    EXPECT_EQ(game.Element(kProfile + "0/achievements/value")["text"], "2");
+    EXPECT_EQ(game.Element(kProfile + "0/startDate/value")["text"], Stored(game, "StartDate"));
     EXPECT_FALSE(Stored(game, "StartDate").empty());
 }
 
 TEST(Profile, AnEmptyBarAtNoExperience) {
     HeadlessGame game;
     OpenProfile(game);
-    EXPECT_EQ(Element(game, kProfile + "0/xpTrack/xpBar")["fill"], 0.0);
+    EXPECT_EQ(game.Element(kProfile + "0/xpTrack/xpBar")["fill"], 0.0);
 }
 
 TEST(Profile, TheNameIsCommittedTrimmedWhenTheFieldIsLetGoAndOnlyWithinTheRule) {
@@ -129,7 +124,7 @@ TEST(Profile, TheNameIsCommittedTrimmedWhenTheFieldIsLetGoAndOnlyWithinTheRule) 
         game.Run("tap profile/window/closeBut");
         const std::string expected = *c.stored ? c.stored : "Oldname";
         EXPECT_EQ(Stored(game, "Username"), expected) << c.typed;
-        EXPECT_EQ(Element(game, "topBar/nameTxt")["text"], expected) << c.typed;
+        EXPECT_EQ(game.Element("topBar/nameTxt")["text"], expected) << c.typed;
     }
 }
 
@@ -141,8 +136,8 @@ TEST(Profile, RefusedNameSaysTheRuleAndReturnCommitsAsWell) {
     for (int i = 0; i < 10; ++i) game.Run("key Backspace");
     game.Run("type " + kProfile + "0/mainInputField Jo");
     game.Run("key Return");
-    EXPECT_TRUE(Shown(game, kProfile + "0/nameError"));
-    EXPECT_EQ(Element(game, kProfile + "0/mainInputField/text")["text"], "Oldname");
+    EXPECT_TRUE(game.Shown(kProfile + "0/nameError"));
+    EXPECT_EQ(game.Element(kProfile + "0/mainInputField/text")["text"], "Oldname");
     game.Run("tap " + kProfile + "0/editNameBut");
     game.Run("type " + kProfile + "0/mainInputField 2");
     game.Run("key Return");
@@ -155,12 +150,12 @@ TEST(Profile, ALockedDaubStyleCostsOneGemOnceAndNothingWithoutGems) {
     OpenProfile(game);
     game.Run("prefs set-int PlayerGems1 3");
     game.Run("tap profile/window/leftButs/3");
-    ASSERT_TRUE(Shown(game, daubs + "5/lock"));
+    ASSERT_TRUE(game.Shown(daubs + "5/lock"));
     ASSERT_TRUE(game.Run("tap " + daubs + "5").contains("ok"));
     EXPECT_EQ(game.Run("state")["GetGem"], 2);
     EXPECT_EQ(StoredInt(game, "DaubUnlocked_5"), 1);
     EXPECT_EQ(StoredInt(game, "DaubId"), 5);
-    EXPECT_FALSE(Shown(game, daubs + "5/lock"));
+    EXPECT_FALSE(game.Shown(daubs + "5/lock"));
     game.Run("tap " + daubs + "0");
     EXPECT_EQ(StoredInt(game, "DaubId"), 0) << "style 0 is free";
     game.Run("tap " + daubs + "5");
@@ -172,8 +167,8 @@ TEST(Profile, ALockedDaubStyleCostsOneGemOnceAndNothingWithoutGems) {
     EXPECT_EQ(game.Run("state")["GetGem"], 0);
     EXPECT_EQ(StoredInt(game, "DaubUnlocked_7"), 0);
     EXPECT_EQ(StoredInt(game, "DaubId"), 5);
-    EXPECT_TRUE(Shown(game, daubs + "7/lock"));
-    EXPECT_TRUE(Shown(game, kProfile + "3/gemsNeeded"));
+    EXPECT_TRUE(game.Shown(daubs + "7/lock"));
+    EXPECT_TRUE(game.Shown(kProfile + "3/gemsNeeded"));
 }
 
 TEST(Profile, AvatarAndBorderChoicesShowOnTheTopBar) {
@@ -185,8 +180,8 @@ TEST(Profile, AvatarAndBorderChoicesShowOnTheTopBar) {
     game.Run("tap " + kProfile + "2/bordersHolder/3");
     EXPECT_EQ(StoredInt(game, "AvatarId"), 7);
     EXPECT_EQ(StoredInt(game, "AvatarBorderId"), 3);
-    EXPECT_EQ(Element(game, "topBar/avatarRing/avatar")["image"], "emoji:🐵");
-    EXPECT_EQ(Element(game, kProfile + "2/bordersHolder/3/ring/avatar")["image"], "emoji:🐵");
+    EXPECT_EQ(game.Element("topBar/avatarRing/avatar")["image"], "emoji:🐵");
+    EXPECT_EQ(game.Element(kProfile + "2/bordersHolder/3/ring/avatar")["image"], "emoji:🐵");
 }
 
 TEST(Profile, StoredIdsOutsideTheirListsReadAsTheFirst) {
@@ -195,8 +190,8 @@ TEST(Profile, StoredIdsOutsideTheirListsReadAsTheFirst) {
     game.Run("prefs set-int AvatarBorderId -4");
     game.Run("prefs set-int DaubId 77");
     OpenProfile(game);
-    EXPECT_EQ(Element(game, "topBar/avatarRing/avatar")["image"], "emoji:🐻");
-    EXPECT_EQ(Element(game, kProfile + "0/avatarRing/avatarVar")["image"], "emoji:🐻");
+    EXPECT_EQ(game.Element("topBar/avatarRing/avatar")["image"], "emoji:🐻");
+    EXPECT_EQ(game.Element(kProfile + "0/avatarRing/avatarVar")["image"], "emoji:🐻");
     const auto state = game.Run("state");
     EXPECT_EQ(state["avatarId"], 0);
     EXPECT_EQ(state["avatarBorderId"], 0);
@@ -207,7 +202,7 @@ TEST(Topbar, TheSlotButtonWaitsForTheFirstBingoAndOpensTheSlotGame) {
     HeadlessGame game;
     game.Run("prefs set-int StartupCustomizationFinished 1");
     game.Run("scene 2");
-    EXPECT_FALSE(Shown(game, "topBar/btnSlots"));
+    EXPECT_FALSE(game.Shown("topBar/btnSlots"));
     game.Run("prefs set-int TotalBingos 1");
     game.Run("scene 2");
     ASSERT_TRUE(game.Run("tap topBar/btnSlots").contains("ok"));

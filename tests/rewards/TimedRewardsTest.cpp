@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "HeadlessGame.h"
+#include "RewardPaths.h"
 #include "platform/json/FileNotifications.h"
 #include "rewards/LoyalityPrizes.h"
 #include "rewards/MyLoginReward.h"
@@ -11,10 +12,6 @@
 
 namespace dab::testing {
 namespace {
-
-const std::string kCupcake = "rewards/cupcakes/window/";
-const std::string kCalendar = "rewards/dailyRewards/window/";
-const std::string kLoyalty = "rewards/loyalityPrizes/window/";
 
 ZonedTime At(const std::string& iso) {
     const auto t = ParseIsoTime(iso);
