@@ -11,7 +11,7 @@ DAB_PACKAGES=(
   espeak-ng libespeak-ng-dev
   libcurl4-openssl-dev libsecret-1-dev libglib2.0-dev
   libboost-dev libsodium-dev libpq-dev
-  xvfb xauth xdg-utils
+  xvfb xauth xdg-utils openbox
   dbus python3-dbusmock
 )
 

@@ -18,16 +18,18 @@
 #include "progression/FinishPopup.h"
 #include "progression/LevelupPopup.h"
 #include "progression/LocationSelector.h"
+#include "progression/Topbar.h"
+#include "progression/UserProfile.h"
 #include "rewards/MyLoginReward.h"
 #include "settings/SoundManager.h"
 #include "shell/SettingsWindow.h"
 #include "shell/Ui.h"
+#include "shell/myReview.h"
 
 namespace dab {
 namespace {
 
 constexpr Color kBackground{30, 18, 66, 255};
-constexpr Color kBar{20, 12, 48, 200};
 constexpr Color kButtonBlue{80, 110, 240, 255};
 constexpr Color kRow{255, 255, 255, 28};
 
@@ -107,16 +109,6 @@ void BingoScene::Build() {
 
 void BingoScene::BuildSetup(Element& screen) {
     PreGameMenu& menu = *preGameMenu;
-    Element& top = ui::Panel(screen, "topBar", {0, 0, kDesignWidth, 92}, kBar, 0);
-    menu.topBar = &top;
-    brain->topBar = &top;
-    ui::Button(
-        top, "GoToMapScreen", {24, 14, 190, 64}, TextKey{"UI.Tag.BackToMap"}, kButtonBlue,
-        [&menu] { menu.GoToMapScreen(); }, 30);
-    Element& gems = ui::Panel(top, "gems", {1650, 16, 240, 60}, Color{0, 0, 0, 90}, 30);
-    ui::Icon(gems, "icon", {10, 6, 48, 48}, "emoji:💎");
-    menu.gemsTxt = &ui::Label(gems, "gemsTxt", {66, 0, 160, 60}, "", 34, ui::kWhite, true, Align::Left);
-
     Element& panel = ui::Panel(screen, "setupPanel", {560, 150, 800, 810}, ui::kPanel, 40);
     panel.outline = ui::kPanelLine;
     panel.outlineWidth = 3;
@@ -128,14 +120,9 @@ void BingoScene::BuildSetup(Element& screen) {
     menu.mapProgressText = &ui::Label(barBg, "mapProgressText", {0, 0, 500, 36}, "", 24, ui::kWhite, true);
     // An event game shows its points where a location shows its stars.
     menu.eventScore = &Hidden(ui::Label(panel, "eventScore", {0, 120, 800, 64}, "", 52, ui::kGold, true));
-    if (const auto event = SeasonalEvents::FromFlags(options_.eventThanksgiving, options_.eventHalloween,
-                                                     options_.eventChristmas, options_.eventSpring)) {
-        ui::Icon(*menu.eventScore, "icon", {230, 0, 64, 64}, EventItemImage(*event));
-        const EventPopups popups =
-            BuildEventPopups(screen, *event, [&menu] { menu.ClaimMajorEventReward(); });
-        menu.eventPopupStart = popups.eventPopupStart;
-        menu.eventPopupReward = popups.eventPopupReward;
-    }
+    const auto event = SeasonalEvents::FromFlags(options_.eventThanksgiving, options_.eventHalloween,
+                                                 options_.eventChristmas, options_.eventSpring);
+    if (event) ui::Icon(*menu.eventScore, "icon", {230, 0, 64, 64}, EventItemImage(*event));
 
     ui::Label(panel, "chooseLabel", {0, 280, 800, 50}, TextKey{"UI.Tag.ChooseCards"}, 34, ui::kMuted);
     menu.minusBut = &ui::Button(
@@ -173,6 +160,9 @@ void BingoScene::BuildSetup(Element& screen) {
 
     Element& bottom = screen.Add("bottomBar", {0, 988, kDesignWidth, 92});
     menu.bottomBar = &bottom;
+    ui::Button(
+        bottom, "GoToMapScreen", {24, 8, 230, 72}, TextKey{"UI.Tag.BackToMap"}, kButtonBlue,
+        [&menu] { menu.GoToMapScreen(); }, 34);
     menu.slotsBut = &Hidden(ui::Button(
         bottom, "slotsBut", {1660, 8, 230, 72}, TextKey{"UI.Tag.Slots"}, ui::kPink,
         [&menu] { menu.GoToSlots(); }, 34));
@@ -180,7 +170,7 @@ void BingoScene::BuildSetup(Element& screen) {
     menu.butMultipleCardsDisplaySetting = &bottom.Add("butMultipleCardsDisplaySetting");
     // The account button and the leaderboards; their popups are built over everything, later.
     menu.loginEmailBut = &Hidden(ui::Button(
-        screen, "loginEmailBut", {40, 130, 460, 110}, TextKey{"UI.Account.LogInOrRegister"}, ui::kGreen,
+        screen, "loginEmailBut", {40, 170, 460, 110}, TextKey{"UI.Account.LogInOrRegister"}, ui::kGreen,
         [this] {
             SoundManager::Instance().SoundButtonClick();
             if (openLoginPopup_) openLoginPopup_();
@@ -205,6 +195,24 @@ void BingoScene::BuildSetup(Element& screen) {
     ui::Label(startsIn, "Number", {0, 280, 800, 260}, "3", 220, ui::kGold, true);
     menu.startsIn = &startsIn;
     menu.hideWhenStart.push_back(&startsIn);
+
+    // The event's popups lie over the whole screen, the leaderboards and the account button too.
+    if (event) {
+        const EventPopups popups =
+            BuildEventPopups(screen, *event, [&menu] { menu.ClaimMajorEventReward(); });
+        menu.eventPopupStart = popups.eventPopupStart;
+        menu.eventPopupReward = popups.eventPopupReward;
+    }
+
+    // The main screens' top bar, over this screen and its popups; hidden during the game and shown
+    // again with the results.
+    Topbar& topbar = Spawn<Topbar>(screen.Add("topBar", {0, 0, kDesignWidth, 140}));
+    menu.topBar = &topbar.element();
+    brain->topBar = &topbar.element();
+    // The avatar opens the profile, as on the map; the balance simulation has no player to open it.
+    if (!options_.resultScreens) return;
+    UserProfile& profile = Spawn<UserProfile>(screen.Add("profile"));
+    topbar.openProfile = [&profile] { profile.Open(); };
 }
 
 void BingoScene::BuildBoard(Element& board) {
@@ -329,6 +337,8 @@ void BingoScene::BuildPopups() {
     results.game = [b, menu] { return OutcomeOf(*b, *menu); };
     results.claimButtonPressed = [b] { b->OneOfTheClaimedButsClicked(); };
     results.levelupPopup = &levelup;
+    // Over the result screen and the popups that follow it.
+    results.reviewAfterWin = &BuildReviewPrompt(*this, root, true).element();
     levelupScreen.eventGame = brain->EventGame();
     levelupScreen.claimButtonPressed = [b] { b->OneOfTheClaimedButsClicked(); };
     brain->finishPopup = &results;

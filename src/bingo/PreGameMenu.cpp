@@ -123,7 +123,6 @@ std::string PreGameMenu::CardChoiceKey() const {
 void PreGameMenu::VisualPreparation() {
     if (textNrCards) SetTextKey(*textNrCards, Counted("UI.Tag.CardsCount", tempCardNr));
     if (priceNrCards) priceNrCards->text = std::to_string(Price(tempCardNr));
-    if (gemsTxt) gemsTxt->text = std::to_string(GameConstan::GetGem());
     for (Element* highlight : cardsSelections)
         if (highlight) highlight->SetVisible(false);
     if (Element* chosen = cardsSelections[tempCardNr]) chosen->SetVisible(true);

@@ -58,7 +58,6 @@ class PreGameMenu : public Behaviour {
     bool eventThanksgiving = false, eventSpring = false, eventHalloween = false, eventChristmas = false;
     Element* textNrCards = nullptr;
     Element* priceNrCards = nullptr;
-    Element* gemsTxt = nullptr;
     std::array<Element*, 5> cardsSelections{};  // by card count 1 to 4
     std::array<Element*, 4> cardChoices{};      // the chips that choose 1 to 4 cards
     Element* plusBut = nullptr;

@@ -84,7 +84,7 @@ void BuildDaily(ScoreManager& board, Element& window) {
 }  // namespace
 
 ScoreManager& BuildLeaderboardScreen(Scene& scene, Element& panel, std::function<void()> openLoginPopup) {
-    panel.rect = {1370, 110, kWidth, 860};
+    panel.rect = {1370, 146, kWidth, 836};  // between the top bar and the bottom bar
     panel.fill = ui::kPanel;
     panel.cornerRadius = 36;
     panel.outline = ui::kPanelLine;
@@ -131,7 +131,7 @@ ScoreManager& BuildLeaderboardScreen(Scene& scene, Element& panel, std::function
         },
         28));
     // The login reward's popup is built by the rewards screens on this element.
-    board.loginRewardPopup = &ui::Hidden(panel.Add("loginRewardPopup", {0, 0, kWidth, 860}));
+    board.loginRewardPopup = &ui::Hidden(panel.Add("loginRewardPopup", {0, 0, kWidth, panel.rect.h}));
     return board;
 }
 

@@ -62,6 +62,7 @@ class Element {
     Color textColor;
     Align align = Align::Center;
     bool bold = false;
+    float textPadding = 0;   // design units kept free of text at the left and right (a pill's round ends)
     std::string tooltip;     // shown by the pointer resting on the element
     std::string tooltipKey;  // the localisation key the tooltip shows; set through SetTooltipKey
 

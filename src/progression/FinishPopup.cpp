@@ -112,6 +112,7 @@ void FinishPopup::Open() {
                    " is not in the location table; no collection or card price");
     butClaim->SetVisible(false);
     FinishValues();
+    if (reviewAfterWin) reviewAfterWin->SetVisible(IsWinningPlace(GameConstan::tempPlace));
     VisualAnimations();
     PrepareOwnedCollectibles();
     ProgressUpdate();

@@ -38,6 +38,7 @@ class FinishPopup : public Behaviour {
     Element* levelupPopup = nullptr;           // shown when the claim raises the level
     Element* newLocationUnlockedPopup = nullptr;
     std::function<void(int location)> forceNextLocator;  // the next-location popup's selector
+    Element* reviewAfterWin = nullptr;  // shown when the game is won: its prompt asks for a rating
 
     // ---- Results ----
     void FinishValues();

@@ -3,33 +3,70 @@
 #include "progression/AchievementsWindow.h"
 #include "progression/EventBut.h"
 #include "progression/MapScreen.h"
+#include "progression/MapTutorial.h"
 #include "progression/StartupCustomize.h"
 #include "progression/Topbar.h"
 #include "progression/UserProfile.h"
 #include "settings/BackgroudMusic.h"
+#include "settings/SettingControler.h"
 #include "shell/SettingsWindow.h"
+#include "shell/ShowCrossPromo.h"
 #include "shell/Ui.h"
+#include "shell/myReview.h"
 
 namespace dab {
+
+MapTutorial& MapScene::BuildMapTutorial(Element& root, MapScreen& map, Topbar& topbar) {
+    const auto latest = [&map]() -> const Element* {
+        const int v = map.LatestLocation();
+        return v >= 0 && v < static_cast<int>(map.locations.size()) ? map.locations[v] : nullptr;
+    };
+    Element& bar = topbar.element();
+    MapTutorial& tutorial = Spawn<MapTutorial>(
+        root.Add("mapTutorial"), std::vector<MapTutorial::Step>{
+                                     {[&bar] { return bar.Find("avatarRing"); }, "UI.MapTutorial.Profile"},
+                                     {[&bar] { return bar.Find("bingoCoinTxtBox"); }, "UI.MapTutorial.Gems"},
+                                     {latest, "UI.MapTutorial.Location"},
+                                 });
+    // It ends on the latest location's card, with its Play button.
+    tutorial.finished = [&map] { map.ClickedLocation(map.LatestLocation()); };
+    return tutorial;
+}
 
 void MapScene::Build() {
     Element& root = Root();
     ui::Backdrop(root);
     // The load must run before the top bar reconciles the boosters: objects start in spawn order.
     // The top bar comes after the map, so it stays over the scrolled map and its popups.
-    Spawn<MapScreen>(root.Add("mapScreen", kFullScreen), dataBase_, layout_);
+    MapScreen& map = Spawn<MapScreen>(root.Add("mapScreen", kFullScreen), dataBase_, layout_);
     BuildEventButtons(*this, root);
     Topbar& topbar = Spawn<Topbar>(root.Add("topBar", Rect{0, 0, kDesignWidth, 140}));
     if (Achievements::instance)
         Spawn<AchievementsWindow>(root.Add("achievements", kFullScreen), *Achievements::instance);
     UserProfile& profile = Spawn<UserProfile>(root.Add("profile"));
     topbar.openProfile = [&profile] { profile.Open(); };
-    Spawn<StartupCustomize>(root.Add("startupCustomize"));
+    StartupCustomize& startup = Spawn<StartupCustomize>(root.Add("startupCustomize"));
     auto& music = Spawn<BackgroudMusic>(root.Add("music"), music_);
     music.map = true;
     if (buildRewards) buildRewards(*this);
-    // Over the whole map: its gear button and the window (Escape opens it too).
-    BuildSettingsWindow(*this, root, root, Rect{1800, 960, 100, 100}, false);
+    // The request to rate the game, counted at every opening of the map; no other titles to
+    // advertise yet.
+    const myReview& review = BuildReviewPrompt(*this, root, false);
+    Spawn<ShowCrossPromo>(root.Add("crossPromo"));
+    // Over the whole map: its gear button and the window; Escape opens it too, unless it closes
+    // the rating popup.
+    BuildSettingsWindow(*this, root, root, Rect{1800, 960, 100, 100}, false).escapeOpens = [&review] {
+        return !review.PopupShown();
+    };
+    // After the settings, which then leave Escape to it while it shows.
+    startup.tutorial = &BuildMapTutorial(root, map, topbar);
+    // The first-run panel and the steps after it lie over every button of the map, the rewards'
+    // included; the settings window, which Escape opens over the panel, and the overlays (the cloud
+    // sync offered right after a log-in) lie over them.
+    const size_t top = root.Children().size();
+    startup.element().SetSiblingIndex(top);
+    startup.tutorial->element().SetSiblingIndex(top);
+    if (Element* settings = root.Find("settings")) settings->SetSiblingIndex(top);
     if (overlays) overlays(*this);
 }
 

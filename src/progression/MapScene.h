@@ -1,5 +1,5 @@
 // Scene 2: the map with its top bar, the seasonal events' entry buttons, the achievements, the
-// profile and the first-run panel.
+// profile, the first-run panel and the first steps that follow it.
 #pragma once
 
 #include <functional>
@@ -11,6 +11,10 @@
 #include "state/Datas.h"
 
 namespace dab {
+
+class MapScreen;
+class MapTutorial;
+class Topbar;
 
 class MapScene : public Scene {
   public:
@@ -24,6 +28,9 @@ class MapScene : public Scene {
     std::function<void(Scene& scene)> overlays;
 
   private:
+    // The first steps after the first-run panel: the player's picture, the gems, the latest location.
+    MapTutorial& BuildMapTutorial(Element& root, MapScreen& map, Topbar& topbar);
+
     const DataBase& dataBase_;
     const MapLayout& layout_;
     const MusicSets& music_;

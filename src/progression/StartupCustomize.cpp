@@ -7,6 +7,7 @@
 #include "platform/Scene.h"
 #include "platform/Services.h"
 #include "platform/TextField.h"
+#include "progression/MapTutorial.h"
 #include "progression/UserProfile.h"
 #include "settings/SoundManager.h"
 #include "shell/Ui.h"
@@ -110,6 +111,7 @@ void StartupCustomize::OkButtonTapped() {
     GameConstan::SetUsername(FinalName(stringToEdit));
     if (auto reload = GameConstan::hooks.topbarReload) reload();
     SoundManager::Instance().SoundButtonClick();
+    if (tutorial) tutorial->Show();
 }
 
 void StartupCustomize::ForceClose() {

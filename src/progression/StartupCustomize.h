@@ -8,6 +8,7 @@
 
 namespace dab {
 
+class MapTutorial;
 class TextField;
 
 class StartupCustomize : public Behaviour {
@@ -35,6 +36,7 @@ class StartupCustomize : public Behaviour {
     TextField* mainInputField = nullptr;
     Element* butOk = nullptr;
     Element* hideable = nullptr;
+    MapTutorial* tutorial = nullptr;  // shown once the panel is done; none: nothing follows
     bool avatarSelected = false;
     bool nameSelected = false;
 

@@ -76,12 +76,12 @@ void Topbar::Build() {
     xpTxt.bold = true;
     xpTxt.text = "0";
     xpTxt_ = &scene().Spawn<NumberCounter>(xpTxt);
-    xpMaxTxt_ = &bar.Add("xpMaxTxt", Rect{632, 84, 160, 36});
+    xpMaxTxt_ = &bar.Add("xpMaxTxt", Rect{632, 84, 150, 36});
     xpMaxTxt_->fontSize = 22;
     xpMaxTxt_->align = Align::Left;
     xpMaxTxt_->textColor = ui::kMuted;
 
-    btnSlots = &ui::Panel(bar, "btnSlots", Rect{800, 22, 96, 96}, ui::kPink, 48);
+    btnSlots = &ui::Panel(bar, "btnSlots", Rect{790, 22, 96, 96}, ui::kPink, 48);
     btnSlots->outline = ui::kGold;
     btnSlots->outlineWidth = 4;
     ui::Icon(*btnSlots, "icon", Rect{12, 12, 72, 72}, "emoji:🎰");

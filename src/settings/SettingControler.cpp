@@ -43,6 +43,13 @@ void WriteIfMissing(std::string_view key, int value) {
 
 void Click() { SoundManager::Instance().SoundButtonClick(); }
 
+// The mode the player sees: a window opened with --windowed is not full screen, whatever the
+// setting says, so a switch flips what is on screen.
+bool ShownFullScreen() {
+    const AppWindow* window = Platform().window;
+    return window ? window->FullScreen() : GameConstan::fullscreenOn;
+}
+
 }  // namespace
 
 SettingControler* SettingControler::instance = nullptr;
@@ -84,7 +91,7 @@ void SettingControler::OnKey(std::string_view key) {
         CloseAccountConfirms();
     } else if (IsOpen()) {
         ClosedPopup();
-    } else if (escapeOpens && !popup_.Visible()) {
+    } else if (escapeOpens && escapeOpens() && !popup_.Visible()) {
         Open();
     }
 }
@@ -107,7 +114,12 @@ void SettingControler::Open() {
     WriteIfMissing("Voice", 1);
     Voice(Store().GetInt("Voice") == 1);
     WriteIfMissing(CheckFullScreen::kKey, 1);
-    SetFullScreen(Store().GetInt(CheckFullScreen::kKey) == 1);
+    // The stored mode, unless the game already holds it: a --windowed start keeps its window.
+    const bool fullScreen = Store().GetInt(CheckFullScreen::kKey) == 1;
+    if (fullScreen != GameConstan::fullscreenOn)
+        SetFullScreen(fullScreen);
+    else
+        ShowFullScreen();
     Mark(voiceMarks, Store().GetInt("voiceNr"));
     Mark(musicMarks, Store().GetInt("MusicType"));
     ShowPictures(boosters, GameConstan::boostersOn);
@@ -157,7 +169,7 @@ void SettingControler::VoiceOnOff() {
 }
 
 void SettingControler::FullscreenOnOff() {
-    SetFullScreen(!GameConstan::fullscreenOn);
+    SetFullScreen(!ShownFullScreen());
     Click();
 }
 
@@ -168,11 +180,11 @@ void SettingControler::SetFullScreen(bool on) {
     if (instance) instance->ShowFullScreen();
 }
 
-void SettingControler::ShowFullScreen() { ShowPictures(fullscreen, GameConstan::fullscreenOn); }
+void SettingControler::ShowFullScreen() { ShowPictures(fullscreen, ShownFullScreen()); }
 
 bool SettingControler::OnGlobalKey(std::string_view key) {
     if (key != "F11") return false;
-    SetFullScreen(!GameConstan::fullscreenOn);
+    SetFullScreen(!ShownFullScreen());
     return true;
 }
 

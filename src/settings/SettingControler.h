@@ -43,7 +43,9 @@ class SettingControler : public Behaviour {
     // The scene change (through its loading overlay), given by the scene that holds the window.
     std::function<void(int scene)> loadScene;
     bool gameRunning = false;  // opened over a game: shows the way back to the map
-    bool escapeOpens = false;  // Escape opens the window (the map); Escape always closes it
+    // Escape opens the window while this holds (the map, with no popup of its own over it); none:
+    // never. Escape always closes it.
+    std::function<bool()> escapeOpens;
 
     // ---- The window's parts, set by the scene that builds it; a missing one is skipped ----
     OnOffPictures vibration, voice, boosters, fullscreen;

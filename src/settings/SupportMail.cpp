@@ -42,6 +42,11 @@ std::string SupportSubject(BuildType build) {
     return "Dabbleton GP";
 }
 
+std::string FeedbackSubject(BuildType build) {
+    if (build == BuildType::Amazon || build == BuildType::IOS) return SupportSubject(build);
+    return SupportSubject(BuildType::GooglePlay);
+}
+
 std::string SupportMailLink(std::string_view address, std::string_view subject, std::string_view closing) {
     Prefs& prefs = *Platform().prefs;
     std::string body = MyEscapeURL("version = " + std::to_string(GameConstan::version));

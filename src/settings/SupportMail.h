@@ -15,6 +15,9 @@ std::string MyEscapeURL(std::string_view text);
 
 // "Dabbleton GP", "Dabbleton Ama", "Dabbleton IOS", "Dabbleton MAC", "Dabbleton PC".
 std::string SupportSubject(BuildType build);
+// The feedback mail of a rating below five stars: "Dabbleton Ama" on Amazon, "Dabbleton IOS" on
+// IOS, "Dabbleton GP" on every other build.
+std::string FeedbackSubject(BuildType build);
 
 // "mailto:" address "?subject=" subject "&body=" body, where the body is "version = " and the
 // game version, then " user id = " and the stored "PlayFabId" when there is one, then "\r\n" and

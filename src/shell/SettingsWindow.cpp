@@ -1,5 +1,6 @@
 #include "shell/SettingsWindow.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,8 +11,10 @@
 #include "settings/LanguageInit.h"
 #include "settings/SettingControler.h"
 #include "settings/SettingSoundMusic.h"
+#include "shell/SubscribeNewsletter.h"
 #include "shell/Teleport.h"
 #include "shell/Ui.h"
+#include "shell/myReview.h"
 
 namespace dab {
 namespace {
@@ -78,6 +81,14 @@ Element& Confirm(Element& window, const std::string& name, const std::string& qu
     ui::Button(box, asks ? "noBut" : "okBut", {asks ? 480.0f : 310.0f, 240, 280, 90},
                TextKey{asks ? "UI.Tag.No" : "UI.Tag.Ok"}, ui::kGreen, std::move(no), 38);
     return dim;
+}
+
+// Keeps the text of every pill-shaped button under e off the button's round ends, where a long
+// word of another language would touch the outline.
+void PadPills(Element& e) {
+    for (const auto& child : e.Children()) PadPills(*child);
+    if (e.onClick && !(e.text.empty() && e.textKey.empty()) && e.rect.h > 0 && e.cornerRadius * 2 >= e.rect.h)
+        e.textPadding = std::max(e.textPadding, e.rect.h * 0.3f);
 }
 
 void VolumeSlider(Scene& scene, Element& window, const std::string& name, const TextKey& label, int row,
@@ -156,7 +167,7 @@ SettingControler& BuildSettingsWindow(Scene& scene, Element& parent, Element& op
         {.shade = Color{8, 4, 24, 150}, .edgeWidth = 3, .radius = 44, .fill = Color{44, 26, 96, 255}});
     auto& c = scene.Spawn<SettingControler>(holder, popup, window);
     c.gameRunning = gameRunning;
-    c.escapeOpens = !gameRunning;
+    if (!gameRunning) c.escapeOpens = [] { return true; };
     // The scene change through the loading overlay, made on first use and kept with the window.
     auto teleport = std::make_shared<std::optional<Teleport>>();
     c.loadScene = [&scene, teleport](int number) {
@@ -213,6 +224,7 @@ SettingControler& BuildSettingsWindow(Scene& scene, Element& parent, Element& op
     c.btnFacebook = &ui::Button(
         window, "btnFacebook", {kRight + half + 20, Row(kRight, 3).y, half, kRowHeight},
         TextKey{"UI.Settings.Community"}, kButtonBlue, [&c] { c.OpenFbPage(); }, 30);
+    BuildReviewButton(scene, window, Row(kRight, 4));
     BuildAccount(c, window);
     c.backToMapBut = &ui::Button(
         window, "backToMapBut", Row(kRight, 6, half), TextKey{"UI.Settings.BackToMap"}, ui::kGreen,
@@ -220,10 +232,12 @@ SettingControler& BuildSettingsWindow(Scene& scene, Element& parent, Element& op
     c.exitBut = &ui::Button(
         window, "exitBut", {kRight + half + 20, Row(kRight, 6).y, half, kRowHeight},
         TextKey{"UI.Settings.Exit"}, ui::kPink, [&c] { c.ExitGame(); }, 30);
+    BuildNewsletterButton(scene, window, Row(kRight, 7));
     c.boostersConfirm = &Confirm(
         window, "boostersConfirm", "UI.Settings.BoostersOffQuestion", [&c] { c.BoostersOff(); },
         [&c] { c.CloseBoostersConfirm(); });
     BuildLanguages(c, window);
+    PadPills(window);
     return c;
 }
 

@@ -125,7 +125,7 @@ TEST(FirstStart, ALocationLeadsToItsSetupAndTheMapButtonBack) {
     const auto setup = game.Run("ui preGameMenu/setupPanel/title");
     ASSERT_EQ(setup["elements"].size(), 1u) << setup;
     EXPECT_FALSE(setup["elements"][0]["text"].get<std::string>().empty());
-    ASSERT_TRUE(game.Run("tap preGameMenu/topBar/GoToMapScreen").contains("ok"));
+    ASSERT_TRUE(game.Run("tap preGameMenu/bottomBar/GoToMapScreen").contains("ok"));
     game.Run("wait 1.7");
     EXPECT_FALSE(game.Run("ui mapScreen/stageScrollRect").contains("error"));
 }

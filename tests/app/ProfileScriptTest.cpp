@@ -1,10 +1,12 @@
-// The profile, the first-run panel and the top bar through the headless script.
+// The profile, the first-run panel with the map tutorial after it, and the top bar through the
+// headless script.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <regex>
 
 #include "HeadlessGame.h"
+#include "platform/WallClock.h"
 
 namespace dab::testing {
 namespace {
@@ -66,6 +68,68 @@ TEST(FirstRunPanel, ShortNamesGetANumberAndClosingKeepsWhatWasTyped) {
         EXPECT_EQ(StoredInt(game, "AvatarId"), c.avatar) << c.typed;
         EXPECT_FALSE(game.Shown(kPanel + "window"));
     }
+}
+
+const std::string kTutorial = "mapTutorial/overlay/";
+
+// A fresh install on the map, its first-run panel done with the button named (OK or close).
+void FinishFirstRunPanel(HeadlessGame& game, const std::string& button = "butOk") {
+    game.Run("scene 2");
+    game.Run("type " + kPanel + "window/mainInputField Ann");
+    game.Run("tap " + kPanel + "window/avatars/4");
+    ASSERT_TRUE(game.Run("tap " + kPanel + "window/" + button).contains("ok"));
+}
+
+TEST(MapTutorial, FollowsThePanelAndWalksThePictureTheGemsAndTheLatestLocationToItsCard) {
+    HeadlessGame game;
+    game.Run("scene 2");
+    EXPECT_FALSE(Shown(game, kTutorial + "bubble")) << "not while the panel asks for a name";
+    FinishFirstRunPanel(game);
+    ASSERT_TRUE(Shown(game, kTutorial + "bubble"));
+    EXPECT_EQ(StoredInt(game, "MapTutorialShown"), 1);
+    const auto step = [&] { return Element(game, kTutorial + "bubble/text")["key"]; };
+    EXPECT_EQ(step(), "UI.MapTutorial.Profile");
+    EXPECT_EQ(Element(game, kTutorial + "bubble/step")["text"], "1 / 3");
+    game.Run("tap " + kTutorial + "bubble/nextBut");
+    EXPECT_EQ(step(), "UI.MapTutorial.Gems");
+    game.Run("tap " + kTutorial + "spot");  // a tap on the lit part goes on as well
+    EXPECT_EQ(step(), "UI.MapTutorial.Location");
+    EXPECT_EQ(Element(game, kTutorial + "bubble/nextBut")["key"], "UI.MapTutorial.Play");
+    game.Run("tap " + kTutorial + "bubble/nextBut");
+    EXPECT_FALSE(Shown(game, kTutorial + "bubble"));
+    EXPECT_TRUE(Shown(game, "mapScreen/popupLocationSelector")) << "it ends on the location's card";
+    EXPECT_EQ(game.Run("state")["openedLocation"], 1) << "the latest location, under the map's pointer";
+
+    game.Restart();
+    game.Run("scene 2");
+    EXPECT_FALSE(Shown(game, kTutorial + "bubble")) << "never again after a restart";
+    EXPECT_FALSE(Shown(game, kPanel + "window"));
+}
+
+TEST(MapTutorial, EscapeOrTheCloseButtonEndItWithoutOpeningTheSettingsAndItStaysShown) {
+    for (const std::string& end : {std::string("key Escape"), "tap " + kTutorial + "bubble/closeBut"}) {
+        HeadlessGame game;
+        FinishFirstRunPanel(game, "closeBut");
+        ASSERT_TRUE(Shown(game, kTutorial + "bubble")) << "closing the panel counts as done as well";
+        game.Run(end);
+        EXPECT_FALSE(Shown(game, kTutorial + "bubble")) << end;
+        EXPECT_FALSE(Shown(game, "settings/popup/window")) << end;
+        EXPECT_FALSE(Shown(game, "mapScreen/popupLocationSelector")) << end;
+        game.Run("key Escape");
+        EXPECT_TRUE(Shown(game, "settings/popup/window"))
+            << "Escape opens the settings again once it is gone";
+        game.Restart();
+        game.Run("scene 2");
+        EXPECT_FALSE(Shown(game, kTutorial + "bubble")) << end;
+    }
+}
+
+TEST(MapTutorial, AReturningPlayerNeverSeesIt) {
+    HeadlessGame game;
+    game.Run("prefs set-int StartupCustomizationFinished 1");
+    game.Run("scene 2");
+    EXPECT_FALSE(Shown(game, kTutorial + "bubble"));
+    EXPECT_FALSE(game.Run("prefs get MapTutorialShown")["has"].get<bool>());
 }
 
 // A player past the first-run panel, on the map with the profile open.
@@ -208,6 +272,38 @@ TEST(Topbar, TheSlotButtonWaitsForTheFirstBingoAndOpensTheSlotGame) {
     ASSERT_TRUE(game.Run("tap topBar/btnSlots").contains("ok"));
     game.Run("wait 2");
     EXPECT_EQ(game.Run("scene")["scene"], 6);
+}
+
+TEST(Topbar, TheSetupScreensShowTheMapsBarWithItsProfileAndHideItForTheGame) {
+    const std::string bar = "preGameMenu/topBar/";
+    for (const bool event : {false, true}) {
+        HeadlessGame game(1, *ParseIsoTime("2026-12-23T10:00:00Z"));
+        game.Run("prefs set-int StartupCustomizationFinished 1");
+        game.Run("prefs set-string Username Ann");
+        game.Run("prefs set-int TotalBingos 100");
+        game.Run("scene 2");
+        game.Run(event ? "tap events/christmas" : "scene 3");
+        game.Run("wait 2");
+        ASSERT_EQ(game.Run("scene")["scene"], event ? 5 : 3);
+        game.Run("tap preGameMenu/eventPopupStart/window/okBut");
+        game.Run("wait 3");  // the counters count up
+        EXPECT_EQ(Element(game, bar + "nameTxt")["text"], "Ann") << event;
+        EXPECT_EQ(Element(game, bar + "coinTxtBox/coinTxt")["text"], "5,000") << event;
+        EXPECT_EQ(Element(game, bar + "bingoCoinTxtBox/bingoCoinTxt")["text"], "100") << event;
+        EXPECT_TRUE(Shown(game, bar + "btnSlots")) << "after the first bingo";
+        EXPECT_EQ(game.Run("ui preGameMenu").dump().find("gemsTxt"), std::string::npos) << "one bar, not two";
+
+        ASSERT_TRUE(game.Run("tap " + bar + "avatarRing").contains("ok"));
+        EXPECT_TRUE(Shown(game, "preGameMenu/profile/window")) << event;
+        game.Run("tap preGameMenu/profile/window/closeBut");
+
+        game.Run("tap preGameMenu/setupPanel/NewPlayBut");
+        game.Run("wait 1");
+        EXPECT_NE(Element(game, bar + "bingoCoinTxtBox/bingoCoinTxt")["text"], "100")
+            << "the paid cards show at once";
+        game.Run("wait 3");
+        EXPECT_FALSE(Shown(game, bar + "nameTxt")) << "the game covers the screen";
+    }
 }
 
 }  // namespace

@@ -316,6 +316,22 @@ TEST(Program, WindowDrawsTheFirstRunPanelWithItsChosenAvatarAndOk) {
                                           });
 }
 
+TEST(Program, WindowDrawsTheMapTutorialsRoundLightOnTheLatestLocationWithItsPlayButton) {
+    ExpectScreenshotOfScript(
+        "map-tutorial",
+        {
+            {"the latest location lit, in its own colour", 470, 820, 30, 25, {114, 255, 155}, 0.8},
+            {"the light is round: its square's corner shaded", 440, 700, 14, 14, {22, 14, 45}, 0.8},
+            {"a locked location under the shade", 1195, 465, 50, 10, {32, 27, 47}, 0.8},
+            {"the guidance's green Play button", 585, 530, 20, 40, kGreenButton, 0.8},
+        });
+    ExpectScreenshotOfScript("map-tutorial-profile",
+                             {
+                                 {"the gold light round the player's picture", 7, 60, 5, 20, kGold, 0.7},
+                                 {"the picture's own border, lit", 25, 60, 8, 20, {255, 215, 64}, 0.7},
+                             });
+}
+
 TEST(Program, WindowDrawsTheProfileWithItsTabLevelAndBorder) {
     ExpectScreenshotOfScript(
         "profile", {
@@ -339,11 +355,14 @@ TEST(Program, WindowDrawsTheChristmasButtonOnTheMap) {
 }
 
 TEST(Program, WindowDrawsTheEventSetupWithItsIntroductionAndTheRewardPopup) {
-    ExpectScreenshotOfScript("event-setup", {
-                                                {"the popup", 480, 200, 150, 100, {64, 40, 130}, 0.9},
-                                                {"the event's title in gold", 760, 440, 400, 60, kGold, 0.12},
-                                                {"the green OK button", 830, 760, 260, 14, kGreenButton, 0.8},
-                                            });
+    ExpectScreenshotOfScript(
+        "event-setup", {
+                           {"the popup", 480, 200, 150, 100, {64, 40, 130}, 0.9},
+                           {"the event's title in gold", 760, 440, 400, 60, kGold, 0.12},
+                           {"the green OK button", 830, 760, 260, 14, kGreenButton, 0.8},
+                           {"the top bar's avatar ring, over the shade", 26, 50, 8, 40, kGold, 0.8},
+                           {"the top bar's coins, over the shade", 1380, 50, 140, 40, {255, 255, 255}, 0.15},
+                       });
     ExpectScreenshotOfScript("event-reward",
                              {{"the green claim button", 810, 770, 300, 12, kGreenButton, 0.8}});
 }
@@ -432,7 +451,21 @@ TEST(Program, WindowDrawsTheSettingsWindow) {
                                  {"the tick of the chosen voice", 613, 563, 36, 36, kGold, 0.5},
                                  {"the sound slider's fill at one half", 1240, 222, 90, 12, kGold, 0.9},
                                  {"the window's panel", 400, 940, 400, 40, {44, 26, 96}, 0.9},
+                                 {"the gold rate button", 1030, 600, 70, 24, kGold, 0.9},
                              });
+}
+
+// The request to rate the game over the map, at the opening that asks; a desktop screen counts as
+// a tablet's, so the popup stands at nine tenths of its size.
+TEST(Program, WindowDrawsTheRatePopupWithItsStars) {
+    ExpectScreenshotOfScript("rate-popup",
+                             {
+                                 {"the first star", 692, 533, 28, 28, kGold, 0.9},
+                                 {"the fifth star", 1196, 533, 28, 28, kGold, 0.9},
+                                 {"the popup's panel", 600, 640, 150, 50, {64, 40, 130}, 0.9},
+                                 {"the blue not-now button", 835, 678, 25, 16, {80, 110, 240}, 0.8},
+                             },
+                             "--build-type Windows");
 }
 
 // Another build's and device's screens through the flags: a phone's four cards in pairs.

@@ -16,8 +16,10 @@ std::string W(const std::string& path) { return kWindow + path; }
 
 class SettingsScript : public ::testing::Test {
   protected:
-    // The map, then the window opened as a player does (Escape on the map).
+    // The map, then the window opened as a player does (Escape on the map). The player has
+    // answered the rating prompt, which would otherwise take the Escape of a later opening.
     void OpenOnMap() {
+        game.Run("prefs set-int ReviewSent 1");
         game.Run("scene 2");
         game.Run("wait 1");
         game.Run("sounds");  // what the map played as it opened
@@ -202,6 +204,24 @@ TEST_F(SettingsScript, FullScreenIsOneSettingForTheSwitchAndF11) {
     Tap(W("fullscreenButRow/fullscreenBut"));
     EXPECT_EQ(game.Run("window")["fullScreen"], true);
     EXPECT_EQ(Pref("fullscreenOn")["int"], 1);
+}
+
+// A start with --windowed opens a window whatever the setting says: the settings show the window
+// as it is, keep it, and the first F11 or tap of the switch goes full screen.
+TEST_F(SettingsScript, AWindowedStartKeepsItsWindowAndTheFirstSwitchGoesFullScreen) {
+    game.Run("scene 1");
+    ASSERT_EQ(Pref("fullscreenOn")["int"], 1);
+    game.Session().Window().SetFullScreen(false);  // as main does for --windowed
+    OpenOnMap();
+    EXPECT_EQ(game.Run("window")["fullScreen"], false) << "opening the settings keeps the window";
+    EXPECT_FALSE(SwitchShowsOn("fullscreenBut"));
+    EXPECT_EQ(Pref("fullscreenOn")["int"], 1) << "the setting for the next start is kept";
+    game.Run("key F11");
+    EXPECT_EQ(game.Run("window")["fullScreen"], true) << "one press";
+    EXPECT_TRUE(SwitchShowsOn("fullscreenBut"));
+    Tap(W("fullscreenButRow/fullscreenBut"));
+    EXPECT_EQ(game.Run("window")["fullScreen"], false);
+    EXPECT_EQ(Pref("fullscreenOn")["int"], 0);
 }
 
 TEST_F(SettingsScript, TheSupportMailNamesTheBuildVersionAndPlayer) {

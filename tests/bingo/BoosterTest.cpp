@@ -20,7 +20,10 @@ struct Owned {
 
 class BoosterTest : public BingoTest {
   public:
+    // Opens the scene first: its top bar evens the total with the kinds as it opens, and a case
+    // may hold uneven counts, as a game's pay-out leaves them until the next opening.
     void Own(const Owned& owned) {
+        if (!scene) LoadBingoScene(0);
         prefs.SetInt("PlayerBoostersNr", owned.total);
         prefs.SetInt("BoosterTreasure", owned.treasure);
         prefs.SetInt("BoosterDoubleXP", owned.doubleXp);

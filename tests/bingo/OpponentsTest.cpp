@@ -151,6 +151,7 @@ TEST_F(BingoTest, ThePlayersRowResetsAnAvatarIndexTheListDoesNotHoldToTheFirst) 
 
 TEST_F(BingoTest, DifficultyFiveHasNoOpponentsAndEndsOnlyOnThePlayersCards) {
     StartGame(2, 5);
+    GameConstan::username = "";  // after the top bar, which names a player, has loaded
     EXPECT_EQ(brain->OpponentCount(), 0);
     EXPECT_EQ(brain->bingosRemainingTxt->text, "0");
     DaubCells(0, {1, 5, 21, 25});

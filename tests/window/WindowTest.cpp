@@ -1,14 +1,15 @@
 // The real window under a display (Xvfb in the test run): a sample scene drawn to a screenshot,
 // clicks and keys arriving as the loop's events, and a clean quit. Skips when there is no display.
 #include <SDL_image.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <set>
 
+#include "PinnedVideoLibraries.h"
 #include "TempDir.h"
 #include "platform/Scene.h"
+#include "platform/sdl/DesignView.h"
 #include "platform/sdl/SdlWindow.h"
 
 namespace dab {
@@ -77,18 +78,7 @@ class SampleScene : public Scene {
     }
 };
 
-// SDL loads the X11 and GL libraries at video start and unloads them at video quit, and the leak
-// checker cannot name a module that is gone: its suppressions would never match what those
-// libraries keep for the life of the process. Pinned here, they stay mapped and get named.
-const bool librariesPinned = [] {
-    for (const char* library :
-         {"libX11.so.6", "libXext.so.6", "libXcursor.so.1", "libXi.so.6", "libXfixes.so.3", "libXrandr.so.2",
-          "libXss.so.1", "libxkbcommon.so.0", "libGL.so.1", "libEGL.so.1", "libGLX_mesa.so.0",
-          // Xvfb's GL is Mesa's software driver, loaded by path.
-          "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
-        dlopen(library, RTLD_LAZY | RTLD_NODELETE);
-    return true;
-}();
+const bool librariesPinned = test::PinVideoLibraries();
 
 bool DisplayAvailable() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
@@ -142,6 +132,35 @@ TEST_P(Window, SavesAScreenshotOfTheLastFrame) {
     EXPECT_GT(colours.size(), 50u) << "a blank or single-colour frame";
     // The panel's colour at its lower right, where nothing lies on it (design 1350, 850).
     const auto* p = reinterpret_cast<const uint8_t*>(pixels + (850 * 2 / 3) * rgba->w + 1350 * 2 / 3);
+    EXPECT_NEAR(p[0], kPanel.r, 3);
+    EXPECT_NEAR(p[1], kPanel.g, 3);
+    EXPECT_NEAR(p[2], kPanel.b, 3);
+}
+
+TEST_P(Window, AFullScreenFirstFrameCoversTheWholeDisplay) {
+    const test::TempDir temp("window");
+    const std::string path = (temp / "full.png").string();
+    SdlAppWindow appWindow;
+    appWindow.SetFullScreen(true);
+    options.appWindow = &appWindow;
+    options.frames = 1;
+    options.screenshotPath = path;
+    SDL_DisplayMode display{};
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &display), 0);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    ASSERT_EQ(RunWindow(loop, options), 0);
+
+    SurfacePtr shot(IMG_Load(path.c_str()));
+    ASSERT_TRUE(shot) << IMG_GetError();
+    SurfacePtr rgba(SDL_ConvertSurfaceFormat(shot.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    ASSERT_EQ(rgba->w, display.w);
+    ASSERT_EQ(rgba->h, display.h);
+    // The panel's lower right (design 1350, 850), beyond the usual window's size on a display
+    // of the design's size or larger: drawn in the very first frame.
+    const Vec2 at = DesignView::Fit(display.w, display.h).ToPixels({1350, 850});
+    const int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
+    const auto* p = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
     EXPECT_NEAR(p[0], kPanel.r, 3);
     EXPECT_NEAR(p[1], kPanel.g, 3);
     EXPECT_NEAR(p[2], kPanel.b, 3);

@@ -37,6 +37,7 @@ void Add(Hash& hash, const Element& e) {
     hash.Value(e.tint);
     hash.Text(e.text);
     hash.Value(e.fontSize);
+    hash.Value(e.textPadding);
     hash.Value(e.textColor);
     hash.Value(e.align);
     hash.Value(e.bold);

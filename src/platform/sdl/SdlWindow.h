@@ -25,6 +25,7 @@ class SdlAppWindow : public AppWindow {
 
     // Set by RunWindow while its window exists.
     void Attach(SDL_Window* window);
+    SDL_Window* Handle() const { return window_; }  // null while no window exists
     bool QuitRequested() const { return quitRequested_; }
 
   private:
