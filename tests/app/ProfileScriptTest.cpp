@@ -83,44 +83,43 @@ void FinishFirstRunPanel(HeadlessGame& game, const std::string& button = "butOk"
 TEST(MapTutorial, FollowsThePanelAndWalksThePictureTheGemsAndTheLatestLocationToItsCard) {
     HeadlessGame game;
     game.Run("scene 2");
-    EXPECT_FALSE(Shown(game, kTutorial + "bubble")) << "not while the panel asks for a name";
+    EXPECT_FALSE(game.Shown(kTutorial + "bubble")) << "not while the panel asks for a name";
     FinishFirstRunPanel(game);
-    ASSERT_TRUE(Shown(game, kTutorial + "bubble"));
+    ASSERT_TRUE(game.Shown(kTutorial + "bubble"));
     EXPECT_EQ(StoredInt(game, "MapTutorialShown"), 1);
-    const auto step = [&] { return Element(game, kTutorial + "bubble/text")["key"]; };
+    const auto step = [&] { return game.Element(kTutorial + "bubble/text")["key"]; };
     EXPECT_EQ(step(), "UI.MapTutorial.Profile");
-    EXPECT_EQ(Element(game, kTutorial + "bubble/step")["text"], "1 / 3");
+    EXPECT_EQ(game.Element(kTutorial + "bubble/step")["text"], "1 / 3");
     game.Run("tap " + kTutorial + "bubble/nextBut");
     EXPECT_EQ(step(), "UI.MapTutorial.Gems");
     game.Run("tap " + kTutorial + "spot");  // a tap on the lit part goes on as well
     EXPECT_EQ(step(), "UI.MapTutorial.Location");
-    EXPECT_EQ(Element(game, kTutorial + "bubble/nextBut")["key"], "UI.MapTutorial.Play");
+    EXPECT_EQ(game.Element(kTutorial + "bubble/nextBut")["key"], "UI.MapTutorial.Play");
     game.Run("tap " + kTutorial + "bubble/nextBut");
-    EXPECT_FALSE(Shown(game, kTutorial + "bubble"));
-    EXPECT_TRUE(Shown(game, "mapScreen/popupLocationSelector")) << "it ends on the location's card";
+    EXPECT_FALSE(game.Shown(kTutorial + "bubble"));
+    EXPECT_TRUE(game.Shown("mapScreen/popupLocationSelector")) << "it ends on the location's card";
     EXPECT_EQ(game.Run("state")["openedLocation"], 1) << "the latest location, under the map's pointer";
 
     game.Restart();
     game.Run("scene 2");
-    EXPECT_FALSE(Shown(game, kTutorial + "bubble")) << "never again after a restart";
-    EXPECT_FALSE(Shown(game, kPanel + "window"));
+    EXPECT_FALSE(game.Shown(kTutorial + "bubble")) << "never again after a restart";
+    EXPECT_FALSE(game.Shown(kPanel + "window"));
 }
 
 TEST(MapTutorial, EscapeOrTheCloseButtonEndItWithoutOpeningTheSettingsAndItStaysShown) {
     for (const std::string& end : {std::string("key Escape"), "tap " + kTutorial + "bubble/closeBut"}) {
         HeadlessGame game;
         FinishFirstRunPanel(game, "closeBut");
-        ASSERT_TRUE(Shown(game, kTutorial + "bubble")) << "closing the panel counts as done as well";
+        ASSERT_TRUE(game.Shown(kTutorial + "bubble")) << "closing the panel counts as done as well";
         game.Run(end);
-        EXPECT_FALSE(Shown(game, kTutorial + "bubble")) << end;
-        EXPECT_FALSE(Shown(game, "settings/popup/window")) << end;
-        EXPECT_FALSE(Shown(game, "mapScreen/popupLocationSelector")) << end;
+        EXPECT_FALSE(game.Shown(kTutorial + "bubble")) << end;
+        EXPECT_FALSE(game.Shown("settings/popup/window")) << end;
+        EXPECT_FALSE(game.Shown("mapScreen/popupLocationSelector")) << end;
         game.Run("key Escape");
-        EXPECT_TRUE(Shown(game, "settings/popup/window"))
-            << "Escape opens the settings again once it is gone";
+        EXPECT_TRUE(game.Shown("settings/popup/window")) << "Escape opens the settings again once it is gone";
         game.Restart();
         game.Run("scene 2");
-        EXPECT_FALSE(Shown(game, kTutorial + "bubble")) << end;
+        EXPECT_FALSE(game.Shown(kTutorial + "bubble")) << end;
     }
 }
 
@@ -128,7 +127,7 @@ TEST(MapTutorial, AReturningPlayerNeverSeesIt) {
     HeadlessGame game;
     game.Run("prefs set-int StartupCustomizationFinished 1");
     game.Run("scene 2");
-    EXPECT_FALSE(Shown(game, kTutorial + "bubble"));
+    EXPECT_FALSE(game.Shown(kTutorial + "bubble"));
     EXPECT_FALSE(game.Run("prefs get MapTutorialShown")["has"].get<bool>());
 }
 
@@ -287,22 +286,22 @@ TEST(Topbar, TheSetupScreensShowTheMapsBarWithItsProfileAndHideItForTheGame) {
         ASSERT_EQ(game.Run("scene")["scene"], event ? 5 : 3);
         game.Run("tap preGameMenu/eventPopupStart/window/okBut");
         game.Run("wait 3");  // the counters count up
-        EXPECT_EQ(Element(game, bar + "nameTxt")["text"], "Ann") << event;
-        EXPECT_EQ(Element(game, bar + "coinTxtBox/coinTxt")["text"], "5,000") << event;
-        EXPECT_EQ(Element(game, bar + "bingoCoinTxtBox/bingoCoinTxt")["text"], "100") << event;
-        EXPECT_TRUE(Shown(game, bar + "btnSlots")) << "after the first bingo";
+        EXPECT_EQ(game.Element(bar + "nameTxt")["text"], "Ann") << event;
+        EXPECT_EQ(game.Element(bar + "coinTxtBox/coinTxt")["text"], "5,000") << event;
+        EXPECT_EQ(game.Element(bar + "bingoCoinTxtBox/bingoCoinTxt")["text"], "100") << event;
+        EXPECT_TRUE(game.Shown(bar + "btnSlots")) << "after the first bingo";
         EXPECT_EQ(game.Run("ui preGameMenu").dump().find("gemsTxt"), std::string::npos) << "one bar, not two";
 
         ASSERT_TRUE(game.Run("tap " + bar + "avatarRing").contains("ok"));
-        EXPECT_TRUE(Shown(game, "preGameMenu/profile/window")) << event;
+        EXPECT_TRUE(game.Shown("preGameMenu/profile/window")) << event;
         game.Run("tap preGameMenu/profile/window/closeBut");
 
         game.Run("tap preGameMenu/setupPanel/NewPlayBut");
         game.Run("wait 1");
-        EXPECT_NE(Element(game, bar + "bingoCoinTxtBox/bingoCoinTxt")["text"], "100")
+        EXPECT_NE(game.Element(bar + "bingoCoinTxtBox/bingoCoinTxt")["text"], "100")
             << "the paid cards show at once";
         game.Run("wait 3");
-        EXPECT_FALSE(Shown(game, bar + "nameTxt")) << "the game covers the screen";
+        EXPECT_FALSE(game.Shown(bar + "nameTxt")) << "the game covers the screen";
     }
 }
 
