@@ -26,6 +26,8 @@ class ReviewScript : public ::testing::Test {
   protected:
     void SetUp() override {
         previousSink_ = SetLogSink([this](LogLevel, std::string_view line) { lines.emplace_back(line); });
+        // Past the first-run panel, which would take its turn before the request.
+        game.Run("prefs set-int StartupCustomizationFinished 1");
     }
     void TearDown() override { SetLogSink(previousSink_); }
 
