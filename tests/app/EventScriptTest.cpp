@@ -39,8 +39,9 @@ TEST(EventButtons, ChristmasNeedsAHundredBingosAndItsWindowTheMinuteBeforeItOpen
     for (const auto& c : cases) {
         HeadlessGame game(1, At(c.now));
         OpenMap(game, c.bingos);
-        EXPECT_EQ(Shown(game, "events/christmas"), c.shown) << c.now << " with " << c.bingos << " bingos";
-        EXPECT_FALSE(Shown(game, "events/halloween")) << c.now;
+        EXPECT_EQ(Shown(game, "mapScreen/events/christmas"), c.shown)
+            << c.now << " with " << c.bingos << " bingos";
+        EXPECT_FALSE(Shown(game, "mapScreen/events/halloween")) << c.now;
     }
 }
 
@@ -58,7 +59,7 @@ TEST(EventButtons, EachEventShowsInItsOwnWindowWithItsCountdown) {
     for (const auto& c : cases) {
         HeadlessGame game(1, At(c.now));
         OpenMap(game, 100);
-        const std::string button = std::string("events/") + c.button;
+        const std::string button = std::string("mapScreen/events/") + c.button;
         ASSERT_TRUE(Shown(game, button)) << c.now;
         EXPECT_EQ(Element(game, button + "/timer")["text"], c.countdown) << c.now;
     }
@@ -67,7 +68,7 @@ TEST(EventButtons, EachEventShowsInItsOwnWindowWithItsCountdown) {
 // The event scene of the event open at now, entered from its map button.
 void EnterEvent(HeadlessGame& game, const std::string& button) {
     OpenMap(game, 100);
-    ASSERT_TRUE(game.Run("tap events/" + button).contains("ok"));
+    ASSERT_TRUE(game.Run("tap mapScreen/events/" + button).contains("ok"));
     game.Run("wait 2");
     ASSERT_EQ(game.Run("scene")["scene"], 5);
 }
@@ -118,7 +119,8 @@ TEST(EventScene, TheRewardShowsAtTheGoalPaysOnceAndNeverReturns) {
         EXPECT_FALSE(game.Run("prefs get TotalEventBingos")["has"].get<bool>()) << what;
         game.Run("wait 2");
         EXPECT_EQ(game.Run("scene")["scene"], 2) << "the claim goes to the map";
-        EXPECT_FALSE(Shown(game, std::string("events/") + c.button)) << "an ended event leaves the map";
+        EXPECT_FALSE(Shown(game, std::string("mapScreen/events/") + c.button))
+            << "an ended event leaves the map";
         game.Run("scene 5");
         EXPECT_FALSE(Shown(game, "preGameMenu/eventPopupReward")) << what;
     }
