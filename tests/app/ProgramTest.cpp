@@ -374,6 +374,17 @@ TEST(Program, WindowDrawsALossWithNothingWonAcrossTheWholeResultScreen) {
                              });
 }
 
+// The level gained on the claim of a won game: its title, its three labelled tiles and its claim.
+TEST(Program, WindowDrawsTheLevelUpPopupWithItsLabelledTilesAndClaim) {
+    ExpectScreenshotOfScript("levelup",
+                             {
+                                 {"the title in gold", 742, 345, 436, 60, kGold, 0.12},
+                                 {"the gems tile is labelled", 600, 676, 120, 28, {200, 190, 235}, 0.1},
+                                 {"the boosters tile is labelled", 1180, 676, 160, 28, {200, 190, 235}, 0.1},
+                                 {"the green claim button", 810, 800, 60, 45, kGreenButton, 0.8},
+                             });
+}
+
 TEST(Program, WindowDrawsTheAchievementsWithTheFinishedOnesClaimAndBar) {
     ExpectScreenshotOfScript(
         "achievements", {
