@@ -283,6 +283,15 @@ TEST(Program, WindowDrawsTheButtonUnderThePointerLighter) {
                              });
 }
 
+// The pointer resting on a booster chip: its kind's name on a plate just under the row.
+TEST(Program, WindowDrawsTheNameOfTheBoosterUnderThePointer) {
+    ExpectScreenshotOfScript("booster-name",
+                             {
+                                 {"the plate", 40, 912, 160, 36, {21, 13, 47}, 0.3},
+                                 {"its name written on it", 60, 918, 120, 24, {255, 255, 255}, 0.15},
+                             });
+}
+
 // The first screen of a fresh install is the map.
 TEST(Program, WindowDrawsTheFirstScreen) {
     ExpectScreenshotOfScript(
