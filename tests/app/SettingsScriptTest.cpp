@@ -65,7 +65,7 @@ TEST_F(SettingsScript, EscapeOpensTheWindowOnTheMapAndClosesIt) {
     game.Run("wait 0.5");
     EXPECT_FALSE(Shown(W("title")));
     EXPECT_NE(game.Run("sounds").dump().find("sound_button_closed"), std::string::npos);
-    EXPECT_EQ(Tap("settingsBut")["ok"], true) << "the gear opens it too";
+    EXPECT_EQ(Tap("mapScreen/settingsBut")["ok"], true) << "the gear opens it too";
     game.Run("wait 0.5");
     EXPECT_TRUE(Shown(W("title")));
     Tap(W("closeBut"));

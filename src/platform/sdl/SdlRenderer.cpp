@@ -26,6 +26,14 @@ SDL_Color Faded(Color c, float opacity) {
     return {c.r, c.g, c.b, static_cast<uint8_t>(std::clamp(c.a * opacity + 0.5f, 0.0f, 255.0f))};
 }
 
+// A box's pixels: each edge rounded to the nearest pixel, so boxes that share an edge meet
+// without a gap or an overlap, and a clip takes the same pixels as a box drawn on it.
+SDL_Rect WholePixels(const SDL_FRect& box) {
+    const int left = static_cast<int>(std::lround(box.x)), top = static_cast<int>(std::lround(box.y));
+    return {left, top, static_cast<int>(std::lround(box.x + box.w)) - left,
+            static_cast<int>(std::lround(box.y + box.h)) - top};
+}
+
 int ClampSide(float pixels) { return std::clamp(static_cast<int>(std::lround(pixels)), 0, kMaxTextureSide); }
 
 FontPtr OpenFont(const std::string& path, int size) {
@@ -49,6 +57,11 @@ bool IsResourcePath(const std::string& id) {
         return false;
     return std::all_of(id.begin(), id.end(),
                        [](unsigned char c) { return std::isalnum(c) || c == '/' || c == '_' || c == '-'; });
+}
+
+// An image's texture, by what it shows and at what size.
+std::string ImageKey(const std::string& id, int width, int height) {
+    return id + '\x1f' + std::to_string(width) + 'x' + std::to_string(height);
 }
 
 bool Opaque(const Pixels& pixels) {
@@ -103,6 +116,17 @@ void SdlRenderer::Draw(const Element& root) {
     RestoreClip();
     DrawElement(root, Transform{view.offsetX, view.offsetY, view.scale, 1});
     SDL_RenderSetClipRect(renderer_, nullptr);
+    prepared_.clear();  // what this frame did not use (the tree moved since) is not kept
+}
+
+void SdlRenderer::PreparePictures(const Element& root, int outputWidth, int outputHeight) {
+    const DesignView view = DesignView::Fit(outputWidth, outputHeight);
+    designClip_ = {static_cast<int>(std::lround(view.offsetX)), static_cast<int>(std::lround(view.offsetY)),
+                   static_cast<int>(std::lround(kDesignWidth * view.scale)),
+                   static_cast<int>(std::lround(kDesignHeight * view.scale))};
+    preparing_ = true;
+    DrawElement(root, Transform{view.offsetX, view.offsetY, view.scale, 1});
+    preparing_ = false;
 }
 
 void SdlRenderer::DrawElement(const Element& e, const Transform& parent) {
@@ -133,8 +157,7 @@ void SdlRenderer::DrawElement(const Element& e, const Transform& parent) {
         return;
     }
     const SDL_Rect outer = designClip_;
-    const SDL_Rect inner{static_cast<int>(std::floor(box.x)), static_cast<int>(std::floor(box.y)),
-                         static_cast<int>(std::ceil(box.w)), static_cast<int>(std::ceil(box.h))};
+    const SDL_Rect inner = WholePixels(box);
     if (SDL_IntersectRect(&outer, &inner, &designClip_)) {
         RestoreClip();
         for (const auto& child : e.Children()) DrawElement(*child, own);
@@ -163,18 +186,19 @@ bool SdlRenderer::ClipToFill(const Element& e, const SDL_FRect& box) {
                         static_cast<int>(std::ceil(box.h)) + 3};
     SDL_Rect clip;
     if (!SDL_IntersectRect(&fill, &designClip_, &clip)) return false;
-    SDL_RenderSetClipRect(renderer_, &clip);
+    if (!preparing_) SDL_RenderSetClipRect(renderer_, &clip);
     return true;
 }
 
-void SdlRenderer::RestoreClip() { SDL_RenderSetClipRect(renderer_, &designClip_); }
+void SdlRenderer::RestoreClip() {
+    if (!preparing_) SDL_RenderSetClipRect(renderer_, &designClip_);
+}
 
 void SdlRenderer::DrawBox(const Element& e, const ControlLook& look, const SDL_FRect& box, float scale,
                           float opacity) {
+    if (preparing_) return;
     // Whole pixels: a box's texture is copied one to one, the fastest copy either renderer has.
-    const int left = static_cast<int>(std::lround(box.x)), top = static_cast<int>(std::lround(box.y));
-    const int width = static_cast<int>(std::lround(box.x + box.w)) - left;
-    const int height = static_cast<int>(std::lround(box.y + box.h)) - top;
+    const auto [left, top, width, height] = WholePixels(box);
     // A square box with no outline is a plain rectangle: filled directly, it needs no picture (a
     // full-screen backdrop would be 8 MB to paint, upload and keep).
     const bool outlined = e.outlineWidth > 0 && look.outline.a > 0;
@@ -210,6 +234,12 @@ void SdlRenderer::DrawImage(const Element& e, Color tint, const SDL_FRect& box, 
     }
     const int width = ClampSide(target.w), height = ClampSide(target.h);
     if (width == 0 || height == 0) return;
+    if (preparing_) {
+        const std::string key = ImageKey(id, width, height);
+        if (!imageCache_.Get(key) && !prepared_.contains(key))
+            prepared_.emplace(key, ImagePixels(id, width, height));
+        return;
+    }
     const Sized* image = ImageTexture(id, width, height);
     if (!image) return;
     SDL_Texture* texture = Prepare(*image, tint, opacity);
@@ -222,11 +252,16 @@ void SdlRenderer::DrawImage(const Element& e, Color tint, const SDL_FRect& box, 
 }
 
 void SdlRenderer::DrawText(const Element& e, const SDL_FRect& outer, float scale, float opacity) {
+    if (preparing_) return;
     const float padding = std::min(e.textPadding * scale, outer.w / 4);
     const SDL_FRect box{outer.x + padding, outer.y, outer.w - 2 * padding, outer.h};
-    const int pixelSize = std::min(static_cast<int>(std::lround(e.fontSize * scale)), 512);
-    if (pixelSize < 2) return;
+    int pixelSize = std::min(static_cast<int>(std::lround(e.fontSize * scale)), 512);
     const int wrapWidth = box.w >= 1 ? static_cast<int>(box.w) : 0;
+    if (e.shrinkToFit && fonts_ && wrapWidth > 0 && !e.text.empty()) {
+        const int natural = TextWidth(*fonts_, e.text, TextStyle{pixelSize, e.bold, e.align, 0});
+        if (natural > wrapWidth) pixelSize = pixelSize * wrapWidth / natural;
+    }
+    if (pixelSize < 2) return;
     const Sized* text = e.text.empty() ? nullptr : TextTexture(e, pixelSize, wrapWidth);
     const int textWidth = text ? text->width : 0;
     // Right-to-left text stands against the right edge where others start at the left; the
@@ -306,29 +341,33 @@ const SdlRenderer::Sized* SdlRenderer::TextTexture(const Element& e, int pixelSi
 }
 
 const SdlRenderer::Sized* SdlRenderer::ImageTexture(const std::string& id, int width, int height) {
-    const std::string key = id + '\x1f' + std::to_string(width) + 'x' + std::to_string(height);
+    const std::string key = ImageKey(id, width, height);
     if (const Sized* cached = imageCache_.Get(key)) return cached;
     Pixels pixels;
-    if (id.starts_with(kEmojiPrefix)) {
-        const Pixels* bitmap = EmojiBitmap(id.substr(kEmojiPrefix.size()));
-        if (!bitmap) return nullptr;
-        pixels = ShrinkTo(*bitmap, width, height);
-    } else if (const Pixels* picture = PictureFile(id)) {
-        // A picture file wins over a generator of the same name (the painted location pictures
-        // over the plain built-in ones).
-        pixels = ShrinkTo(*picture, width, height);
-    } else if (const ImageGenerator* generate = images_.Find(id)) {
-        pixels = (*generate)(width, height);
-    } else if (const auto wedges = ParseWedges(id)) {
-        pixels = Wedges(*wedges, width, height);
+    if (const auto ready = prepared_.find(key); ready != prepared_.end()) {
+        pixels = std::move(ready->second);
+        prepared_.erase(ready);
     } else {
-        WarnOnce("Unknown image: " + id);
-        return nullptr;
+        pixels = ImagePixels(id, width, height);
     }
     TexturePtr texture = Upload(pixels);
     if (!texture) return nullptr;
     return &imageCache_.Put(key,
                             Sized{std::move(texture), pixels.width, pixels.height, false, Opaque(pixels)});
+}
+
+Pixels SdlRenderer::ImagePixels(const std::string& id, int width, int height) {
+    if (id.starts_with(kEmojiPrefix)) {
+        const Pixels* bitmap = EmojiBitmap(id.substr(kEmojiPrefix.size()));
+        return bitmap ? ShrinkTo(*bitmap, width, height) : Pixels{};
+    }
+    // A picture file wins over a generator of the same name (the painted location pictures
+    // over the plain built-in ones).
+    if (const Pixels* picture = PictureFile(id)) return ShrinkTo(*picture, width, height);
+    if (const ImageGenerator* generate = images_.Find(id)) return (*generate)(width, height);
+    if (const auto wedges = ParseWedges(id)) return Wedges(*wedges, width, height);
+    WarnOnce("Unknown image: " + id);
+    return {};
 }
 
 const Pixels* SdlRenderer::EmojiBitmap(const std::string& emoji) {
