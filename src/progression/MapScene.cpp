@@ -51,14 +51,10 @@ void MapScene::Build() {
     if (buildRewards) buildRewards(*this);
     // The request to rate the game, counted at every opening of the map; no other titles to
     // advertise yet.
-    const myReview& review = BuildReviewPrompt(*this, root, false);
+    BuildReviewPrompt(*this, root, false);
     Spawn<ShowCrossPromo>(root.Add("crossPromo"));
-    // Over the whole map: its gear button and the window; Escape opens it too, unless it closes
-    // the rating popup.
-    BuildSettingsWindow(*this, root, root, Rect{1800, 960, 100, 100}, false).escapeOpens = [&review] {
-        return !review.PopupShown();
-    };
-    // After the settings, which then leave Escape to it while it shows.
+    // Over the whole map: its gear button and the window; Escape opens it too once no popup shows.
+    BuildSettingsWindow(*this, root, root, Rect{1800, 960, 100, 100}, false);
     startup.tutorial = &BuildMapTutorial(root, map, topbar);
     if (overlays) overlays(*this);
 }
