@@ -1,9 +1,11 @@
 // dabbleton-server: the game backend. Reads its flags, opens the storage and serves HTTP
 // until SIGTERM.
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/statvfs.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -31,7 +33,7 @@ constexpr const char* kUsage = R"(usage: dabbleton-server [options]
   --redis-prefix P          start of every Redis key (default dab:)
   --io-threads N            socket threads (default 2)
   --workers N               request-handling threads (default 8)
-  --max-hashes N            password hashes at once (default 2)
+  --max-hashes N            password hashes at once (default 2, and fewer than the cores)
   --hash-queue N            password requests that may wait for a hash; more get 503 at once (default 16)
   --accounts-per-address-hour N
                             new accounts one client address may create in an hour (default 20)
@@ -61,7 +63,7 @@ struct Options {
     std::string pictures;
     StorageOptions storage;
     ServiceLimits limits;
-    int maxHashes = 2;
+    int maxHashes = 0;  // 0: from the cores
     std::int64_t sessionHours = 24;
     bool testClock = false;
 };
@@ -181,6 +183,14 @@ std::string Redacted(const std::string& db) {
     return db.substr(0, scheme + 3) + "***" + db.substr(at);
 }
 
+// Each hash takes a core for tens of milliseconds: at least one core stays for the sockets and
+// the other routes, and two at most keep the memory taken (64 MiB each) bounded.
+int DefaultHashThreads() {
+    cpu_set_t cores;
+    int count = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 2;
+    return std::clamp(count - 1, 1, 2);
+}
+
 // Connections need descriptors: take all the hard limit allows.
 void RaiseDescriptorLimit() {
     rlimit limit{};
@@ -238,6 +248,7 @@ int main(int argc, char** argv) {
         SettableClock testClock;
         const Clock& clock = options.testClock ? static_cast<const Clock&>(testClock) : systemClock;
         // The hashing threads are as many as the hashes allowed at once: none waits for a turn.
+        if (options.maxHashes == 0) options.maxHashes = DefaultHashThreads();
         options.http.hashThreads = options.maxHashes;
         PasswordHasher hasher(options.maxHashes, std::chrono::milliseconds(0));
         ServiceLimits limits = options.limits;

@@ -67,6 +67,8 @@ void Stop(pid_t pid, int signal);
 void PinLoadGenerator(int firstCpu);
 // Resident memory of a process, in bytes.
 std::int64_t RssBytes(pid_t pid);
+// CPU time (user and system) the processes have used so far, in seconds.
+double CpuSeconds(const std::vector<pid_t>& pids);
 
 // One request on a kept-alive connection; the answer's status.
 unsigned Exchange(beast::tcp_stream& stream, beast::flat_buffer& buffer, const std::string& path,

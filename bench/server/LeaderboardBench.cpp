@@ -111,26 +111,49 @@ std::vector<pid_t> StartServers(int count, const std::string& dir, std::vector<s
     return pids;
 }
 
+// What a request costs the servers (and Redis) in CPU: unlike latency, hardly moved by other
+// work on a shared machine.
+struct CpuCost {
+    std::string operation;
+    double serverMs;
+    double redisMs;  // -1 without Redis
+};
+
+// Measures one operation, with the CPU the servers and Redis spent on it.
+void MeasureWithCost(const std::string& operation, const std::vector<std::uint16_t>& ports, int connections,
+                     double seconds, const NextRequest& next, const std::vector<pid_t>& servers, pid_t redis,
+                     std::vector<Row>& rows, std::vector<CpuCost>& costs) {
+    std::vector<pid_t> redisPids = redis ? std::vector<pid_t>{redis} : std::vector<pid_t>{};
+    double serverBefore = CpuSeconds(servers), redisBefore = CpuSeconds(redisPids);
+    rows.push_back(Measure(operation, ports, connections, seconds, next));
+    double requests = std::max(1.0, rows.back().perSecond * seconds);
+    costs.push_back({operation, (CpuSeconds(servers) - serverBefore) * 1000 / requests,
+                     redis ? (CpuSeconds(redisPids) - redisBefore) * 1000 / requests : -1});
+}
+
 void Board(const std::string& setup, const std::vector<std::uint16_t>& ports,
-           const std::vector<std::string>& tickets, int connections, double seconds, std::vector<Row>& rows) {
+           const std::vector<std::string>& tickets, int connections, double seconds, std::vector<Row>& rows,
+           std::vector<CpuCost>& costs, const std::vector<pid_t>& servers, pid_t redis = 0) {
     auto ticketOf = [&](int t, std::int64_t n) {
         return tickets[static_cast<std::size_t>(t * 7919 + n * 31) % tickets.size()];
     };
-    rows.push_back(Measure(setup + ": around player (20)", ports, connections, seconds,
-                           [&](int t, std::int64_t n, std::string& ticket) {
-                               ticket = ticketOf(t, n);
-                               return std::pair{
-                                   std::string("/Client/GetLeaderboardAroundPlayer"),
-                                   json{{"StatisticName", "All Time Bingos"}, {"MaxResultsCount", 20}}};
-                           }));
-    rows.push_back(Measure(
+    MeasureWithCost(
+        setup + ": around player (20)", ports, connections, seconds,
+        [&](int t, std::int64_t n, std::string& ticket) {
+            ticket = ticketOf(t, n);
+            return std::pair{std::string("/Client/GetLeaderboardAroundPlayer"),
+                             json{{"StatisticName", "All Time Bingos"}, {"MaxResultsCount", 20}}};
+        },
+        servers, redis, rows, costs);
+    MeasureWithCost(
         setup + ": top page (20)", ports, connections, seconds,
         [&](int t, std::int64_t n, std::string& ticket) {
             ticket = ticketOf(t, n);
             return std::pair{
                 std::string("/Client/GetLeaderboard"),
                 json{{"StatisticName", "All Time Bingos"}, {"StartPosition", 0}, {"MaxResultsCount", 20}}};
-        }));
+        },
+        servers, redis, rows, costs);
 }
 
 std::string RedisAnswer(const std::string& socket, const std::string& command) {
@@ -169,6 +192,7 @@ int main(int argc, char** argv) {
     const dab::test::TempDir benchDir("leaderboard-bench");
     const std::string dir = benchDir.Path().string();
     std::vector<Row> rows;
+    std::vector<CpuCost> costs;
     std::vector<std::uint16_t> ports;
     std::vector<std::string> tickets;
     PinLoadGenerator(2 * s.servers + 1);
@@ -179,7 +203,7 @@ int main(int argc, char** argv) {
     auto startBegin = SteadyClock::now();
     std::vector<pid_t> servers = StartServers(1, dir, {"--db", sqlite}, ports);
     double sqliteStart = SecondsSince(startBegin);
-    Board("SQLite, 1 server", ports, tickets, s.connections, s.seconds, rows);
+    Board("SQLite, 1 server", ports, tickets, s.connections, s.seconds, rows, costs, servers);
     for (pid_t pid : servers) Stop(pid, SIGTERM);
 
     // PostgreSQL: a database of the bench's own.
@@ -190,7 +214,7 @@ int main(int argc, char** argv) {
     Populate(pg, true, OpenPostgres(pg), s, tickets);
     servers = StartServers(1, dir, {"--db", pg}, ports);
     // Counting rows is slow at this size: fewer connections, so the run stays short.
-    Board("PostgreSQL alone, 1 server", ports, tickets, 4, s.seconds, rows);
+    Board("PostgreSQL alone, 1 server", ports, tickets, 4, s.seconds, rows, costs, servers);
     for (pid_t pid : servers) Stop(pid, SIGTERM);
 
     // Redis of the bench's own, on the core after the servers'.
@@ -216,7 +240,7 @@ int main(int argc, char** argv) {
     double loadSeconds = SecondsSince(loadBegin);
     std::string redisMemory = RedisAnswer(socket, "INFO memory");
     Board("PostgreSQL + Redis, " + std::to_string(s.servers) + " servers", ports, tickets, s.connections,
-          s.seconds, rows);
+          s.seconds, rows, costs, servers, redis);
     for (pid_t pid : servers) Stop(pid, SIGTERM);
 
     // The floor: Redis alone, on a set of the same size.
@@ -238,6 +262,12 @@ int main(int argc, char** argv) {
         " 4 workers); %d connections (4 on PostgreSQL alone), %.0f s each\n\n",
         s.players, s.active, s.connections, s.seconds);
     PrintTable(rows);
+    std::printf(
+        "\n| operation | server CPU ms per request (all servers) | Redis CPU ms per request "
+        "|\n|---|---:|---:|\n");
+    for (const CpuCost& c : costs)
+        std::printf("| %s | %.3f | %s |\n", c.operation.c_str(), c.serverMs,
+                    c.redisMs < 0 ? "" : std::to_string(c.redisMs).substr(0, 5).c_str());
     std::size_t used = redisMemory.find("used_memory_human:");
     std::printf("\nSQLite server start with the order rebuilt in memory: %.1f s\n", sqliteStart);
     std::printf("Redis board loaded from PostgreSQL by one server in %.1f s; Redis %s", loadSeconds,

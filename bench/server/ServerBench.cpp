@@ -151,7 +151,8 @@ int main(int argc, char** argv) {
 
     const std::vector<int> serverCpus = {0, 1};
     // The flood below registers from many addresses: the per-address account limit would turn
-    // it away before any hashing, which is not what it measures.
+    // it away before any hashing, which is not what it measures. The measured players log in
+    // thousands of times: the cap on live sessions would end the tickets the reads use.
     const std::vector<std::string> serverArgs = {DAB_SERVER_BINARY,
                                                  "--listen",
                                                  "127.0.0.1:0",
@@ -166,7 +167,9 @@ int main(int argc, char** argv) {
                                                  "--workers",
                                                  s.workers,
                                                  "--accounts-per-address-hour",
-                                                 "100000000"};
+                                                 "100000000",
+                                                 "--max-sessions",
+                                                 "100000"};
     pid_t server = StartPinned(serverArgs, serverCpus);
     std::uint16_t port = WaitForPort(dir + "/port");
     // The load generator runs on other cores than the server.

@@ -172,22 +172,12 @@ std::vector<RankedEntry> Service::GetLeaderboard(const std::string& statistic, s
     return storage_.GetLeaderboard(statistic, CurrentPeriod(statistic, clock_.Now()), start, count);
 }
 
-// A player without a value is listed after everyone who has one, with 0.
 std::vector<RankedEntry> Service::GetLeaderboardAroundPlayer(const std::string& playerId,
                                                              const std::string& statistic,
                                                              std::int64_t count) {
     CheckStatistic(statistic);
     CheckCount(count);
-    std::int64_t period = CurrentPeriod(statistic, clock_.Now());
-    std::int64_t listed = storage_.CountEntries(statistic, period);
-    std::optional<std::int64_t> position = storage_.PositionOf(playerId, statistic, period);
-    std::int64_t own = position.value_or(listed);
-    std::int64_t total = position ? listed : listed + 1;
-    std::int64_t start = std::max<std::int64_t>(0, std::min(own - count / 2, total - count));
-    std::vector<RankedEntry> entries = storage_.GetLeaderboard(statistic, period, start, count);
-    if (!position && start + count > own)
-        entries.push_back({own, playerId, storage_.DisplayNameOf(playerId), 0});
-    return entries;
+    return storage_.GetLeaderboardAround(playerId, statistic, CurrentPeriod(statistic, clock_.Now()), count);
 }
 
 void Service::UpdateUserData(const std::string& playerId, const std::map<std::string, std::string>& entries) {

@@ -3,6 +3,7 @@
 #include "http/HttpServer.h"
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -24,6 +25,11 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
+
+// Low enough that the sockets and workers always win a core, high enough that hashes still get
+// through (slowly) while the cores are busy: at 19 an e-mail login could take longer than the
+// request timeout under full load.
+constexpr int kHashingNice = 10;
 
 class Connection;
 
@@ -73,6 +79,16 @@ struct Shared {
     asio::thread_pool hashers;
     std::atomic<int> hashing{0};  // requests queued for or running on the hashers
 };
+
+// A hashing thread yields to the socket threads and workers: a flood of registrations then
+// slows only the registrations, never the logins and reads waiting for a core.
+void LowerThisThreadOnce() {
+    static thread_local bool lowered = [] {
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kHashingNice);
+        return true;
+    }();
+    (void)lowered;
+}
 
 bool IsParseError(const beast::error_code& ec) {
     return &ec.category() == &http::make_error_code(http::error::bad_method).category() &&
@@ -185,6 +201,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     void Handle(asio::thread_pool& pool, ApiRequest api, unsigned version, bool keepAlive) {
         bool hashing = &pool == &shared_.hashers;
         asio::post(pool, [self = shared_from_this(), api = std::move(api), version, keepAlive, hashing] {
+            if (hashing) LowerThisThreadOnce();
             ApiReply reply = self->shared_.handler(api);
             if (hashing) self->shared_.hashing.fetch_sub(1);
             asio::post(self->stream_.get_executor(),
@@ -229,7 +246,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
         response->body() = std::move(reply.body);
         response->prepare_payload();
         if (headersOnly) response->body().clear();
-        Write(std::move(response));
+        // Told to come back later (hashing busy, over a limit): a client that asks again at once
+        // has its next request read a moment later, so a flood of retries cannot take the cores
+        // from everyone else's requests.
+        Write(std::move(response), reply.status == 503 || reply.status == 429);
     }
 
     // A picture, its 304 (headers only: the client's copy is current) or a 404.
@@ -255,18 +275,30 @@ class Connection : public std::enable_shared_from_this<Connection> {
         Write(std::move(response));
     }
 
-    void Write(std::shared_ptr<http::response<http::string_body>> response) {
+    void Write(std::shared_ptr<http::response<http::string_body>> response, bool slowDown = false) {
         stream_.expires_after(shared_.options.requestTimeout);
         http::async_write(stream_, *response,
-                          [self = shared_from_this(), response](beast::error_code ec, std::size_t) {
+                          [self = shared_from_this(), response, slowDown](beast::error_code ec, std::size_t) {
                               if (ec || !response->keep_alive()) return self->Close();
+                              if (slowDown) return self->PauseThenWait();
                               self->WaitForRequest(self->shared_.options.requestTimeout);
                           });
+    }
+
+    // Waiting all the same: a full server may close it meanwhile.
+    void PauseThenWait() {
+        waitingSince_ = NowNs();
+        pause_.expires_after(kRefusedPause);
+        pause_.async_wait([self = shared_from_this()](beast::error_code ec) {
+            if (ec || !self->stream_.socket().is_open()) return self->Close();
+            self->WaitForRequest(self->shared_.options.requestTimeout);
+        });
     }
 
     // The address's share is free again before the peer sees the close, so a client that saw it
     // may connect again at once.
     void Close() {
+        pause_.cancel();
         table_.Remove(this, address_);
         beast::error_code ec;
         stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
@@ -274,8 +306,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
     }
 
     static constexpr std::int64_t kEvicted = -1;
+    static constexpr std::chrono::milliseconds kRefusedPause{100};
 
     beast::tcp_stream stream_;
+    asio::steady_timer pause_{stream_.get_executor()};
     Shared& shared_;
     ConnectionTable& table_;
     std::atomic<std::int64_t> waitingSince_{0};

@@ -1,7 +1,9 @@
 // PostgreSQL through libpq: text parameters and results; a broken connection is reset once.
 #include <libpq-fe.h>
 
+#include <cstdio>
 #include <cstring>
+#include <unordered_map>
 
 #include "storage/SqlConnection.h"
 #include "storage/Storage.h"
@@ -27,12 +29,17 @@ class PostgresConnection final : public SqlConnection {
         }
         PQsetNoticeProcessor(
             conn_, [](void*, const char*) {}, nullptr);
+        StartSession();
     }
 
     ~PostgresConnection() override { PQfinish(conn_); }
 
     SqlResult Exec(std::string_view sql, const std::vector<SqlValue>& params) override {
-        if (PQstatus(conn_) == CONNECTION_BAD) PQreset(conn_);
+        if (PQstatus(conn_) == CONNECTION_BAD) {
+            PQreset(conn_);
+            prepared_.clear();  // a new session knows none
+            StartSession();
+        }
         std::vector<std::string> texts;
         std::vector<const char*> values;
         texts.reserve(params.size());
@@ -48,21 +55,42 @@ class PostgresConnection final : public SqlConnection {
         for (std::size_t i = 0; i < params.size(); ++i)
             values.push_back(std::holds_alternative<std::nullptr_t>(params[i]) ? nullptr : texts[i].c_str());
 
-        std::string text(sql);
-        PGresult* raw = PQexecParams(conn_, text.c_str(), static_cast<int>(values.size()), nullptr,
-                                     values.data(), nullptr, nullptr, 0);
-        std::unique_ptr<PGresult, decltype(&PQclear)> result(raw, PQclear);
-        ExecStatusType status = PQresultStatus(raw);
-        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-            const char* state = PQresultErrorField(raw, PG_DIAG_SQLSTATE);
-            std::string message = std::string("PostgreSQL: ") + PQresultErrorMessage(raw);
-            if (state && std::strcmp(state, kUniqueViolationState) == 0) throw UniqueViolation(message);
-            throw StorageError(message);
-        }
-        return Read(raw);
+        const std::string& name = Prepared(sql, static_cast<int>(values.size()));
+        Result result(PQexecPrepared(conn_, name.c_str(), static_cast<int>(values.size()), values.data(),
+                                     nullptr, nullptr, 0),
+                      PQclear);
+        Check(result.get());
+        return Read(result.get());
     }
 
   private:
+    using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+    // Prepared statements are planned for their parameters each time all the same: a plan made
+    // for any value would sort a whole board where LIMIT 20 walks the index.
+    void StartSession() { Result(PQexec(conn_, "SET plan_cache_mode = force_custom_plan"), PQclear); }
+
+    static void Check(PGresult* raw) {
+        ExecStatusType status = PQresultStatus(raw);
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return;
+        const char* state = PQresultErrorField(raw, PG_DIAG_SQLSTATE);
+        std::string message = std::string("PostgreSQL: ") + PQresultErrorMessage(raw);
+        if (state && std::strcmp(state, kUniqueViolationState) == 0) throw UniqueViolation(message);
+        throw StorageError(message);
+    }
+
+    // Each SQL text is parsed and planned once per connection, not at every call: the storage
+    // runs a small fixed set of them.
+    const std::string& Prepared(std::string_view sql, int params) {
+        std::string text(sql);
+        if (auto found = prepared_.find(text); found != prepared_.end()) return found->second;
+        char name[24];
+        std::snprintf(name, sizeof name, "s%zu", prepared_.size());
+        Result result(PQprepare(conn_, name, text.c_str(), params, nullptr), PQclear);
+        Check(result.get());
+        return prepared_.emplace(std::move(text), name).first->second;
+    }
+
     static SqlResult Read(PGresult* raw) {
         SqlResult out;
         int rows = PQntuples(raw);
@@ -84,6 +112,7 @@ class PostgresConnection final : public SqlConnection {
     }
 
     PGconn* conn_;
+    std::unordered_map<std::string, std::string> prepared_;  // SQL text to statement name
 };
 
 }  // namespace

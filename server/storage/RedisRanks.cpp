@@ -18,6 +18,15 @@ constexpr std::int64_t kSeqCeiling = 9999999999999999;
 // Day and week boards are read while they are current; a week after their last write they go.
 constexpr std::int64_t kPeriodBoardSeconds = 8 * 86400;
 constexpr auto kRetryAfter = std::chrono::seconds(1);
+// How long Redis keeps a display name read from the database: the bound on a stale name when a
+// rename could not be written to Redis (the server died right after its commit, Redis was away).
+constexpr std::int64_t kNameSeconds = 600;
+// How long Redis keeps a session read from the database, and the mark of an ended one (longer,
+// so no kept copy outlives it). The first bounds how long an ended session could still be
+// taken when its end could not be written to Redis.
+constexpr std::int64_t kSessionSeconds = 60;
+constexpr std::int64_t kEndedSessionSeconds = 300;
+constexpr const char* kEnded = "-";
 constexpr const char* kLoaded = "~loaded";
 
 // KEYS: board, members. ARGV: seconds to keep (0: for ever), then player, value, member for
@@ -39,20 +48,39 @@ if keep > 0 then
 end
 return 0)";
 
-// -2: the board is not loaded; -1: the player has no place on it.
-constexpr const char* kPositionScript = R"(
-if redis.call('HEXISTS', KEYS[2], '~loaded') == 0 then return -2 end
-local member = redis.call('HGET', KEYS[2], ARGV[1])
-if not member then return -1 end
-return redis.call('ZREVRANK', KEYS[1], member))";
+// The names of a page's players (false where unknown), from the keys ARGV[1] .. id.
+constexpr const char* kNamesFunction = R"(
+local function names(prefix, page)
+  local list = {}
+  for i = 1, #page, 2 do
+    list[#list + 1] = redis.call('GET', prefix .. string.sub(page[i], 17))
+  end
+  return list
+end
+)";
 
-constexpr const char* kCountScript = R"(
+// ARGV: names prefix, start, stop. Answers {page with scores, names}; -1 when not loaded.
+constexpr const char* kPageBody = R"(
 if redis.call('HEXISTS', KEYS[2], '~loaded') == 0 then return -1 end
-return redis.call('ZCARD', KEYS[1]))";
+local page = redis.call('ZREVRANGE', KEYS[1], ARGV[2], ARGV[3], 'WITHSCORES')
+return {page, names(ARGV[1], page)})";
 
-constexpr const char* kPageScript = R"(
+// The window of ARGV[3] entries around player ARGV[2], centred and kept inside the list, where
+// a player without a value comes after everyone with one. ARGV[1]: names prefix. Answers
+// {start, own position, 1 when the player has a value, page with scores, names, the player's own
+// name when without a value}; -1 when not loaded.
+constexpr const char* kAroundBody = R"(
 if redis.call('HEXISTS', KEYS[2], '~loaded') == 0 then return -1 end
-return redis.call('ZREVRANGE', KEYS[1], ARGV[1], ARGV[2], 'WITHSCORES'))";
+local listed = redis.call('ZCARD', KEYS[1])
+local count = tonumber(ARGV[3])
+local member = redis.call('HGET', KEYS[2], ARGV[2])
+local own, total = listed, listed + 1
+if member then own, total = redis.call('ZREVRANK', KEYS[1], member), listed end
+local start = math.max(0, math.min(own - math.floor(count / 2), total - count))
+local page = redis.call('ZREVRANGE', KEYS[1], start, start + count - 1, 'WITHSCORES')
+local ownName = false
+if not member then ownName = redis.call('GET', ARGV[1] .. ARGV[2]) end
+return {start, own, member and 1 or 0, page, names(ARGV[1], page), ownName})";
 
 // KEYS: the watermark. Raised, never lowered: catch-ups of two servers may finish in any order.
 constexpr const char* kRaiseScript = R"(
@@ -60,9 +88,9 @@ local current = tonumber(redis.call('GET', KEYS[1]) or '-1')
 if tonumber(ARGV[1]) > current then redis.call('SET', KEYS[1], ARGV[1]) end
 return 0)";
 
-enum Script { kApply, kPosition, kCount, kPage, kRaise, kScripts };
-constexpr const char* kScriptTexts[kScripts] = {kApplyScript, kPositionScript, kCountScript, kPageScript,
-                                                kRaiseScript};
+enum Script { kApply, kPage, kAround, kRaise, kScripts };
+const std::string kScriptTexts[kScripts] = {kApplyScript, std::string(kNamesFunction) + kPageBody,
+                                            std::string(kNamesFunction) + kAroundBody, kRaiseScript};
 
 struct Failure : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -266,6 +294,12 @@ std::string RedisRanks::BoardKey(const Board& board) const {
     return prefix_ + "rank:" + board.first + ":" + std::to_string(board.second);
 }
 
+std::string RedisRanks::NameKey(const std::string& playerId) const { return prefix_ + "name:" + playerId; }
+
+std::string RedisRanks::SessionKey(const std::string& ticketHash) const {
+    return prefix_ + "session:" + ticketHash;
+}
+
 std::string RedisRanks::MembersKey(const Board& board) const {
     return prefix_ + "members:" + board.first + ":" + std::to_string(board.second);
 }
@@ -302,40 +336,28 @@ bool RedisRanks::Apply(const std::vector<Change>& changes) {
     });
 }
 
-std::optional<std::optional<std::int64_t>> RedisRanks::PositionOf(const std::string& name,
-                                                                  std::int64_t period,
-                                                                  const std::string& playerId) {
-    Board board{name, period};
-    long long answer = -2;
-    if (!Run([&](Connection& connection) {
-            std::vector<std::string> args = connection.Eval(kPosition, {BoardKey(board), MembersKey(board)});
-            args.push_back(playerId);
-            ReplyPtr reply = connection.Command(args);
-            answer = reply->type == REDIS_REPLY_INTEGER ? reply->integer : -1;
-        }))
-        return std::nullopt;
-    if (answer == -2) {
-        Want(board);
-        return std::nullopt;
-    }
-    if (answer < 0) return std::optional<std::int64_t>();
-    return std::optional<std::int64_t>(answer);
+namespace {
+
+std::optional<std::string> TextOf(const redisReply* reply) {
+    if (reply->type != REDIS_REPLY_STRING) return std::nullopt;
+    return std::string(reply->str, reply->len);
 }
 
-std::optional<std::int64_t> RedisRanks::Count(const std::string& name, std::int64_t period) {
-    Board board{name, period};
-    long long answer = -1;
-    if (!Run([&](Connection& connection) {
-            answer =
-                connection.Command(connection.Eval(kCount, {BoardKey(board), MembersKey(board)}))->integer;
-        }))
-        return std::nullopt;
-    if (answer < 0) {
-        Want(board);
-        return std::nullopt;
+// A page as the scripts answer it: members with scores, and the names beside them.
+RedisRanks::Page PageFrom(const redisReply* members, const redisReply* names) {
+    RedisRanks::Page page;
+    for (std::size_t i = 0; i + 1 < members->elements; i += 2) {
+        std::string member(members->element[i]->str, members->element[i]->len);
+        // Scores are whole numbers, exact in a double up to 2^53.
+        auto value = static_cast<std::int64_t>(std::stod(members->element[i + 1]->str));
+        std::optional<std::string> name;
+        if (names->type == REDIS_REPLY_ARRAY && i / 2 < names->elements) name = TextOf(names->element[i / 2]);
+        page.push_back({member.substr(kSeqDigits), value, std::move(name)});
     }
-    return answer;
+    return page;
 }
+
+}  // namespace
 
 std::optional<RedisRanks::Page> RedisRanks::PageOf(const std::string& name, std::int64_t period,
                                                    std::int64_t start, std::int64_t count) {
@@ -344,19 +366,10 @@ std::optional<RedisRanks::Page> RedisRanks::PageOf(const std::string& name, std:
     Page page;
     if (!Run([&](Connection& connection) {
             std::vector<std::string> args = connection.Eval(kPage, {BoardKey(board), MembersKey(board)});
-            args.push_back(std::to_string(start));
-            args.push_back(std::to_string(start + count - 1));
+            args.insert(args.end(), {NameKey(""), std::to_string(start), std::to_string(start + count - 1)});
             ReplyPtr reply = connection.Command(args);
-            if (reply->type != REDIS_REPLY_ARRAY) {
-                loaded = false;
-                return;
-            }
-            for (std::size_t i = 0; i + 1 < reply->elements; i += 2) {
-                std::string member(reply->element[i]->str, reply->element[i]->len);
-                // Scores are whole numbers, exact in a double up to 2^53.
-                std::int64_t value = static_cast<std::int64_t>(std::stod(reply->element[i + 1]->str));
-                page.emplace_back(member.substr(kSeqDigits), value);
-            }
+            loaded = reply->type == REDIS_REPLY_ARRAY && reply->elements == 2;
+            if (loaded) page = PageFrom(reply->element[0], reply->element[1]);
         }))
         return std::nullopt;
     if (!loaded) {
@@ -364,6 +377,80 @@ std::optional<RedisRanks::Page> RedisRanks::PageOf(const std::string& name, std:
         return std::nullopt;
     }
     return page;
+}
+
+std::optional<RedisRanks::Window> RedisRanks::Around(const std::string& name, std::int64_t period,
+                                                     const std::string& playerId, std::int64_t count) {
+    Board board{name, period};
+    bool loaded = true;
+    Window window;
+    if (!Run([&](Connection& connection) {
+            std::vector<std::string> args = connection.Eval(kAround, {BoardKey(board), MembersKey(board)});
+            args.insert(args.end(), {NameKey(""), playerId, std::to_string(count)});
+            ReplyPtr reply = connection.Command(args);
+            loaded = reply->type == REDIS_REPLY_ARRAY && reply->elements == 6;
+            if (!loaded) return;
+            window.start = reply->element[0]->integer;
+            window.own = reply->element[1]->integer;
+            window.hasValue = reply->element[2]->integer == 1;
+            window.page = PageFrom(reply->element[3], reply->element[4]);
+            window.ownName = TextOf(reply->element[5]);
+        }))
+        return std::nullopt;
+    if (!loaded) {
+        Want(board);
+        return std::nullopt;
+    }
+    return window;
+}
+
+bool RedisRanks::KeepNames(const std::vector<std::pair<std::string, std::string>>& names) {
+    if (names.empty()) return true;
+    return Run([&](Connection& connection) {
+        std::vector<std::vector<std::string>> commands;
+        for (const auto& [playerId, name] : names)
+            commands.push_back({"SET", NameKey(playerId), name, "NX", "EX", std::to_string(kNameSeconds)});
+        connection.Pipeline(commands);
+    });
+}
+
+bool RedisRanks::SetName(const std::string& playerId, const std::string& name) {
+    return Run([&](Connection& connection) {
+        connection.Command({"SET", NameKey(playerId), name, "EX", std::to_string(kNameSeconds)});
+    });
+}
+
+// Kept as "EXPIRES PLAYER", or kEnded.
+std::optional<RedisRanks::Session> RedisRanks::FindSession(const std::string& ticketHash) {
+    std::optional<std::string> kept;
+    if (!Run([&](Connection& connection) {
+            kept = TextOf(connection.Command({"GET", SessionKey(ticketHash)}).get());
+        }))
+        return std::nullopt;
+    if (!kept) return std::nullopt;
+    if (*kept == kEnded) return Session{true, "", 0};
+    std::size_t space = kept->find(' ');
+    if (space == std::string::npos || space == 0 || kept->find_first_not_of("0123456789") != space)
+        return std::nullopt;  // not written by this service: ask the database
+    return Session{false, kept->substr(space + 1), std::stoll(kept->substr(0, space))};
+}
+
+bool RedisRanks::KeepSession(const std::string& ticketHash, const Session& session) {
+    return Run([&](Connection& connection) {
+        connection.Command({"SET", SessionKey(ticketHash),
+                            std::to_string(session.expiresAt) + " " + session.playerId, "NX", "EX",
+                            std::to_string(kSessionSeconds)});
+    });
+}
+
+bool RedisRanks::EndSessions(const std::vector<std::string>& ticketHashes) {
+    if (ticketHashes.empty()) return true;
+    return Run([&](Connection& connection) {
+        std::vector<std::vector<std::string>> commands;
+        for (const std::string& hash : ticketHashes)
+            commands.push_back({"SET", SessionKey(hash), kEnded, "EX", std::to_string(kEndedSessionSeconds)});
+        connection.Pipeline(commands);
+    });
 }
 
 bool RedisRanks::ClaimLoad(const Board& board) {

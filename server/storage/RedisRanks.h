@@ -2,7 +2,9 @@
 // a page of the list in O(log n) however many servers write. The database stays the record:
 // each commit is written through, a board missing in Redis is loaded from the database, and a
 // catch-up from the database brings in what a server could not write through (it crashed
-// between its commit and the write, or Redis was away).
+// between its commit and the write, or Redis was away). Beside the boards, Redis keeps for a
+// while the display names they list and the sessions tickets were checked against, so a
+// leaderboard read needs no database at all.
 //
 // One board is a sorted set of members "SEQ16" + player id scored by value, where SEQ16 is
 // the sequence number inverted and padded to 16 digits, so that Redis's reverse order (higher
@@ -30,7 +32,21 @@ class RedisRanks {
   public:
     using Change = RankIndex::Change;
     using Board = std::pair<std::string, std::int64_t>;  // statistic name, period
-    using Page = std::vector<std::pair<std::string, std::int64_t>>;
+    struct Listed {
+        std::string playerId;
+        std::int64_t value = 0;
+        std::optional<std::string> name;  // nothing when Redis does not hold it
+    };
+    using Page = std::vector<Listed>;
+    // The list around one player, centred and kept inside the list; a player without a value
+    // is placed after everyone with one.
+    struct Window {
+        std::int64_t start = 0;
+        Page page;             // from `start`
+        std::int64_t own = 0;  // the player's position, or where one without a value is listed
+        bool hasValue = false;
+        std::optional<std::string> ownName;  // of a player without a value, when Redis holds it
+    };
     struct Target;  // where Redis is, from the URL
 
     // `url`: redis://[:PASSWORD@]HOST[:PORT][/DB] or unix:PATH; `prefix` starts every key, so
@@ -45,11 +61,31 @@ class RedisRanks {
     // loaded yet: it is then wanted): the caller asks the database instead.
     // Writes committed changes through; false when Redis did not take them.
     bool Apply(const std::vector<Change>& changes);
-    std::optional<std::optional<std::int64_t>> PositionOf(const std::string& name, std::int64_t period,
-                                                          const std::string& playerId);
-    std::optional<std::int64_t> Count(const std::string& name, std::int64_t period);
+    // Each read is one round trip, with the display names Redis holds.
     std::optional<Page> PageOf(const std::string& name, std::int64_t period, std::int64_t start,
                                std::int64_t count);
+    std::optional<Window> Around(const std::string& name, std::int64_t period, const std::string& playerId,
+                                 std::int64_t count);
+
+    // Display names, kept beside the boards for a while so reads need no database. Names read
+    // from the database are added only where Redis has none, so a rename written meanwhile is
+    // never overwritten by an older name; a rename overwrites.
+    bool KeepNames(const std::vector<std::pair<std::string, std::string>>& names);
+    bool SetName(const std::string& playerId, const std::string& name);
+
+    // Sessions, by ticket hash, kept a minute after a read found them in the database, so every
+    // route's ticket check needs no database. An ended session (logout, dropped, account
+    // deleted) is marked ended for longer than any kept one lives, and a session read from the
+    // database is added only where Redis has nothing: a read that raced the end cannot bring
+    // it back. Nothing when Redis holds nothing for the ticket or cannot answer.
+    struct Session {
+        bool ended = false;
+        std::string playerId;
+        std::int64_t expiresAt = 0;
+    };
+    std::optional<Session> FindSession(const std::string& ticketHash);
+    bool KeepSession(const std::string& ticketHash, const Session& session);
+    bool EndSessions(const std::vector<std::string>& ticketHashes);
 
     // Loading a board from the database: claimed by one server at a time, written in parts with
     // Apply (whose rule keeps newer writes), then marked complete.
@@ -77,6 +113,8 @@ class RedisRanks {
     bool Run(F&& work);
     std::string BoardKey(const Board& board) const;
     std::string MembersKey(const Board& board) const;
+    std::string NameKey(const std::string& playerId) const;
+    std::string SessionKey(const std::string& ticketHash) const;
     void Want(const Board& board);
 
     std::unique_ptr<Target> target_;

@@ -13,6 +13,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "storage/NameCache.h"
 #include "storage/RankIndex.h"
 #include "storage/RedisRanks.h"
 #include "storage/SqlConnection.h"
@@ -179,6 +180,9 @@ class SqlStorage final : public Storage {
             redis_ = std::make_unique<RedisRanks>(options.redisUrl, options.redisPrefix);
         else if (dialect_.singleWriter)
             ranks_ = std::make_unique<RankIndex>();
+        // The names listed beside the order: in Redis with it, else in memory for a single
+        // writer; PostgreSQL alone reads them with each page.
+        if (!redis_ && dialect_.singleWriter) names_ = std::make_unique<NameCache>(kCachedNames);
         Write([this](SqlConnection& c) {
             if (!dialect_.schemaLock.empty()) c.Exec(dialect_.schemaLock);
             for (const char* statement : kSchema) c.Exec(statement);
@@ -243,6 +247,7 @@ class SqlStorage final : public Storage {
 
     void CreateSession(const std::string& ticketHash, const std::string& playerId,
                        std::int64_t expiresAt) override {
+        SqlResult dropped;
         Write([&](SqlConnection& c) {
             // Expired tickets of this player go when a new one comes.
             c.Exec("DELETE FROM sessions WHERE player_id = $1 AND expires_at <= $2",
@@ -250,9 +255,10 @@ class SqlStorage final : public Storage {
             // A player keeps a few live sessions; the oldest go first (trimmed before the new
             // one comes, so it is never the one dropped). Expiry times of one player are kept
             // distinct (a second later at most) so that they order the logins.
-            c.Exec(
+            dropped = c.Exec(
                 "DELETE FROM sessions WHERE player_id = $1 AND ticket_hash NOT IN"
-                " (SELECT ticket_hash FROM sessions WHERE player_id = $1 ORDER BY expires_at DESC LIMIT $2)",
+                " (SELECT ticket_hash FROM sessions WHERE player_id = $1 ORDER BY expires_at DESC LIMIT $2)"
+                " RETURNING ticket_hash",
                 {playerId, static_cast<std::int64_t>(maxSessions_ - 1)});
             SqlResult latest =
                 c.Exec("SELECT MAX(expires_at) FROM sessions WHERE player_id = $1", {playerId});
@@ -261,46 +267,55 @@ class SqlStorage final : public Storage {
                    {ticketHash, playerId, expiresAt});
             return 0;
         });
+        EndKeptSessions(dropped);
     }
 
     std::optional<std::string> FindSession(const std::string& ticketHash, std::int64_t now) override {
-        return Read([&](SqlConnection& c) -> std::optional<std::string> {
-            SqlResult r = c.Exec("SELECT player_id FROM sessions WHERE ticket_hash = $1 AND expires_at > $2",
-                                 {ticketHash, now});
-            if (r.Empty()) return std::nullopt;
-            return r.Text(0, 0);
-        });
+        if (redis_)
+            if (std::optional<RedisRanks::Session> kept = redis_->FindSession(ticketHash)) {
+                if (kept->ended || kept->expiresAt <= now) return std::nullopt;
+                return kept->playerId;
+            }
+        std::optional<RedisRanks::Session> found =
+            Read([&](SqlConnection& c) -> std::optional<RedisRanks::Session> {
+                SqlResult r =
+                    c.Exec("SELECT player_id, expires_at FROM sessions WHERE ticket_hash = $1", {ticketHash});
+                if (r.Empty()) return std::nullopt;
+                return RedisRanks::Session{false, r.Text(0, 0), r.Int(0, 1)};
+            });
+        if (!found) return std::nullopt;
+        if (redis_) redis_->KeepSession(ticketHash, *found);
+        if (found->expiresAt <= now) return std::nullopt;
+        return found->playerId;
     }
 
     void DeleteSession(const std::string& ticketHash) override {
         Write([&](SqlConnection& c) {
             return c.Exec("DELETE FROM sessions WHERE ticket_hash = $1", {ticketHash}).affected;
         });
+        if (redis_) redis_->EndSessions({ticketHash});
     }
 
     void SetDisplayName(const std::string& playerId, const std::string& name) override {
         Write([&](SqlConnection& c) {
             return c.Exec("UPDATE players SET display_name = $2 WHERE id = $1", {playerId, name}).affected;
         });
-    }
-
-    std::string DisplayNameOf(const std::string& playerId) override {
-        return Read([&](SqlConnection& c) {
-            SqlResult r = c.Exec("SELECT display_name FROM players WHERE id = $1", {playerId});
-            return r.Empty() ? std::string() : r.Text(0, 0);
-        });
+        Renamed(playerId, name);
     }
 
     void DeletePlayer(const std::string& playerId, const std::string& shownName) override {
+        SqlResult ended;
         Write([&](SqlConnection& c) {
             c.Exec(
                 "UPDATE players SET email = NULL, username = NULL, password_hash = NULL, device_hash = NULL,"
                 " display_name = $2, deleted = 1 WHERE id = $1",
                 {playerId, shownName});
-            c.Exec("DELETE FROM sessions WHERE player_id = $1", {playerId});
+            ended = c.Exec("DELETE FROM sessions WHERE player_id = $1 RETURNING ticket_hash", {playerId});
             c.Exec("DELETE FROM user_data WHERE player_id = $1", {playerId});
             return 0;
         });
+        EndKeptSessions(ended);
+        Renamed(playerId, shownName);
     }
 
     bool UpdateStatistics(const std::string& playerId, const std::vector<StatChange>& changes) override {
@@ -320,52 +335,27 @@ class SqlStorage final : public Storage {
 
     std::vector<RankedEntry> GetLeaderboard(const std::string& name, std::int64_t period, std::int64_t start,
                                             std::int64_t count) override {
-        if (ranks_) return Named(ranks_->Page(name, period, start, count), start);
-        if (redis_)
-            if (std::optional<RedisRanks::Page> page = redis_->PageOf(name, period, start, count))
-                return Named(*page, start);
-        return Read([&](SqlConnection& c) {
-            SqlResult r = c.Exec(
-                "SELECT s.player_id, p.display_name, s.value FROM stats s JOIN players p ON p.id = "
-                "s.player_id"
-                " WHERE s.name = $1 AND s.period = $2 ORDER BY s.value DESC, s.seq ASC LIMIT $3 OFFSET $4",
-                {name, period, count, start});
-            std::vector<RankedEntry> entries;
-            for (std::size_t i = 0; i < r.rows.size(); ++i)
-                entries.push_back(
-                    {start + static_cast<std::int64_t>(i), r.Text(i, 0), r.Text(i, 1), r.Int(i, 2)});
-            return entries;
-        });
+        return Named(Listing(name, period, start, count), start);
     }
 
-    std::optional<std::int64_t> PositionOf(const std::string& playerId, const std::string& name,
-                                           std::int64_t period) override {
-        if (ranks_) return ranks_->PositionOf(name, period, playerId);
-        if (redis_)
-            if (std::optional<std::optional<std::int64_t>> position =
-                    redis_->PositionOf(name, period, playerId))
-                return *position;
-        return Read([&](SqlConnection& c) -> std::optional<std::int64_t> {
-            SqlResult own =
-                c.Exec("SELECT value, seq FROM stats WHERE player_id = $1 AND name = $2 AND period = $3",
-                       {playerId, name, period});
-            if (own.Empty()) return std::nullopt;
-            SqlResult ahead = c.Exec(
-                "SELECT COUNT(*) FROM stats WHERE name = $1 AND period = $2"
-                " AND (value > $3 OR (value = $3 AND seq < $4))",
-                {name, period, own.Int(0, 0), own.Int(0, 1)});
-            return ahead.Int(0, 0);
-        });
-    }
-
-    std::int64_t CountEntries(const std::string& name, std::int64_t period) override {
-        if (ranks_) return ranks_->Count(name, period);
-        if (redis_)
-            if (std::optional<std::int64_t> count = redis_->Count(name, period)) return *count;
-        return Read([&](SqlConnection& c) {
-            return c.Exec("SELECT COUNT(*) FROM stats WHERE name = $1 AND period = $2", {name, period})
-                .Int(0, 0);
-        });
+    std::vector<RankedEntry> GetLeaderboardAround(const std::string& playerId, const std::string& name,
+                                                  std::int64_t period, std::int64_t count) override {
+        std::optional<RedisRanks::Window> window;
+        if (redis_) window = redis_->Around(name, period, playerId, count);
+        if (!window) {
+            window.emplace();
+            std::int64_t listed = CountEntries(name, period);
+            std::optional<std::int64_t> position = PositionOf(playerId, name, period);
+            window->own = position.value_or(listed);
+            window->hasValue = position.has_value();
+            std::int64_t total = position ? listed : listed + 1;
+            window->start = std::max<std::int64_t>(0, std::min(window->own - count / 2, total - count));
+            window->page = Listing(name, period, window->start, count);
+        }
+        // Listed last, right after the page it follows.
+        if (!window->hasValue && window->start + count > window->own)
+            window->page.push_back({playerId, 0, window->ownName});
+        return Named(std::move(window->page), window->start);
     }
 
     bool AwardWeeklyMarkers(const WeeklyAward& award, std::int64_t now) override {
@@ -450,6 +440,8 @@ class SqlStorage final : public Storage {
 
   private:
     static constexpr std::int64_t kDay = 86400;
+    // Names kept in memory: the players on the pages read lately, a few megabytes.
+    static constexpr std::size_t kCachedNames = 100000;
 
     static SqlValue OrNull(const std::string& text) {
         return text.empty() ? SqlValue(nullptr) : SqlValue(text);
@@ -495,6 +487,69 @@ class SqlStorage final : public Storage {
             " updated_at = excluded.updated_at",
             {playerId, name, period, value, seq, updatedAt});
         if (ranks_ || redis_) PendingRanks().push_back({name, period, playerId, value, seq});
+    }
+
+    // Player ids and values from `start`: from the order in memory or in Redis, else counted in
+    // the database (which gives the names too).
+    RedisRanks::Page Listing(const std::string& name, std::int64_t period, std::int64_t start,
+                             std::int64_t count) {
+        RedisRanks::Page page;
+        if (ranks_) {
+            for (auto& [playerId, value] : ranks_->Page(name, period, start, count))
+                page.push_back({std::move(playerId), value, std::nullopt});
+            return page;
+        }
+        if (redis_)
+            if (std::optional<RedisRanks::Page> listed = redis_->PageOf(name, period, start, count))
+                return std::move(*listed);
+        return Read([&](SqlConnection& c) {
+            SqlResult r = c.Exec(
+                "SELECT s.player_id, p.display_name, s.value FROM stats s JOIN players p ON p.id = "
+                "s.player_id"
+                " WHERE s.name = $1 AND s.period = $2 ORDER BY s.value DESC, s.seq ASC LIMIT $3 OFFSET $4",
+                {name, period, count, start});
+            for (std::size_t i = 0; i < r.rows.size(); ++i)
+                page.push_back({r.Text(i, 0), r.Int(i, 2), r.Text(i, 1)});
+            return page;
+        });
+    }
+
+    std::optional<std::int64_t> PositionOf(const std::string& playerId, const std::string& name,
+                                           std::int64_t period) {
+        if (ranks_) return ranks_->PositionOf(name, period, playerId);
+        return Read([&](SqlConnection& c) -> std::optional<std::int64_t> {
+            SqlResult own =
+                c.Exec("SELECT value, seq FROM stats WHERE player_id = $1 AND name = $2 AND period = $3",
+                       {playerId, name, period});
+            if (own.Empty()) return std::nullopt;
+            SqlResult ahead = c.Exec(
+                "SELECT COUNT(*) FROM stats WHERE name = $1 AND period = $2"
+                " AND (value > $3 OR (value = $3 AND seq < $4))",
+                {name, period, own.Int(0, 0), own.Int(0, 1)});
+            return ahead.Int(0, 0);
+        });
+    }
+
+    std::int64_t CountEntries(const std::string& name, std::int64_t period) {
+        if (ranks_) return ranks_->Count(name, period);
+        return Read([&](SqlConnection& c) {
+            return c.Exec("SELECT COUNT(*) FROM stats WHERE name = $1 AND period = $2", {name, period})
+                .Int(0, 0);
+        });
+    }
+
+    // After the commit that deleted sessions (their ticket hashes in column 0): Redis forgets them.
+    void EndKeptSessions(const SqlResult& deleted) {
+        if (!redis_ || deleted.Empty()) return;
+        std::vector<std::string> hashes;
+        for (std::size_t i = 0; i < deleted.rows.size(); ++i) hashes.push_back(deleted.Text(i, 0));
+        redis_->EndSessions(hashes);
+    }
+
+    // After a rename's commit: the kept names follow it.
+    void Renamed(const std::string& playerId, const std::string& name) {
+        if (names_) names_->Set(playerId, name);
+        if (redis_) redis_->SetName(playerId, name);
     }
 
     // Once a second: the catch-up, then the boards reads found missing in Redis.
@@ -589,27 +644,44 @@ class SqlStorage final : public Storage {
         });
     }
 
-    // A page of player ids and values with the players' names, listed from `start`.
-    std::vector<RankedEntry> Named(const std::vector<std::pair<std::string, std::int64_t>>& page,
-                                   std::int64_t start) {
-        if (page.empty()) return {};
+    // The page with every player's name, listed from `start`. Names neither Redis nor memory
+    // holds come from the database in one statement and are kept for the next reads.
+    std::vector<RankedEntry> Named(RedisRanks::Page page, std::int64_t start) {
+        std::vector<std::string> missing;
+        for (RedisRanks::Listed& listed : page) {
+            if (!listed.name && names_) listed.name = names_->Find(listed.playerId);
+            if (!listed.name) missing.push_back(listed.playerId);
+        }
+        if (!missing.empty()) {
+            std::uint64_t renames = names_ ? names_->Renames() : 0;
+            std::vector<std::pair<std::string, std::string>> read = NamesOf(missing);
+            if (names_) names_->Keep(renames, read);
+            if (redis_) redis_->KeepNames(read);
+            std::unordered_map<std::string, std::string> byId(read.begin(), read.end());
+            for (RedisRanks::Listed& listed : page)
+                if (!listed.name) listed.name = byId[listed.playerId];
+        }
+        std::vector<RankedEntry> entries;
+        for (std::size_t i = 0; i < page.size(); ++i)
+            entries.push_back({start + static_cast<std::int64_t>(i), std::move(page[i].playerId),
+                               std::move(*page[i].name), page[i].value});
+        return entries;
+    }
+
+    std::vector<std::pair<std::string, std::string>> NamesOf(const std::vector<std::string>& playerIds) {
         // One statement for all names: each statement of its own would lock the file again.
         std::string sql = "SELECT id, display_name FROM players WHERE id IN (";
         std::vector<SqlValue> ids;
-        for (std::size_t i = 0; i < page.size(); ++i) {
+        for (std::size_t i = 0; i < playerIds.size(); ++i) {
             sql += (i ? ", $" : "$") + std::to_string(i + 1);
-            ids.emplace_back(page[i].first);
+            ids.emplace_back(playerIds[i]);
         }
         sql += ")";
         return Read([&](SqlConnection& c) {
             SqlResult r = c.Exec(sql, ids);
-            std::unordered_map<std::string, std::string> names;
-            for (std::size_t i = 0; i < r.rows.size(); ++i) names[r.Text(i, 0)] = r.Text(i, 1);
-            std::vector<RankedEntry> entries;
-            for (std::size_t i = 0; i < page.size(); ++i)
-                entries.push_back({start + static_cast<std::int64_t>(i), page[i].first, names[page[i].first],
-                                   page[i].second});
-            return entries;
+            std::vector<std::pair<std::string, std::string>> names;
+            for (std::size_t i = 0; i < r.rows.size(); ++i) names.emplace_back(r.Text(i, 0), r.Text(i, 1));
+            return names;
         });
     }
 
@@ -625,6 +697,7 @@ class SqlStorage final : public Storage {
     std::unique_ptr<SqlConnection> writer_;
     std::unique_ptr<RankIndex> ranks_;  // SQLite without Redis
     std::unique_ptr<RedisRanks> redis_;
+    std::unique_ptr<NameCache> names_;  // SQLite without Redis
     std::mutex keeperMutex_;
     std::condition_variable keeperWake_;
     bool stopping_ = false;

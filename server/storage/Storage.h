@@ -106,7 +106,6 @@ class Storage {
     virtual void DeleteSession(const std::string& ticketHash) = 0;
 
     virtual void SetDisplayName(const std::string& playerId, const std::string& name) = 0;
-    virtual std::string DisplayNameOf(const std::string& playerId) = 0;
     // Removes credentials, sessions and user data; the statistics stay under `shownName`.
     virtual void DeletePlayer(const std::string& playerId, const std::string& shownName) = 0;
 
@@ -115,9 +114,11 @@ class Storage {
     // Ranked by value, highest first; equal values by who reached them first.
     virtual std::vector<RankedEntry> GetLeaderboard(const std::string& name, std::int64_t period,
                                                     std::int64_t start, std::int64_t count) = 0;
-    virtual std::optional<std::int64_t> PositionOf(const std::string& playerId, const std::string& name,
-                                                   std::int64_t period) = 0;
-    virtual std::int64_t CountEntries(const std::string& name, std::int64_t period) = 0;
+    // `count` entries around the player, centred and kept inside the list; a player without a
+    // value is listed after everyone who has one, with 0.
+    virtual std::vector<RankedEntry> GetLeaderboardAround(const std::string& playerId,
+                                                          const std::string& name, std::int64_t period,
+                                                          std::int64_t count) = 0;
     // Writes the markers unless another process already did for that week. True when this call did.
     virtual bool AwardWeeklyMarkers(const WeeklyAward& award, std::int64_t now) = 0;
 

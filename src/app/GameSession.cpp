@@ -143,7 +143,9 @@ Result<std::unique_ptr<GameSession>> GameSession::Open(SessionConfig config) {
     services.localization = &session->localization_;
     services.clips = &session->clips_;
     session->running_ = std::make_unique<RunningGameMark>(config.dataDir);
-    session->notifications_ = std::make_unique<FileNotifications>(config.dataDir);
+    session->reminderDisplay_ = std::move(config.reminderDisplay);
+    session->notifications_ =
+        std::make_unique<FileNotifications>(config.dataDir, session->reminderDisplay_.get());
     services.notifications = session->notifications_.get();
     services.window = session->window_.get();
     session->process_ = std::make_unique<ProcessState>(services);

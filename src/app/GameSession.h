@@ -56,6 +56,9 @@ struct SessionConfig {
     std::unique_ptr<AppWindow> window;
     // The build whose rules the game follows; empty: the one it was built as.
     std::string buildType;
+    // The desktop the reminders were shown on, to take them off it when the player is back;
+    // null: they stay (headless, tests).
+    std::unique_ptr<NotificationDisplay> reminderDisplay;
 
     static constexpr ZonedTime kDefaultNow{1798020000, 0};  // 2026-12-23T10:00:00Z
 };
@@ -95,6 +98,7 @@ class GameSession {
     RecordingAudio* recording_ = nullptr;
     std::unique_ptr<WallClock> wallClock_;
     InHouseClip clips_;
+    std::unique_ptr<NotificationDisplay> reminderDisplay_;
     std::unique_ptr<Notifications> notifications_;
     std::unique_ptr<RunningGameMark> running_;  // no reminders shown while the game runs
     std::unique_ptr<UrlOpener> urlOpener_;

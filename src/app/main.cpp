@@ -58,6 +58,7 @@ int RunGame(const Options& options) {
     if (options.headless && !config.now) config.now = SystemWallClock().Now();
     if (!options.headless) config.urlOpener = std::make_unique<SdlUrlOpener>();
     if (!options.headless) config.credentials = std::make_unique<SecretCredentials>(options.dataDir);
+    if (!options.headless) config.reminderDisplay = std::make_unique<DbusNotificationDisplay>();
     SdlAppWindow* appWindow = nullptr;
     if (!options.headless) {
         auto made = std::make_unique<SdlAppWindow>();

@@ -16,13 +16,48 @@ void PlaceReminder(std::vector<Reminder>& pending, Reminder reminder) {
         pending.insert(at, std::move(reminder));
 }
 
-void MemoryNotifications::Cancel(std::string_view channel) {
-    std::erase_if(pending_, [channel](const Reminder& r) { return r.channel == channel; });
+void Notifications::Schedule(Reminder reminder) {
+    PlaceReminder(pending_, std::move(reminder));
+    Changed();
 }
 
-Result<bool> RecordingDisplay::Show(const Reminder& reminder) {
+void Notifications::Cancel(std::string_view channel) {
+    std::erase_if(pending_, [channel](const Reminder& r) { return r.channel == channel; });
+    Changed();
+}
+
+uint32_t Notifications::ShownId(std::string_view channel) const {
+    const auto it = shown_.find(channel);
+    return it == shown_.end() ? 0 : it->second;
+}
+
+void Notifications::Delivered(std::string_view channel, uint32_t id) {
+    std::erase_if(pending_, [channel](const Reminder& r) { return r.channel == channel; });
+    shown_.insert_or_assign(std::string(channel), id);
+    Changed();
+}
+
+void Notifications::DismissShown() {
+    if (!display_ || shown_.empty()) return;
+    for (const auto& [channel, id] : shown_) {
+        const Result<bool> closed = display_->Close(id);
+        if (!closed.ok())
+            LogWarning("Reminder on " + channel + " not taken off the desktop: " + closed.error);
+    }
+    shown_.clear();
+    Changed();
+}
+
+Result<uint32_t> RecordingDisplay::Show(const Reminder& reminder, uint32_t replacesId) {
+    if (refuse) return Result<uint32_t>::Failed("no notification service");
+    const uint32_t id = replacesId ? replacesId : ++lastId_;
+    shown.push_back({reminder, id, replacesId});
+    return id;
+}
+
+Result<bool> RecordingDisplay::Close(uint32_t id) {
     if (refuse) return Result<bool>::Failed("no notification service");
-    shown.push_back(reminder);
+    closed.push_back(id);
     return true;
 }
 
@@ -30,12 +65,12 @@ int DeliverDue(Notifications& schedule, NotificationDisplay& display, int64_t no
     int shown = 0;
     for (const Reminder& reminder : schedule.Pending()) {
         if (reminder.fireUtc > nowUtc) continue;
-        const Result<bool> showed = display.Show(reminder);
-        if (!showed.ok()) {
-            LogWarning("Reminder on " + reminder.channel + " not shown: " + showed.error);
+        const Result<uint32_t> id = display.Show(reminder, schedule.ShownId(reminder.channel));
+        if (!id.ok()) {
+            LogWarning("Reminder on " + reminder.channel + " not shown: " + id.error);
             continue;
         }
-        schedule.Cancel(reminder.channel);
+        schedule.Delivered(reminder.channel, id.value);
         ++shown;
     }
     return shown;

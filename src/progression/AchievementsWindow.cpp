@@ -6,6 +6,7 @@
 #include "platform/Scene.h"
 #include "platform/ScrollView.h"
 #include "settings/SoundManager.h"
+#include "shell/PopupQueue.h"
 #include "shell/Ui.h"
 
 namespace dab {
@@ -62,10 +63,11 @@ TextKey AchievementsWindow::Text(const AchievementData& a, const std::string& ke
     return TextKey{a.finishedAtValue == 1 ? key + ".One" : key, std::move(args)};
 }
 
-AchievementsWindow::AchievementsWindow(Scene& scene, Element& element, Achievements& tracker)
+AchievementsWindow::AchievementsWindow(Scene& scene, Element& element, Element& buttonParent,
+                                       Achievements& tracker)
     : Behaviour(scene, element), tracker_(tracker) {
     Element& but = ui::IconButton(
-        element, "achievementsBut", {480, 960, 420, 90}, "emoji:🏆", TextKey{"UI.Achievements.Title"},
+        buttonParent, "achievementsBut", {480, 960, 420, 90}, "emoji:🏆", TextKey{"UI.Achievements.Title"},
         Color{90, 120, 240, 255}, [this] { OpenAchieveWindow(); }, 34);
     achievementsBut = &but;
     notificationSign =
@@ -144,7 +146,10 @@ void AchievementsWindow::Start() {
     tracker_.Load();
     UpdateList();
     CheckNotif();
-    CheckNewAchieveUnlockedPopup();
+    if (tracker_.FirstClaimable() >= 0)
+        PopupQueue::OpenInTurn(
+            PopupTurn::NewAchievement, [this] { CheckNewAchieveUnlockedPopup(); },
+            [this] { return popupNewAchievement->Visible(); });
 }
 
 void AchievementsWindow::OpenAchieveWindow() {

@@ -16,7 +16,9 @@ class ScrollView;
 class AchievementsWindow : public Behaviour {
   public:
     // Builds everything under element; tracker must outlive the window (it does: process-wide).
-    AchievementsWindow(Scene& scene, Element& element, Achievements& tracker);
+    // The window goes under element, its opening button under buttonParent (with the map's own
+    // buttons, so the map's popups cover it as they cover those).
+    AchievementsWindow(Scene& scene, Element& element, Element& buttonParent, Achievements& tracker);
     ~AchievementsWindow() override;
 
     Element* achievementsBut = nullptr;

@@ -4,6 +4,7 @@
 
 #include "platform/Localization.h"
 #include "settings/SoundManager.h"
+#include "shell/NumberCounter.h"
 #include "shell/Ui.h"
 
 namespace dab {
@@ -70,9 +71,8 @@ EventPopups BuildEventPopups(Element& parent, SeasonalEvent event, std::function
     for (int i = 0; i < 3; ++i) {
         Element& prize = ui::Panel(window, prizes[i].name, {110.0f + i * 270, 360, 240, 180}, ui::kPlate, 30);
         ui::Icon(prize, "icon", {80, 14, 80, 80}, prizes[i].icon);
-        std::string amount = "+";
-        amount += std::to_string(prizes[i].amount);
-        ui::Label(prize, "amount", {0, 104, 240, 60}, std::move(amount), 44, ui::kGold, true);
+        ui::Label(prize, "amount", {0, 104, 240, 60}, "+" + FormatNumber(prizes[i].amount, "N0"), 44,
+                  ui::kGold, true);
     }
     ui::Button(window, "claimBut", {330, 590, 340, 110}, TextKey{"UI.Tag.Claim"}, ui::kGreen,
                std::move(claim), 48);

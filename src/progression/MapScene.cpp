@@ -1,5 +1,7 @@
 #include "progression/MapScene.h"
 
+#include <algorithm>
+
 #include "progression/AchievementsWindow.h"
 #include "progression/EventBut.h"
 #include "progression/MapScreen.h"
@@ -9,6 +11,7 @@
 #include "progression/UserProfile.h"
 #include "settings/BackgroudMusic.h"
 #include "settings/SettingControler.h"
+#include "shell/PopupQueue.h"
 #include "shell/SettingsWindow.h"
 #include "shell/ShowCrossPromo.h"
 #include "shell/Ui.h"
@@ -41,14 +44,26 @@ void MapScene::Build() {
     MapScreen& map = Spawn<MapScreen>(root.Add("mapScreen", kFullScreen), dataBase_, layout_);
     BuildEventButtons(*this, root);
     Topbar& topbar = Spawn<Topbar>(root.Add("topBar", Rect{0, 0, kDesignWidth, 140}));
-    if (Achievements::instance)
-        Spawn<AchievementsWindow>(root.Add("achievements", kFullScreen), *Achievements::instance);
+    if (Achievements::instance) {
+        Element& mapButtons = map.element();
+        Spawn<AchievementsWindow>(root.Add("achievements", kFullScreen), mapButtons, *Achievements::instance);
+        // Beside the boosters button, under the location card and the map's other popups.
+        const auto& buttons = mapButtons.Children();
+        const auto boosters = std::find_if(buttons.begin(), buttons.end(),
+                                           [](const auto& e) { return e->name == "boostersBut"; });
+        mapButtons.Find("achievementsBut")
+            ->SetSiblingIndex(static_cast<size_t>(boosters - buttons.begin()) + 1);
+    }
     UserProfile& profile = Spawn<UserProfile>(root.Add("profile"));
     topbar.openProfile = [&profile] { profile.Open(); };
     StartupCustomize& startup = Spawn<StartupCustomize>(root.Add("startupCustomize"));
     auto& music = Spawn<BackgroudMusic>(root.Add("music"), music_);
     music.map = true;
     if (buildRewards) buildRewards(*this);
+    // The first-run panel holds off the rewards' buttons too, until the player is done with it.
+    startup.element().SetSiblingIndex(root.Children().size());
+    // The popups that open by themselves take their turns.
+    Spawn<PopupQueue>(root.Add("popupQueue"));
     // The request to rate the game, counted at every opening of the map; no other titles to
     // advertise yet.
     BuildReviewPrompt(*this, root, false);
@@ -56,6 +71,13 @@ void MapScene::Build() {
     // Over the whole map: its gear button and the window; Escape opens it too once no popup shows.
     BuildSettingsWindow(*this, root, root, Rect{1800, 960, 100, 100}, false);
     startup.tutorial = &BuildMapTutorial(root, map, topbar);
+    // The first-run panel and the steps after it lie over every button of the map, the rewards'
+    // included; the settings window, which the gear opens over the panel, and the overlays (the cloud
+    // sync offered right after a log-in) lie over them.
+    const size_t top = root.Children().size();
+    startup.element().SetSiblingIndex(top);
+    startup.tutorial->element().SetSiblingIndex(top);
+    if (Element* settings = root.Find("settings")) settings->SetSiblingIndex(top);
     if (overlays) overlays(*this);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/Services.h"
 #include "progression/MyMapChestBox.h"
 #include "settings/SoundManager.h"
+#include "shell/PopupQueue.h"
 #include "shell/Ui.h"
 #include "state/BoosterKinds.h"
 #include "state/GameConstan.h"
@@ -257,10 +258,14 @@ void MapScreen::LoadStuff() {
 
 bool MapScreen::CheckVersion() {
     const bool newer = GameConstan::CheckVersion();
-    if (newer && !GameConstan::updateLog.empty()) {
-        versionUpdatePop->SetVisible(true);
-        SyncScrollLock();
-    }
+    if (newer && !GameConstan::updateLog.empty())
+        PopupQueue::OpenInTurn(
+            PopupTurn::WhatsNew,
+            [this] {
+                versionUpdatePop->SetVisible(true);
+                SyncScrollLock();
+            },
+            [this] { return versionUpdatePop->Visible(); });
     return newer;
 }
 

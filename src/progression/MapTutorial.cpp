@@ -71,6 +71,7 @@ void MapTutorial::Show() {
     // Written as it shows: a player who quits half-way has still seen it.
     prefs.SetInt(kShownKey, 1);
     overlay_->SetVisible(true);
+    wantsUpdate = true;
     ShowStep(first);
 }
 
@@ -84,7 +85,23 @@ int MapTutorial::NextShownStep(int nr) const {
 
 void MapTutorial::ShowStep(int nr) {
     step_ = nr;
-    const Element& target = *steps_[nr].target();
+    PlaceSpot();
+    SetTextKey(*text_, steps_[nr].textKey);
+    const int count = static_cast<int>(steps_.size());
+    const bool last = NextShownStep(nr + 1) >= count;
+    SetTextKey(*nextBut_, last ? "UI.MapTutorial.Play" : "UI.MapTutorial.Next");
+    counter_->text = std::to_string(nr + 1) + " / " + std::to_string(count);
+}
+
+void MapTutorial::Update(double /*dt*/) {
+    // The map may still scroll under it (the arrow keys): the light follows its target.
+    if (IsOpen()) PlaceSpot();
+}
+
+void MapTutorial::PlaceSpot() {
+    const Element* shown = steps_[step_].target();
+    if (!shown) return;
+    const Element& target = *shown;
     const Vec2 at = target.AbsolutePosition();
     const Rect spot{at.x - kSpotMargin, at.y - kSpotMargin, target.rect.w + 2 * kSpotMargin,
                     target.rect.h + 2 * kSpotMargin};
@@ -112,12 +129,6 @@ void MapTutorial::ShowStep(int nr) {
     bubble_->rect = {x, y, kBubble.w, kBubble.h};
     hand_->rect = {centre - kHand / 2, below ? bottom : spot.y - kHand, kHand, kHand};
     hand_->image = below ? "emoji:👆" : "emoji:👇";
-
-    SetTextKey(*text_, steps_[nr].textKey);
-    const int count = static_cast<int>(steps_.size());
-    const bool last = NextShownStep(nr + 1) >= count;
-    SetTextKey(*nextBut_, last ? "UI.MapTutorial.Play" : "UI.MapTutorial.Next");
-    counter_->text = std::to_string(nr + 1) + " / " + std::to_string(count);
 }
 
 void MapTutorial::Next() {
@@ -144,6 +155,7 @@ void MapTutorial::Close() {
 
 void MapTutorial::End() {
     step_ = -1;
+    wantsUpdate = false;
     overlay_->SetVisible(false);
 }
 

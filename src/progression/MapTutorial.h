@@ -34,12 +34,15 @@ class MapTutorial : public Behaviour {
     void Close();
     bool IsOpen() const;
     int CurrentStep() const { return step_; }
+    void Update(double dt) override;
 
     std::function<void()> finished;  // the last step's button: opens the location's card
 
   private:
     void Build();
     void ShowStep(int nr);
+    // The light, its shades, the hand and the guidance round the current step's target.
+    void PlaceSpot();
     void End();
     // The next step from nr on whose target exists; the step count when none is left.
     int NextShownStep(int nr) const;

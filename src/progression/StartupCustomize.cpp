@@ -10,6 +10,7 @@
 #include "progression/MapTutorial.h"
 #include "progression/UserProfile.h"
 #include "settings/SoundManager.h"
+#include "shell/PopupQueue.h"
 #include "shell/Ui.h"
 #include "state/GameConstan.h"
 #include "state/ListOfAvatars.h"
@@ -65,7 +66,10 @@ void StartupCustomize::Start() {
     if (Platform().prefs->HasKey(kFinishedKey)) return;
     // The field takes the focus on a click: keys meant for the screen (Escape, the volume keys)
     // still reach it while the panel waits.
-    hideable->SetVisible(true);
+    PopupQueue::OpenInTurn(
+        PopupTurn::FirstRunProfile, [this] { hideable->SetVisible(true); },
+        // The map's tutorial follows the panel within the same turn.
+        [this] { return hideable->Visible() || (tutorial && tutorial->IsOpen()); });
     scene().timers.After(kStoredNameDelay, [this] {
         const Prefs& prefs = *Platform().prefs;
         if (!prefs.HasKey("Username") || nameSelected) return;

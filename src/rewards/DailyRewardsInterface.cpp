@@ -12,6 +12,7 @@
 #include "rewards/StoredTime.h"
 #include "settings/SoundManager.h"
 #include "shell/NumberCounter.h"
+#include "shell/PopupQueue.h"
 #include "shell/Ui.h"
 #include "state/GameConstan.h"
 
@@ -96,7 +97,11 @@ DailyRewardsInterface::DailyRewardsInterface(Scene& scene, Element& element, std
 
 void DailyRewardsInterface::OnInitialize() {
     UpdateUI();
-    if (GameConstan::GetCurrent_XP() >= 1 && readyToClaim) Open();
+    if (GameConstan::GetCurrent_XP() >= 1 && readyToClaim)
+        PopupQueue::OpenInTurn(
+            PopupTurn::DailyCalendar, [this] { Open(); },
+            // Its roulette follows the claim within the same turn.
+            [this] { return element().Visible() || (roulette2 && roulette2->Visible()); });
     if (rewards.availableReward >= 1)
         scene().timers.After(kReminderDelay, [this] {
             if (!scheduleReminder) return;

@@ -8,6 +8,7 @@
 #include "rewards/RewardPopup.h"
 #include "rewards/StoredTime.h"
 #include "settings/SoundManager.h"
+#include "shell/PopupQueue.h"
 #include "shell/Ui.h"
 #include "state/GameConstan.h"
 
@@ -36,7 +37,10 @@ void LoyalityPrizes::CheckTiers() {
         }
         if (wait.Remaining() <= 0) due_.push_back(tier);
     }
-    ShowNext();
+    if (due_.empty()) return;
+    // The tiers due follow one another within one turn.
+    PopupQueue::OpenInTurn(
+        PopupTurn::LoyaltyPrize, [this] { ShowNext(); }, [this] { return element().Visible(); });
 }
 
 void LoyalityPrizes::ShowNext() {

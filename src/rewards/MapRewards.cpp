@@ -3,8 +3,10 @@
 #include "notifications/MobileNotificationManager.h"
 #include "platform/Element.h"
 #include "platform/Localization.h"
+#include "platform/Prefs.h"
 #include "platform/ProcessState.h"
 #include "platform/Scene.h"
+#include "platform/Services.h"
 #include "progression/MapScreen.h"
 #include "rewards/AdsC.h"
 #include "rewards/DailyRewardsInterface.h"
@@ -28,7 +30,7 @@ constexpr float kButtonX = 1770, kButton = 120;
 }  // namespace
 
 MapRewards::MapRewards(Scene& scene, Element& element, const std::vector<Reward>& series)
-    : Behaviour(scene, element) {
+    : Behaviour(scene, element), versionSeen_(Platform().prefs->HasKey("version")) {
     Element& cupcakeWindow = ui::Hidden(element.Add("cupcakes", kFullScreen));
     cupcakes = &scene.Spawn<GetCupcakes>(cupcakeWindow);
     cupcakes->scheduleReminder = MobileNotificationManager::CupcakesReadyPushNotiff;
@@ -37,6 +39,7 @@ MapRewards::MapRewards(Scene& scene, Element& element, const std::vector<Reward>
     Element& calendar = ui::Hidden(element.Add("dailyRewards", kFullScreen));
     dailyRewards = &scene.Spawn<DailyRewardsInterface>(calendar, series);
     dailyRewards->scheduleReminder = MobileNotificationManager::DailyRewardsPushNotiff;
+    dailyRewards->claimedPrize = MobileNotificationManager::DailyPrizeClaimed;
     Element& calendarBut = MapButton("dailyRewardsBut", 490, "emoji:📅", "UI.Map.Daily");
     calendarBut.onClick = [this] {
         dailyRewards->UpdateUI();
@@ -78,6 +81,8 @@ Element& MapRewards::MapButton(const char* name, float y, const char* icon, cons
     ui::Icon(button, "icon", {18, 14, 84, 84}, icon);
     ui::Label(button, "label", {-40, kButton - 4, kButton + 80, 40}, TextKey{textKey}, 26, ui::kWhite, true);
     button.onClick = [] { SoundManager::Instance().SoundButtonClick(); };
+    // Beneath every window of the layer, whose shade covers them while it shows.
+    button.SetSiblingIndex(buttons_++);
     return button;
 }
 
@@ -98,6 +103,7 @@ void MapRewards::OnDisable() {
 
 void MapRewards::Start() {
     dailyRewards->OnInitialize();
+    MobileNotificationManager::ScheduleOnMapBuilt(versionSeen_);
     loyalityPrizes->CheckTiers();
     RewardPopup::SyncMap();
 }

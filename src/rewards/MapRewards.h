@@ -37,6 +37,11 @@ class MapRewards : public Behaviour {
 
   private:
     Element& MapButton(const char* name, float y, const char* icon, const char* textKey);
+
+    // Read as the map is built, before its version check stores this build's: the long-range
+    // reminders wait for a visit after the first run.
+    bool versionSeen_;
+    size_t buttons_ = 0;  // the map buttons built so far, first in the layer
 };
 
 // Builds the map's rewards on the map scene's root.

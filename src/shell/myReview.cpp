@@ -12,6 +12,7 @@
 #include "settings/Addresses.h"
 #include "settings/SoundManager.h"
 #include "settings/SupportMail.h"
+#include "shell/PopupQueue.h"
 #include "shell/Ui.h"
 #include "state/GameConstan.h"
 
@@ -84,7 +85,10 @@ void myReview::Start() {
         if (Store().HasKey(kReviewSent) || GameConstan::buildType == BuildType::IOS || StorePage().empty())
             element().SetVisible(false);
     } else if (periodic) {
-        if (ConditionShowRatePop(n)) ActualShowPopup();
+        if (ConditionShowRatePop(n))
+            PopupQueue::OpenInTurn(
+                PopupTurn::ReviewRequest, [this] { ActualShowPopup(); },
+                [this] { return actualPopup && actualPopup->Visible(); });
         Store().SetInt(kAlreadyReviewed, n + 1);
     } else if (!Store().HasKey(kReviewSent) && ConditionShowAfterWin()) {
         scene().timers.After(kAfterWinDelay, [this] { ActualShowPopup(); });

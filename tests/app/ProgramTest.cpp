@@ -256,16 +256,22 @@ TEST(Program, WindowDrawsTheFirstScreen) {
 }
 
 TEST(Program, WindowDrawsTheBoardOfAFourCardGame) {
-    std::vector<Shows> regions = {{"the called ball", 165, 90, 150, 45, {236, 74, 93}, 0.5}};
+    std::vector<Shows> regions = {
+        {"the called ball (I 23) in its letter's yellow", 165, 90, 150, 45, {252, 196, 48}, 0.5}};
     const Rgb letters[] = {{232, 62, 84}, {250, 190, 40}, {60, 190, 110}, {58, 132, 236}, {226, 92, 200}};
-    const struct { int x, y; } cards[] = {{786, 26}, {1209, 26}, {786, 561}, {1209, 561}};
+    // The free centre shows its plate until its number is called; card 3's 43 has been.
+    const Rgb plate{255, 236, 170}, daub{244, 67, 54};
+    const struct {
+        int x, y;
+        Rgb centre;
+    } cards[] = {{786, 26, plate}, {1209, 26, plate}, {786, 561, plate}, {1209, 561, daub}};
     for (int k = 0; k < 4; ++k) {
         const std::string card = "card " + std::to_string(k) + ": ";
         for (int column = 0; column < 5; ++column)
             regions.push_back({card + "the colour of header letter " + std::string(1, "BINGO"[column]),
                                cards[k].x + 18 + 73 * column, cards[k].y + 14, 12, 9, letters[column], 0.9});
         regions.push_back(
-            {card + "the free centre", cards[k].x + 183, cards[k].y + 243, 15, 15, {255, 236, 170}, 0.3});
+            {card + "the free centre", cards[k].x + 183, cards[k].y + 243, 15, 15, cards[k].centre, 0.3});
         regions.push_back({card + "the free centre's star under its number", cards[k].x + 189,
                            cards[k].y + 271, 8, 8, kGold, 0.4});
         regions.push_back(
@@ -282,7 +288,7 @@ TEST(Program, WindowDrawsTheBoardOfAllNumbersWithTheCalledOnesLit) {
         {
             {"the board over the cards", 1000, 821, 600, 14, {40, 24, 92}, 0.5},
             {"its title in gold", 1040, 266, 320, 44, kGold, 0.12},
-            {"the called 8 lit in its letter's colour", 1200, 340, 60, 60, {236, 74, 93}, 0.5},
+            {"the called 5 lit in its letter's colour", 950, 340, 60, 60, {236, 74, 93}, 0.5},
         });
 }
 
@@ -394,6 +400,51 @@ TEST(Program, WindowDrawsTheCupcakeCountdownAndItsCoinButton) {
                                             {"the countdown's plate", 775, 600, 60, 50, {14, 8, 36}, 0.5},
                                             {"the gold pay button", 820, 720, 200, 50, kGold, 0.5},
                                         });
+}
+
+// The rewarded clips of a store build (the desktop builds hide their buttons).
+TEST(Program, WindowDrawsTheGamesOwnClipLabelledAsSuchWithItsSkipAndProgress) {
+    ExpectScreenshotOfScript("clip",
+                             {
+                                 {"the label: a clip of the game", 600, 40, 700, 30, {200, 190, 235}, 0.15},
+                                 {"the skip button", 1700, 45, 60, 30, {55, 48, 77}, 0.6},
+                                 {"the wheel's gold hub", 935, 465, 50, 50, kGold, 0.9},
+                                 {"five seconds played, in gold", 470, 1012, 300, 8, kGold, 0.8},
+                                 {"ten to go", 1000, 1012, 300, 8, {60, 44, 110}, 0.8},
+                             },
+                             "--build-type GooglePlay");
+}
+
+TEST(Program, WindowDrawsTheGiftBoxAfterAWatchedClip) {
+    ExpectScreenshotOfScript("gift-box",
+                             {
+                                 {"the window", 680, 290, 100, 100, {64, 40, 130}, 0.9},
+                                 {"the gift's gold box", 900, 540, 40, 40, {245, 176, 62}, 0.3},
+                                 {"the map dimmed behind", 60, 200, 100, 100, {22, 14, 46}, 0.5},
+                             },
+                             "--build-type GooglePlay");
+}
+
+TEST(Program, WindowDrawsTheOfferOfAGemForAClip) {
+    ExpectScreenshotOfScript("gem-popup",
+                             {
+                                 {"the window", 680, 380, 100, 60, {64, 40, 130}, 0.9},
+                                 {"the green watch button", 820, 630, 60, 40, kGreenButton, 0.9},
+                                 {"the close button", 1255, 300, 20, 20, {220, 70, 110}, 0.5},
+                             },
+                             "--build-type GooglePlay");
+}
+
+TEST(Program, WindowDrawsTheLoginRewardOnTheLeaderboards) {
+    dab::test::TestDatabase db("sqlite");
+    dab::test::ServerProcess server(db.Location());
+    ExpectScreenshotOfScript("login-reward",
+                             {
+                                 {"the window", 1390, 500, 60, 60, {64, 40, 130}, 0.9},
+                                 {"the title in gold", 1430, 350, 260, 30, kGold, 0.15},
+                                 {"the green claim button", 1495, 700, 40, 20, kGreenButton, 0.9},
+                             },
+                             "--server http://127.0.0.1:" + std::to_string(server.Port()));
 }
 
 TEST(Program, WindowDrawsTheMapCentredOnTheLatestLocationWithLockedOnesGreyed) {

@@ -42,8 +42,9 @@ TEST(Achievements, GamesInTheBingoSceneFeedTheCardAchievementsAcrossScenesAndRes
 TEST(Achievements, TheMapAnnouncesAFinishedOneAndItsRowPaysOnce) {
     HeadlessGame game;
     game.Run("scene 2");
-    EXPECT_TRUE(game.Run("ui achievements/achievementsBut/notificationSign").contains("hidden"));
+    EXPECT_TRUE(game.Run("ui mapScreen/achievementsBut/notificationSign").contains("hidden"));
     game.Run("prefs set-float _Achievement_13 10");
+    game.Run("prefs set-int StartupCustomizationFinished 1");  // the first-run panel would come first
     game.Run("scene 2");
     const std::string row = "achievements/actualAchievePop/window/scrollRect/buttonsHolder/12/";
     const auto title = game.Run("ui achievements/popupNewAchievement/window/achievementTitle");
@@ -55,7 +56,7 @@ TEST(Achievements, TheMapAnnouncesAFinishedOneAndItsRowPaysOnce) {
     ASSERT_TRUE(game.Run("tap " + row + "butClaim").contains("ok"));
     EXPECT_TRUE(game.Run("tap " + row + "butClaim").contains("error")) << "a second claim pays nothing";
     EXPECT_EQ(game.Run("state")["GetCoin"], coins + 300);
-    EXPECT_TRUE(game.Run("ui achievements/achievementsBut/notificationSign").contains("hidden"));
+    EXPECT_TRUE(game.Run("ui mapScreen/achievementsBut/notificationSign").contains("hidden"));
     // A row short of its target offers no claim.
     EXPECT_TRUE(game.Run("tap achievements/actualAchievePop/window/scrollRect/buttonsHolder/13/butClaim")
                     .contains("error"));
@@ -67,7 +68,7 @@ TEST(Achievements, EveryRowReadsItsTextsFromTheLanguageTable) {
     HeadlessGame game;
     game.Run("prefs set-int StartupCustomizationFinished 1");
     game.Run("scene 2");
-    game.Run("tap achievements/achievementsBut");
+    game.Run("tap mapScreen/achievementsBut");
     for (const char* language : {"English", "German", "Japanese"}) {
         game.Run(std::string("language ") + language);
         const auto rows = game.Run("ui achievements/actualAchievePop/window/scrollRect/buttonsHolder");

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "TempDir.h"
@@ -53,21 +54,39 @@ std::string NotifyDueOnABus(const std::string& python, const std::filesystem::pa
     return out;
 }
 
+// The replaces_id of each Notify call the daemon recorded: the number after the application name.
+std::vector<uint32_t> ReplacedIds(const std::string& calls) {
+    static const std::regex kArgument(R"(string "Dabbleton"\s+(?:variant\s+)?uint32 (\d+))");
+    std::vector<uint32_t> ids;
+    for (std::sregex_iterator it(calls.begin(), calls.end(), kArgument), end; it != end; ++it)
+        ids.push_back(static_cast<uint32_t>(std::stoul((*it)[1])));
+    return ids;
+}
+
 int Count(const std::string& text, const std::string& part) {
     int n = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
     return n;
 }
 
-TEST(RemindersOnTheBus, NotifyDueShowsWhatIsDueOnceAndKeepsTheRest) {
-    if (!Runs("command -v dbus-run-session") || !Runs("command -v dbus-send"))
-        GTEST_SKIP() << "dbus-run-session is missing (Debian package dbus): no session bus to test on";
-    const std::string python = DbusmockPython();
-    if (python.empty()) GTEST_SKIP() << "python3-dbusmock is missing: no notification server to test against";
+// A data directory for the game, and what a session bus with a notification daemon needs.
+class RemindersOnTheBus : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!Runs("command -v dbus-run-session") || !Runs("command -v dbus-send"))
+            GTEST_SKIP() << "dbus-run-session is missing (Debian package dbus): no session bus to test on";
+        python = DbusmockPython();
+        if (python.empty())
+            GTEST_SKIP() << "python3-dbusmock is missing: no notification server to test against";
+        std::filesystem::create_directories(data);
+    }
 
     test::TempDir dir{"reminders-bus"};
     const std::filesystem::path data = dir / "data";
-    std::filesystem::create_directories(data);
+    std::string python;
+};
+
+TEST_F(RemindersOnTheBus, NotifyDueShowsWhatIsDueOnceAndKeepsTheRest) {
     {
         FileNotifications schedule(data);
         schedule.Schedule({"channel_id3", "Cupcakes are ready!", "Come and pick it up!", 1798020000});
@@ -96,6 +115,19 @@ TEST(RemindersOnTheBus, NotifyDueShowsWhatIsDueOnceAndKeepsTheRest) {
     FileNotifications(data).Schedule({"channel_id3", "Cupcakes are ready!", "Again", 1798300000});
     FileNotifications(data).Cancel("channel_id3");  // cancelled: never shown
     EXPECT_EQ(Count(NotifyDueOnABus(python, data, "2027-01-01T00:00:00Z"), "\"Notify\""), 0);
+}
+
+TEST_F(RemindersOnTheBus, AChannelsNextReminderReplacesTheOneTheDesktopShows) {
+    FileNotifications(data).Schedule({"channel_id3", "Cupcakes are ready!", "First", 1798020000});
+    const std::string first = NotifyDueOnABus(python, data, "2026-12-23T10:00:00Z");
+    EXPECT_EQ(ReplacedIds(first), std::vector<uint32_t>{0}) << first;
+    const uint32_t id = FileNotifications(data).ShownId("channel_id3");
+    EXPECT_GT(id, 0u);
+
+    FileNotifications(data).Schedule({"channel_id3", "Cupcakes are ready!", "Second", 1798030000});
+    const std::string second = NotifyDueOnABus(python, data, "2026-12-23T13:00:00Z");
+    EXPECT_EQ(ReplacedIds(second), std::vector<uint32_t>{id}) << second;
+    EXPECT_NE(second.find("\"Second\""), std::string::npos) << second;
 }
 
 }  // namespace

@@ -59,6 +59,9 @@ TEST_F(RemindersTest, UnreadableScheduleIsLoggedKeptAsideAndStartsEmpty) {
          R"(reminder 0: "title" is not a text)"},
         {R"({"reminders": [{"channel": "", "title": "t", "body": "b", "fireUtc": 1}]})",
          R"(reminder 0: empty "channel")"},
+        {R"({"reminders": [], "shown": []})", R"("shown" is not an object)"},
+        {R"({"reminders": [], "shown": {"channel_id3": -4}})",
+         R"(shown "channel_id3" is not a notification id)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -90,11 +93,37 @@ TEST_F(RemindersTest, DeliversOnlyWhatIsDueAndKeepsWhatTheDesktopRefused) {
 
     display.refuse = false;
     EXPECT_EQ(NotifyDue(dir.Path(), display, 1500), 1);
-    const std::vector<Reminder> shown{{"channel_id2", "Daily", "Waits", 1000}};
+    const std::vector<RecordingDisplay::Shown> shown{{{"channel_id2", "Daily", "Waits", 1000}, 1, 0}};
     EXPECT_EQ(display.shown, shown);
     EXPECT_EQ(NotifyDue(dir.Path(), display, 1500), 0);  // shown once
     const std::vector<Reminder> left{{"channel_id3", "Cupcakes", "Ready", 2000}};
     EXPECT_EQ(FileNotifications(dir.Path()).Pending(), left);
+}
+
+TEST_F(RemindersTest, AChannelsNextReminderReplacesTheOneOnTheDesktop) {
+    RecordingDisplay display;
+    FileNotifications(dir.Path()).Schedule({"channel_id3", "Cupcakes", "Ready", 10});
+    FileNotifications(dir.Path()).Schedule({"channel_id2", "Daily", "Waits", 10});
+    EXPECT_EQ(NotifyDue(dir.Path(), display, 100), 2);
+    // The ids survive in the file for the next delivery run, a process of its own.
+    const std::map<std::string, uint32_t, std::less<>> ids{{"channel_id2", 1}, {"channel_id3", 2}};
+    EXPECT_EQ(FileNotifications(dir.Path()).Shown(), ids);
+
+    FileNotifications(dir.Path()).Schedule({"channel_id3", "Cupcakes", "Ready again", 200});
+    RecordingDisplay nextRun;  // a new desktop session would count its own ids
+    EXPECT_EQ(NotifyDue(dir.Path(), nextRun, 300), 1);
+    ASSERT_EQ(nextRun.shown.size(), 1u);
+    EXPECT_EQ(nextRun.shown[0].replacesId, 2u);
+    EXPECT_EQ(nextRun.shown[0].reminder.body, "Ready again");
+
+    // The game, back on screen, takes both off the desktop and forgets them.
+    RecordingDisplay desktop;
+    FileNotifications game(dir.Path(), &desktop);
+    game.DismissShown();
+    EXPECT_EQ(desktop.closed, (std::vector<uint32_t>{1, 2}));
+    EXPECT_TRUE(FileNotifications(dir.Path()).Shown().empty());
+    game.DismissShown();  // nothing left: no call
+    EXPECT_EQ(desktop.closed.size(), 2u);
 }
 
 TEST_F(RemindersTest, NothingIsShownWhileAGameRunsOnTheData) {

@@ -316,7 +316,7 @@ TEST(SettingsEscape, OnTheMapClosesTheTopmostPopupAsItsCloseButtonDoes) {
         {"the boosters' list", {"tap mapScreen/boostersBut"}, "mapScreen/boostersPopup"},
         {"a location's card", {"tap " + kGrid + "locations/0"}, "mapScreen/popupLocationSelector"},
         {"a chest not ready yet", {"tap " + kGrid + "chests/harbourChest"}, "mapScreen/chestNotReadyPopup"},
-        {"the achievements", {"tap achievements/achievementsBut"}, "achievements/actualAchievePop"},
+        {"the achievements", {"tap mapScreen/achievementsBut"}, "achievements/actualAchievePop"},
         {"a finished achievement's note",
          {"prefs set-float _Achievement_1 1", "scene 2", "wait 0.5"},
          "achievements/popupNewAchievement"},

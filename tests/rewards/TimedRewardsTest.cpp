@@ -3,6 +3,8 @@
 // later, or with the clock set back or forward.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "HeadlessGame.h"
 #include "platform/json/FileNotifications.h"
 #include "rewards/LoyalityPrizes.h"
@@ -30,6 +32,7 @@ struct RewardsGame {
 
     // Opens the map for a player of some experience (level 4), so the rewards are on.
     void Map(int xp = 500) {
+        game.Run("prefs set-int StartupCustomizationFinished 1");  // past the first-run panel
         game.Run("prefs set-int CurrentXP " + std::to_string(xp));
         game.Run("prefs set-int CurrentLvl " + std::to_string(GameConstan::LevelForExperience(xp)));
         game.Run("scene 2");
@@ -198,7 +201,8 @@ TEST(Loyalty, TiersDueTogetherAreOfferedAndPaidOneAfterAnother) {
     RewardsGame r;
     r.CalendarClaimed("2026-12-23T09:00:00Z");
     r.Map();
-    r.ComeBack("2026-12-31T10:00:00Z");  // 8 days: tiers 1, 2 and 3
+    r.CalendarClaimed("2026-12-31T09:00:00Z");  // today's calendar is done: the prizes come first
+    r.ComeBack("2026-12-31T10:00:00Z");         // 8 days: tiers 1, 2 and 3
     const int gems = r.State()["GetGem"];
     int paid = 0;
     for (int tier : {1, 2, 3}) {
@@ -206,7 +210,7 @@ TEST(Loyalty, TiersDueTogetherAreOfferedAndPaidOneAfterAnother) {
         ASSERT_TRUE(r.Shown("rewards/loyalityPrizes")) << tier;
         EXPECT_EQ(r.Text(kLoyalty + "numberTxt"), std::to_string(LoyalityPrizes::prizes[tier]));
         // Shown is not paid: only the claim marks the tier.
-        EXPECT_FALSE(r.Has(kLoyaltyTiers[tier - 1].comeBackKey));
+        EXPECT_NE(r.Int(kLoyaltyTiers[tier - 1].comeBackKey), 2);
         ASSERT_TRUE(r.Tap(kLoyalty + "claimBut"));
         paid += LoyalityPrizes::prizes[tier];
         EXPECT_EQ(r.State()["GetGem"], gems + paid);
@@ -426,7 +430,110 @@ TEST(Reminders, TheCalendarAndTheCupcakeKeepOneLocalisedReminderEach) {
     const Reminder cupcake = pending("channel_id3");
     EXPECT_NEAR(static_cast<double>(cupcake.fireUtc), 1798023600 + 4 * 3600 + 1, 2);
     EXPECT_EQ(cupcake.title, "Cupcakes are ready!");
-    EXPECT_EQ(FileNotifications(r.game.DataDir()).Pending().size(), 2u);  // one per channel
+    int daily = 0;
+    for (const Reminder& reminder : FileNotifications(r.game.DataDir()).Pending())
+        daily += reminder.channel == "channel_id2";
+    EXPECT_EQ(daily, 1);  // one per channel
+}
+
+TEST(Reminders, TheFirstMapVisitSchedulesTheComeBackSeriesAndLaterVisitsTheLongerOnes) {
+    RewardsGame r;  // 2026-12-23T10:00:00Z, a first run
+    r.Map();
+    const auto fireTimes = [&r] {
+        std::map<std::string, int64_t> at;
+        for (const Reminder& reminder : FileNotifications(r.game.DataDir()).Pending())
+            at[reminder.channel] = reminder.fireUtc;
+        return at;
+    };
+    const int64_t first = 1798020000;
+    std::map<std::string, int64_t> at = fireTimes();
+    EXPECT_EQ(at["channel_id14"], first + 5 * 3600);
+    EXPECT_EQ(at["channel_id4"], first + 26 * 3600);
+    EXPECT_EQ(at["channel_id9"], first + 168 * 3600);
+    EXPECT_FALSE(at.contains("channel_id10"));  // from the second visit on
+    EXPECT_GE(at["channel_id"], first + 2 * 3600);
+    EXPECT_LE(at["channel_id"], first + 4 * 3600);
+    EXPECT_EQ(r.Int("GeneralPushNotifSent2"), 2);
+
+    r.ComeBack("2026-12-23T12:00:00Z");
+    at = fireTimes();
+    EXPECT_EQ(at["channel_id14"], first + 5 * 3600);  // scheduled once: kept as it was
+    EXPECT_EQ(at["channel_id10"], first + 2 * 3600 + 240 * 3600);
+    EXPECT_EQ(at["channel_id13"], first + 2 * 3600 + 720 * 3600);
+    EXPECT_EQ(r.Int("GeneralPushNotifSent2"), 3);
+
+    // A daily prize starts the general reminders' counters again.
+    ASSERT_TRUE(r.Shown(kCalendar + "claimBut"));
+    ASSERT_TRUE(r.Tap(kCalendar + "claimBut"));
+    EXPECT_FALSE(r.Has("GeneralPushNotifSent"));
+    EXPECT_FALSE(r.Has("GeneralPushNotifSent2"));
+}
+
+}  // namespace
+}  // namespace dab::testing
+
+// ---- Popups due together ----
+
+namespace dab::testing {
+namespace {
+
+TEST(MapPopups, ThoseDueTogetherOpenOneAfterAnotherInTheirOrder) {
+    RewardsGame r;  // 2026-12-23T10:00:00Z
+    r.CalendarClaimed("2026-12-23T09:00:00Z");
+    r.Map();
+    // A day later: a newer build, the next calendar day, the 5-hour loyalty prize and an achievement.
+    r.game.Run("prefs set-int version 2000");
+    r.game.Run("prefs set-float _Achievement_13 10");
+    r.ComeBack("2026-12-24T11:00:00Z");
+    const std::string whatsNew = "mapScreen/versionUpdatePop", calendar = "rewards/dailyRewards",
+                      roulette = "rewards/roulette", loyalty = "rewards/loyalityPrizes",
+                      achievement = "achievements/popupNewAchievement";
+    const std::vector<std::string> popups = {whatsNew, calendar, roulette, loyalty, achievement};
+    const auto only = [&r, &popups](const std::string& shown) {
+        for (const std::string& path : popups)
+            EXPECT_EQ(r.Shown(path), path == shown) << path << " while " << shown << " should be up";
+    };
+    only(whatsNew);
+    ASSERT_TRUE(r.Tap(whatsNew + "/window/claimBut"));
+    r.game.Run("wait 1.2");
+    only(calendar);
+    ASSERT_TRUE(r.Tap(kCalendar + "claimBut"));
+    ASSERT_TRUE(r.Tap(calendar + "/panelReward/rewardCloseBut"));
+    r.game.Run("wait 0.5");
+    only(roulette);  // the calendar's turn goes on with its wheel
+    ASSERT_TRUE(r.Tap(roulette + "/spinBut"));
+    r.game.Run("wait 14");
+    ASSERT_TRUE(r.Tap(roulette + "/rewardPopup/claimBut"));
+    r.game.Run("wait 0.5");
+    only(loyalty);
+    ASSERT_TRUE(r.Tap(kLoyalty + "claimBut"));
+    r.game.Run("wait 0.5");
+    only(achievement);
+    ASSERT_TRUE(r.Tap(achievement + "/window/openBut"));
+    r.game.Run("wait 0.5");
+    only("");
+}
+
+TEST(MapPopups, AFirstRunPanelComesBeforeTheCalendarAndCoversTheRewardButtons) {
+    RewardsGame r;
+    r.game.Run("prefs set-int CurrentXP 500");
+    r.game.Run("scene 2");
+    r.game.Run("wait 0.5");
+    EXPECT_TRUE(r.Shown("startupCustomize"));
+    EXPECT_FALSE(r.Shown("rewards/dailyRewards"));
+    // Drawn, and so hit, later than the rewards' layer, and their buttons beneath their windows.
+    const Element& root = r.game.Session().Loop().Current()->Root();
+    const auto index = [](const Element& parent, const std::string& name) {
+        const auto& children = parent.Children();
+        for (size_t i = 0; i < children.size(); ++i)
+            if (children[i]->name == name) return static_cast<int>(i);
+        return -1;
+    };
+    EXPECT_GT(index(root, "startupCustomize"), index(root, "rewards"));
+    const Element& rewards = *root.Find("rewards");
+    for (const char* button : {"CupCake", "dailyRewardsBut", "giftBut", "watchAdBut"})
+        for (const char* window : {"cupcakes", "dailyRewards", "giftBox", "watchAd", "roulette"})
+            EXPECT_LT(index(rewards, button), index(rewards, window)) << button << " under " << window;
 }
 
 }  // namespace

@@ -56,6 +56,38 @@ TEST_P(SessionsTest, LogoutEndsOnlyThatSession) {
     EXPECT_EQ(Http().Post("/Client/GetUserData", json::object(), second).status, 200);
 }
 
+// Servers sharing a database (and Redis, which keeps the tickets it has seen): a session that
+// ends through one server is refused at once by another that has just accepted it.
+TEST_P(SessionsTest, ASessionEndedThroughOneServerIsRefusedAtOnceByAnother) {
+    if (GetParam() == "sqlite") GTEST_SKIP() << "one SQLite file has one server";
+    StartServer({"--max-sessions", "2"});
+    ServerProcess second(*db_, {"--max-sessions", "2"});
+    Client other(second.Port());
+    auto login = [&](const std::string& device) {
+        Reply reply =
+            Http().Post("/Client/LoginWithCustomID", {{"CustomId", device}, {"CreateAccount", true}});
+        EXPECT_EQ(reply.status, 200) << reply.text;
+        return reply.status == 200 ? reply.Data().at("SessionTicket").get<std::string>() : "";
+    };
+    auto accepted = [&](const std::string& ticket) {
+        return other.Post("/Client/GetUserData", json::object(), ticket).status == 200;
+    };
+    const std::string device = RandomDeviceId();
+    const std::string dropped = login(device);
+    ASSERT_TRUE(accepted(dropped));
+    const std::string loggedOut = login(device);
+    const std::string deleted = login(device);  // the third: the oldest goes
+    EXPECT_FALSE(accepted(dropped));
+
+    ASSERT_TRUE(accepted(loggedOut));
+    ASSERT_EQ(Http().Post("/Client/Logout", json::object(), loggedOut).status, 200);
+    EXPECT_FALSE(accepted(loggedOut));
+
+    ASSERT_TRUE(accepted(deleted));
+    ASSERT_EQ(Http().Post("/Client/DeleteAccount", json::object(), deleted).status, 200);
+    EXPECT_FALSE(accepted(deleted));
+}
+
 TEST_P(SessionsTest, APlayerReadsAndWritesOnlyTheirOwnData) {
     Player ann = NewDevicePlayer("Ann");
     Player bob = NewDevicePlayer("Bob");
@@ -82,7 +114,7 @@ TEST_P(SessionsTest, TheClockCanBeSetOnlyInTestModeOnLoopback) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << "test mode must refuse a public address";
 }
 
-INSTANTIATE_TEST_SUITE_P(Storage, SessionsTest, ::testing::ValuesIn(kStorageKinds), StorageName);
+INSTANTIATE_TEST_SUITE_P(Storage, SessionsTest, ::testing::ValuesIn(kRankedStorageKinds), StorageName);
 
 }  // namespace
 }  // namespace dab::test

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "TestServer.h"
@@ -322,6 +323,63 @@ class RedisBoardsTest : public StatisticsTest {
         return players;
     }
 };
+
+// Boards keep the names they list (in memory, or in Redis for every server): a rename or a
+// deleted account must show on the next read of each board, through every server.
+TEST_P(StatisticsTest, RenamesAndDeletedAccountsShowOnTheNextReadOfEveryBoard) {
+    std::optional<ServerProcess> second;
+    std::optional<Client> viaSecond;
+    std::vector<Client*> servers = {&Http()};
+    if (GetParam() != "sqlite") {
+        second.emplace(*db_);
+        second->SetTime(kWednesdayNoon);
+        viaSecond.emplace(second->Port());
+        servers.push_back(&*viaSecond);
+    }
+    Player amy = NewDevicePlayer("Amy");
+    Player bob = NewDevicePlayer("Bob");
+    Player cat = NewDevicePlayer("Cat");  // no value: listed after the others
+    SendOk(amy, "All Time Bingos", 9);
+    SendOk(bob, "All Time Bingos", 5);
+    const std::string boardKey =
+        GetParam() == "redis" ? db_->RedisPrefix() + "members:All Time Bingos:0" : "";
+    if (!boardKey.empty()) {
+        ASSERT_TRUE(Eventually([&] {
+            Top(amy, "All Time Bingos");
+            return db_->Redis({"HEXISTS", boardKey, "~loaded"}) == "1";
+        }));
+    }
+    auto boards = [&](Client& server) {
+        auto read = [&](const std::string& route, const Player& reader) {
+            return RowsOf(server.Post(
+                route, {{"StatisticName", "All Time Bingos"}, {"StartPosition", 0}, {"MaxResultsCount", 3}},
+                reader.ticket));
+        };
+        return std::vector<std::vector<Row>>{read("/Client/GetLeaderboard", amy),
+                                             read("/Client/GetLeaderboardAroundPlayer", cat)};
+    };
+    auto expect = [&](const std::string& amyName, const std::string& bobName, const std::string& catName) {
+        const std::vector<Row> top = {{0, amyName, 9, amy.id}, {1, bobName, 5, bob.id}};
+        std::vector<Row> around = top;
+        around.push_back({2, catName, 0, cat.id});
+        for (Client* server : servers)
+            EXPECT_EQ(boards(*server), (std::vector<std::vector<Row>>{top, around}));
+    };
+    expect("Amy", "Bob", "Cat");  // every server has read and kept the names now
+    if (!boardKey.empty()) {
+        EXPECT_EQ(db_->Redis({"GET", db_->RedisPrefix() + "name:" + amy.id}), "Amy");
+    }
+
+    auto rename = [&](Client& server, const Player& p, const std::string& name) {
+        ASSERT_EQ(server.Post("/Client/UpdateUserTitleDisplayName", {{"DisplayName", name}}, p.ticket).status,
+                  200);
+    };
+    rename(*servers.back(), amy, "Amelia");
+    rename(*servers.front(), cat, "Catherine");
+    expect("Amelia", "Bob", "Catherine");
+    ASSERT_EQ(servers.back()->Post("/Client/DeleteAccount", json::object(), bob.ticket).status, 200);
+    expect("Amelia", "SelfDeletedUser", "Catherine");
+}
 
 TEST_P(RedisBoardsTest, ABoardLostInRedisIsLoadedAgainFromTheDatabase) {
     std::vector<Player> p = RankedPlayers({5, 9, 7});

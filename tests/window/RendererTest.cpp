@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "TempDir.h"
+#include "platform/sdl/RoundedBox.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
 
@@ -426,6 +427,55 @@ TEST(ShrinkTo, EdgesKeepTheirColourInsteadOfDarkening) {
     EXPECT_NEAR(edge[3], 128, 2);
     EXPECT_EQ(small.At(0, 0)[3], 255);
     EXPECT_EQ(small.At(2, 0)[3], 0);
+}
+
+TEST(RoundedBoxPixels, IsSymmetricWithItsFillInsideItsRingAlongTheEdgesAndItsCornersCut) {
+    // Odd and even sides, a radius beyond half the box, a ring wider than the radius, none.
+    struct Case {
+        int width, height;
+        float radius, ring;
+    };
+    const SDL_Color fill{200, 100, 50, 220}, outline{10, 20, 250, 255};
+    for (const Case c : {Case{1, 1, 0, 0}, Case{7, 4, 2, 1}, Case{64, 33, 12, 3.5f}, Case{101, 40, 300, 0},
+                         Case{40, 101, 4, 9}, Case{300, 200, 0, 5}}) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.width << "x" << c.height << " r" << c.radius << " ring " << c.ring);
+        const Pixels box = RoundedBoxPixels(c.width, c.height, c.radius, fill, c.ring, outline);
+        ASSERT_EQ(box.width, c.width + 2);
+        ASSERT_EQ(box.height, c.height + 2);
+        const auto pixel = [&box](int x, int y) {
+            const uint8_t* p = box.At(x, y);
+            return Rgba{p[0], p[1], p[2], p[3]};
+        };
+        const auto same = [](Rgba a, Rgba b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+        for (int y = 0; y < box.height; ++y)
+            for (int x = 0; x < box.width; ++x) {
+                ASSERT_TRUE(same(pixel(x, y), pixel(box.width - 1 - x, y))) << "at " << x << "," << y;
+                ASSERT_TRUE(same(pixel(x, y), pixel(x, box.height - 1 - y))) << "at " << x << "," << y;
+            }
+        const Rgba centre = pixel(box.width / 2, box.height / 2);
+        const bool filled = 2 * c.ring < std::min(c.width, c.height) - 2;
+        if (filled) {
+            EXPECT_TRUE(same(centre, {fill.r, fill.g, fill.b, fill.a}));
+        }
+        // The middle of a side is on its straight part where the side is longer than the corners.
+        const float r = std::min(c.radius, std::min(c.width, c.height) / 2.0f);
+        const SDL_Color along = c.ring > 0 ? outline : fill;
+        if (c.width > 2 * r + 2) {
+            EXPECT_TRUE(same(pixel(box.width / 2, 1), {along.r, along.g, along.b, along.a}))
+                << "the top edge";
+        }
+        if (c.height > 2 * r + 2) {
+            EXPECT_TRUE(same(pixel(1, box.height / 2), {along.r, along.g, along.b, along.a}))
+                << "the left edge";
+        }
+        EXPECT_EQ(pixel(0, box.height / 2).a, 0) << "the margin stays clear";
+        if (r >= 4) {
+            EXPECT_EQ(pixel(1, 1).a, 0) << "the corner is cut";
+        } else if (r == 0) {
+            EXPECT_GT(pixel(1, 1).a, 0) << "a square corner is filled";
+        }
+    }
 }
 
 TEST(KeyName, GivesTheLoopsStableNames) {

@@ -9,6 +9,7 @@
 #include "PinnedVideoLibraries.h"
 #include "TempDir.h"
 #include "platform/Scene.h"
+#include "platform/sdl/DesignView.h"
 #include "platform/sdl/SdlWindow.h"
 
 namespace dab {
@@ -131,6 +132,35 @@ TEST_P(Window, SavesAScreenshotOfTheLastFrame) {
     EXPECT_GT(colours.size(), 50u) << "a blank or single-colour frame";
     // The panel's colour at its lower right, where nothing lies on it (design 1350, 850).
     const auto* p = reinterpret_cast<const uint8_t*>(pixels + (850 * 2 / 3) * rgba->w + 1350 * 2 / 3);
+    EXPECT_NEAR(p[0], kPanel.r, 3);
+    EXPECT_NEAR(p[1], kPanel.g, 3);
+    EXPECT_NEAR(p[2], kPanel.b, 3);
+}
+
+TEST_P(Window, AFullScreenFirstFrameCoversTheWholeDisplay) {
+    const test::TempDir temp("window");
+    const std::string path = (temp / "full.png").string();
+    SdlAppWindow appWindow;
+    appWindow.SetFullScreen(true);
+    options.appWindow = &appWindow;
+    options.frames = 1;
+    options.screenshotPath = path;
+    SDL_DisplayMode display{};
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &display), 0);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    ASSERT_EQ(RunWindow(loop, options), 0);
+
+    SurfacePtr shot(IMG_Load(path.c_str()));
+    ASSERT_TRUE(shot) << IMG_GetError();
+    SurfacePtr rgba(SDL_ConvertSurfaceFormat(shot.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    ASSERT_EQ(rgba->w, display.w);
+    ASSERT_EQ(rgba->h, display.h);
+    // The panel's lower right (design 1350, 850), beyond the usual window's size on a display
+    // of the design's size or larger: drawn in the very first frame.
+    const Vec2 at = DesignView::Fit(display.w, display.h).ToPixels({1350, 850});
+    const int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
+    const auto* p = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
     EXPECT_NEAR(p[0], kPanel.r, 3);
     EXPECT_NEAR(p[1], kPanel.g, 3);
     EXPECT_NEAR(p[2], kPanel.b, 3);

@@ -7,8 +7,9 @@ namespace dab {
 
 class DbusNotificationDisplay final : public NotificationDisplay {
   public:
-    // The error names the bus or the service that did not answer.
-    Result<bool> Show(const Reminder& reminder) override;
+    // The errors name the bus or the service that did not answer.
+    Result<uint32_t> Show(const Reminder& reminder, uint32_t replacesId) override;
+    Result<bool> Close(uint32_t id) override;
 };
 
 }  // namespace dab

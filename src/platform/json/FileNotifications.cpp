@@ -1,5 +1,6 @@
 #include "platform/json/FileNotifications.h"
 
+#include <cstdint>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -19,13 +20,13 @@ std::string ReadAll(const std::filesystem::path& file) {
 
 }  // namespace
 
-Result<std::vector<Reminder>> ParseReminders(const std::string& text) {
-    using Parsed = Result<std::vector<Reminder>>;
+Result<ReminderState> ParseReminders(const std::string& text) {
+    using Parsed = Result<ReminderState>;
     const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded()) return Parsed::Failed("not JSON");
     if (!doc.is_object() || !doc.contains("reminders") || !doc["reminders"].is_array())
         return Parsed::Failed("no \"reminders\" list");
-    std::vector<Reminder> pending;
+    ReminderState state;
     int index = 0;
     for (const nlohmann::json& entry : doc["reminders"]) {
         const std::string where = "reminder " + std::to_string(index++);
@@ -36,18 +37,29 @@ Result<std::vector<Reminder>> ParseReminders(const std::string& text) {
         if (!entry.contains("fireUtc") || !entry["fireUtc"].is_number_integer())
             return Parsed::Failed(where + ": \"fireUtc\" is not a whole number");
         if (entry["channel"].get<std::string>().empty()) return Parsed::Failed(where + ": empty \"channel\"");
-        PlaceReminder(pending,
+        PlaceReminder(state.pending,
                       {entry["channel"], entry["title"], entry["body"], entry["fireUtc"].get<int64_t>()});
     }
-    return pending;
+    // Written by delivery runs; a schedule from before they kept ids has none.
+    if (doc.contains("shown")) {
+        if (!doc["shown"].is_object()) return Parsed::Failed("\"shown\" is not an object");
+        for (const auto& [channel, id] : doc["shown"].items()) {
+            if (!id.is_number_unsigned() || id.get<uint64_t>() > UINT32_MAX)
+                return Parsed::Failed("shown \"" + channel + "\" is not a notification id");
+            state.shown.emplace(channel, id.get<uint32_t>());
+        }
+    }
+    return state;
 }
 
-FileNotifications::FileNotifications(std::filesystem::path dataDir) : file_(ReminderFile(dataDir)) {
+FileNotifications::FileNotifications(std::filesystem::path dataDir, NotificationDisplay* display)
+    : Notifications(display), file_(ReminderFile(dataDir)) {
     std::error_code ec;
     if (!std::filesystem::exists(file_, ec)) return;
-    Result<std::vector<Reminder>> read = ParseReminders(ReadAll(file_));
+    Result<ReminderState> read = ParseReminders(ReadAll(file_));
     if (read.ok()) {
-        pending_ = std::move(read.value);
+        pending_ = std::move(read.value.pending);
+        shown_ = std::move(read.value.shown);
         return;
     }
     std::filesystem::path aside = file_;
@@ -57,17 +69,7 @@ FileNotifications::FileNotifications(std::filesystem::path dataDir) : file_(Remi
              aside.string() + ", starting an empty schedule");
 }
 
-void FileNotifications::Schedule(Reminder reminder) {
-    PlaceReminder(pending_, std::move(reminder));
-    Write();
-}
-
-void FileNotifications::Cancel(std::string_view channel) {
-    std::erase_if(pending_, [channel](const Reminder& r) { return r.channel == channel; });
-    Write();
-}
-
-void FileNotifications::Write() const {
+void FileNotifications::Changed() {
     nlohmann::json list = nlohmann::json::array();
     for (const Reminder& r : pending_)
         list.push_back(
@@ -76,7 +78,9 @@ void FileNotifications::Write() const {
     temporary += ".tmp";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << nlohmann::json{{"reminders", list}}.dump(2) << '\n';
+        nlohmann::json shown = nlohmann::json::object();
+        for (const auto& [channel, id] : shown_) shown[channel] = id;
+        out << nlohmann::json{{"reminders", list}, {"shown", shown}}.dump(2) << '\n';
         if (!out) {
             LogError("Cannot write the reminder schedule " + temporary.string());
             return;

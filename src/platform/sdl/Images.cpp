@@ -246,7 +246,9 @@ ImageRegistry::ImageRegistry() {
     Register("star", Star);
     Register("circle", Circle);
     Register("confetti", ConfettiField);
-    Register("gradient", Gradient);
+    // It changes only from top to bottom: one column, stretched sideways where it is drawn (a
+    // full-screen backdrop would otherwise be 8 MB to paint and upload).
+    Register("gradient", [](int, int height) { return Gradient(1, height); });
     for (int i = 0; i < kLocationPictures; ++i)
         Register("Backgrounds/bg" + std::to_string(i),
                  [i](int w, int h) { return LocationPicture(i, w, h); });

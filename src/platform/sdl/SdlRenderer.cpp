@@ -171,6 +171,20 @@ void SdlRenderer::DrawBox(const Element& e, const SDL_FRect& box, float scale, f
     const int left = static_cast<int>(std::lround(box.x)), top = static_cast<int>(std::lround(box.y));
     const int width = static_cast<int>(std::lround(box.x + box.w)) - left;
     const int height = static_cast<int>(std::lround(box.y + box.h)) - top;
+    // A square box with no outline is a plain rectangle: filled directly, it needs no picture (a
+    // full-screen backdrop would be 8 MB to paint, upload and keep).
+    const bool outlined = e.outlineWidth > 0 && e.outline.a > 0;
+    if (std::lround(e.cornerRadius * scale * 4) == 0 && !outlined) {
+        const SDL_Color c = Faded(e.fill, opacity);
+        if (c.a == 0 || width <= 0 || height <= 0) return;
+        const SDL_Rect target{left, top, width, height};
+        // An opaque one replaces what is under it: no blending per pixel.
+        if (c.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRect(renderer_, &target);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        return;
+    }
     const Sized* texture = BoxTexture(e, width, height, scale);
     if (!texture) return;
     const SDL_Rect target{left - 1, top - 1, texture->width, texture->height};

@@ -238,13 +238,27 @@ int OpenAndRun(FrameLoop& loop, const WindowOptions& options) {
     const bool fullScreen = options.appWindow && options.appWindow->FullScreen();
     const Uint32 flags =
         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    WindowPtr window(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      options.width, options.height, flags));
+    // A full-screen window is made at the display's size: made smaller and then grown, its first
+    // frames would still be drawn at the small size where no window manager tells the renderer.
+    SDL_DisplayMode desktop{};
+    const bool atDesktopSize = fullScreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0;
+    const int width = atDesktopSize ? desktop.w : options.width;
+    const int height = atDesktopSize ? desktop.h : options.height;
+    const auto open = [&options, width, height](Uint32 windowFlags) {
+        return WindowPtr(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, width, height, windowFlags));
+    };
+    // Made ready for OpenGL, the window the hardware renderer draws into is this one: SDL would
+    // otherwise make it again, and a second full-screen window waits on the display once more.
+    WindowPtr window = options.softwareRenderer ? nullptr : open(flags | SDL_WINDOW_OPENGL);
+    if (!window) window = open(flags);
     if (!window) {
         LogError(std::string("Window not made: ") + SDL_GetError());
         return 1;
     }
     SDL_SetWindowMinimumSize(window.get(), 480, 270);
+    // Leaving full screen comes back to the usual window size.
+    if (atDesktopSize) SDL_SetWindowSize(window.get(), options.width, options.height);
     RendererPtr renderer = MakeRenderer(window.get(), options.softwareRenderer);
     if (!renderer) {
         LogError(std::string("No renderer: ") + SDL_GetError());
