@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -149,6 +150,13 @@ double CpuSeconds(const std::vector<pid_t>& pids) {
         seconds += ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
     }
     return seconds;
+}
+
+double LoadAverage() {
+    std::ifstream loadavg("/proc/loadavg");
+    double load = 0;
+    loadavg >> load;
+    return load;
 }
 
 unsigned Exchange(beast::tcp_stream& stream, beast::flat_buffer& buffer, const std::string& path,

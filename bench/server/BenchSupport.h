@@ -69,6 +69,8 @@ void PinLoadGenerator(int firstCpu);
 std::int64_t RssBytes(pid_t pid);
 // CPU time (user and system) the processes have used so far, in seconds.
 double CpuSeconds(const std::vector<pid_t>& pids);
+// The machine's load average over the last minute.
+double LoadAverage();
 
 // One request on a kept-alive connection; the answer's status.
 unsigned Exchange(beast::tcp_stream& stream, beast::flat_buffer& buffer, const std::string& path,

@@ -37,6 +37,8 @@ struct Sample {
     std::int64_t requests;
     std::int64_t walBytes;
     std::int64_t rssBytes;
+    double serverCpuSeconds;
+    double loadAverage;
 };
 
 std::int64_t FileBytes(const std::string& path) {
@@ -122,6 +124,30 @@ bool Answers(std::uint16_t port, const std::string& path, const json& body, cons
     }
 }
 
+// Requests a second over the `seconds` from sample `from`.
+double Rate(const std::vector<Sample>& samples, int from, int seconds) {
+    const Sample& a = samples[static_cast<std::size_t>(from)];
+    const Sample& b = samples[static_cast<std::size_t>(from + seconds)];
+    return static_cast<double>(b.requests - a.requests) / seconds;
+}
+
+// The server's processor time per answered request: what a request costs the server, whatever
+// else the machine runs (throughput also moves with the load generator's share of its cores).
+double CpuPerRequestUs(const std::vector<Sample>& samples, int from, int seconds) {
+    const Sample& a = samples[static_cast<std::size_t>(from)];
+    const Sample& b = samples[static_cast<std::size_t>(from + seconds)];
+    std::int64_t answered = b.requests - a.requests;
+    return answered > 0 ? (b.serverCpuSeconds - a.serverCpuSeconds) * 1e6 / static_cast<double>(answered) : 0;
+}
+
+double CpuShare(const std::vector<Sample>& samples, int from, int seconds, std::size_t cores) {
+    const Sample& a = samples[static_cast<std::size_t>(from)];
+    const Sample& b = samples[static_cast<std::size_t>(from + seconds)];
+    return (b.serverCpuSeconds - a.serverCpuSeconds) * 100 / seconds / static_cast<double>(cores);
+}
+
+double Change(double first, double last) { return first > 0 ? (last - first) / first * 100 : 0.0; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -199,36 +225,61 @@ int main(int argc, char** argv) {
     std::vector<Sample> samples;  // one a second
     auto begin = SteadyClock::now();
     const int totalSeconds = static_cast<int>(s.seconds);
+    const int window = std::max(1, std::min(60, totalSeconds / 6));
     for (int second = 0; second <= totalSeconds; ++second) {
         std::this_thread::sleep_until(begin + std::chrono::seconds(second));
-        samples.push_back({requests.load(), FileBytes(file + "-wal"), RssBytes(server)});
+        samples.push_back({requests.load(), FileBytes(file + "-wal"), RssBytes(server), CpuSeconds({server}),
+                           LoadAverage()});
+        // The course of the run, a line a window, so a drift shows where it starts.
+        if (second > 0 && second % window == 0) {
+            const Sample& now = samples.back();
+            std::fprintf(
+                stderr,
+                "soak %5d s: %6.0f req/s, server CPU %4.0f us/request and %3.0f %% of its cores, log "
+                "%5.1f MiB, RSS %6.1f MiB, load average %.1f\n",
+                second, Rate(samples, second - window, window),
+                CpuPerRequestUs(samples, second - window, window),
+                CpuShare(samples, second - window, window, serverCpus.size()), Mib(now.walBytes),
+                Mib(now.rssBytes), now.loadAverage);
+        }
     }
     stop = true;
     for (std::thread& t : load) t.join();
 
-    const int window = std::max(1, std::min(60, totalSeconds / 6));
-    auto rate = [&](int from) {
-        return static_cast<double>(samples[static_cast<std::size_t>(from + window)].requests -
-                                   samples[static_cast<std::size_t>(from)].requests) /
-               window;
-    };
-    double first = rate(0), last = rate(totalSeconds - window);
+    const int lastWindow = totalSeconds - window;
+    double first = Rate(samples, 0, window), last = Rate(samples, lastWindow, window);
+    double firstCpu = CpuPerRequestUs(samples, 0, window),
+           lastCpu = CpuPerRequestUs(samples, lastWindow, window);
     std::int64_t walEnd = FileBytes(file + "-wal"), walMax = 0, rssMax = 0;
     for (const Sample& sample : samples) {
         walMax = std::max(walMax, sample.walBytes);
         rssMax = std::max(rssMax, sample.rssBytes);
     }
-    std::int64_t rssStart = samples[static_cast<std::size_t>(window)].rssBytes,
-                 rssEnd = samples.back().rssBytes;
+    // The largest of each window: a password hash in flight holds 64 MiB for a moment, so one
+    // sample may or may not see it.
+    auto largestRss = [&](int from) {
+        std::int64_t largest = 0;
+        for (int second = from + 1; second <= from + window; ++second)
+            largest = std::max(largest, samples[static_cast<std::size_t>(second)].rssBytes);
+        return largest;
+    };
+    std::int64_t rssStart = largestRss(0), rssEnd = largestRss(lastWindow);
 
     Stop(server, SIGKILL);
     std::filesystem::remove(dir + "/port");
     auto restartBegin = SteadyClock::now();
+    auto sinceRestart = [&] {
+        return std::chrono::duration<double, std::milli>(SteadyClock::now() - restartBegin).count();
+    };
     server = StartPinned(serverArgs, serverCpus);
     port = WaitForPort(dir + "/port");
-    double restartMs = std::chrono::duration<double, std::milli>(SteadyClock::now() - restartBegin).count();
-    bool serves =
-        Answers(port, "/Client/GetUserData", json::object(), slices.front().withSession.front().ticket);
+    double listeningMs = sinceRestart();
+    // The leaderboard is read back from the database on its first read after a start.
+    const std::string& ticket = slices.front().withSession.front().ticket;
+    bool serves = Answers(port, "/Client/GetLeaderboardAroundPlayer",
+                          {{"StatisticName", "All Time Bingos"}, {"MaxResultsCount", 20}}, ticket);
+    double leaderboardMs = sinceRestart();
+    serves = Answers(port, "/Client/GetUserData", json::object(), ticket) && serves;
     Stop(server, SIGTERM);
 
     std::printf(
@@ -240,13 +291,22 @@ int main(int argc, char** argv) {
     std::printf("| failed requests | %lld |\n", static_cast<long long>(failures.load()));
     std::printf("| throughput, first %d s | %.0f req/s |\n", window, first);
     std::printf("| throughput, last %d s | %.0f req/s |\n", window, last);
-    std::printf("| change first to last | %+.1f %% |\n", first > 0 ? (last - first) / first * 100 : 0.0);
+    std::printf("| change first to last | %+.1f %% |\n", Change(first, last));
+    std::printf("| server CPU per request, first %d s | %.0f us |\n", window, firstCpu);
+    std::printf("| server CPU per request, last %d s | %.0f us |\n", window, lastCpu);
+    std::printf("| change first to last | %+.1f %% |\n", Change(firstCpu, lastCpu));
+    std::printf("| server's share of its 2 cores, first / last %d s | %.0f / %.0f %% |\n", window,
+                CpuShare(samples, 0, window, serverCpus.size()),
+                CpuShare(samples, lastWindow, window, serverCpus.size()));
+    std::printf("| machine load average, first / last %d s | %.1f / %.1f |\n", window,
+                samples[static_cast<std::size_t>(window)].loadAverage, samples.back().loadAverage);
     std::printf("| write-ahead log at the end | %.1f MiB |\n", Mib(walEnd));
     std::printf("| write-ahead log, largest seen (limit %d MiB) | %.1f MiB |\n", s.walLimitMb, Mib(walMax));
-    std::printf("| server RSS after the first %d s | %.1f MiB |\n", window, Mib(rssStart));
-    std::printf("| server RSS at the end | %.1f MiB |\n", Mib(rssEnd));
+    std::printf("| server RSS, largest in the first %d s | %.1f MiB |\n", window, Mib(rssStart));
+    std::printf("| server RSS, largest in the last %d s | %.1f MiB |\n", window, Mib(rssEnd));
     std::printf("| server RSS, largest seen | %.1f MiB |\n", Mib(rssMax));
-    std::printf("| restart after SIGKILL until listening | %.0f ms |\n", restartMs);
+    std::printf("| restart after SIGKILL until listening | %.0f ms |\n", listeningMs);
+    std::printf("| restart after SIGKILL until the first around-player answer | %.0f ms |\n", leaderboardMs);
     std::printf("| serves its players after the restart | %s |\n", serves ? "yes" : "no");
 
     if (!s.check) return 0;

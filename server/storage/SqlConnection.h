@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,11 +25,24 @@ struct SqlResult {
     std::int64_t Int(std::size_t row, std::size_t col) const;
 };
 
+// One row of a result while it is read; valid only inside the call that gets it.
+class SqlRow {
+  public:
+    virtual std::string_view Text(int col) const = 0;
+    virtual std::int64_t Int(int col) const = 0;
+
+  protected:
+    ~SqlRow() = default;
+};
+
 class SqlConnection {
   public:
     virtual ~SqlConnection() = default;
     // Throws StorageError; a unique-key violation throws UniqueViolation.
     virtual SqlResult Exec(std::string_view sql, const std::vector<SqlValue>& params = {}) = 0;
+    // Hands each row to `row` as it is read, for results too large to hold twice.
+    virtual void EachRow(std::string_view sql, const std::vector<SqlValue>& params,
+                         const std::function<void(const SqlRow&)>& row);
     // Called on the writer between transactions: keeps the write-ahead log bounded.
     virtual void MaintainLog() {}
 };

@@ -179,7 +179,8 @@ class SqlStorage final : public Storage {
         if (!options.redisUrl.empty())
             redis_ = std::make_unique<RedisRanks>(options.redisUrl, options.redisPrefix);
         else if (dialect_.singleWriter)
-            ranks_ = std::make_unique<RankIndex>();
+            ranks_ = std::make_unique<RankIndex>(
+                [this](const std::string& name, std::int64_t period) { return StoredBoard(name, period); });
         // The names listed beside the order: in Redis with it, else in memory for a single
         // writer; PostgreSQL alone reads them with each page.
         if (!redis_ && dialect_.singleWriter) names_ = std::make_unique<NameCache>(kCachedNames);
@@ -188,7 +189,6 @@ class SqlStorage final : public Storage {
             for (const char* statement : kSchema) c.Exec(statement);
             return 0;
         });
-        if (ranks_) LoadRanks();
         if (redis_) keeper_ = std::thread([this] { KeepRedis(); });
     }
 
@@ -633,14 +633,17 @@ class SqlStorage final : public Storage {
         redis_->FinishLoad(board);
     }
 
-    void LoadRanks() {
-        Read([&](SqlConnection& c) {
-            SqlResult r = c.Exec("SELECT name, period, player_id, value, seq FROM stats");
-            std::vector<RankIndex::Change> rows;
-            for (std::size_t i = 0; i < r.rows.size(); ++i)
-                rows.push_back({r.Text(i, 0), r.Int(i, 1), r.Text(i, 2), r.Int(i, 3), r.Int(i, 4)});
-            ranks_->Apply(rows);
-            return 0;
+    // One board for the order in memory (SQLite only). The table is read whole in its own order
+    // rather than through the rank index: a board holds most rows, and fetching each row the
+    // index names takes ten times as long as the scan.
+    std::vector<RankIndex::Entry> StoredBoard(const std::string& name, std::int64_t period) {
+        return Read([&](SqlConnection& c) {
+            std::vector<RankIndex::Entry> entries;
+            c.EachRow("SELECT player_id, value, seq FROM stats NOT INDEXED WHERE name = $1 AND period = $2",
+                      {name, period}, [&](const SqlRow& row) {
+                          entries.push_back({std::string(row.Text(0)), row.Int(1), row.Int(2)});
+                      });
+            return entries;
         });
     }
 

@@ -23,6 +23,23 @@ std::int64_t SqlResult::Int(std::size_t row, std::size_t col) const {
     return value;
 }
 
+void SqlConnection::EachRow(std::string_view sql, const std::vector<SqlValue>& params,
+                            const std::function<void(const SqlRow&)>& row) {
+    struct HeldRow final : SqlRow {
+        const SqlResult* result;
+        std::size_t index;
+        std::string_view Text(int col) const override {
+            const std::optional<std::string>& text = result->rows.at(index).at(static_cast<std::size_t>(col));
+            return text ? std::string_view(*text) : std::string_view();
+        }
+        std::int64_t Int(int col) const override { return result->Int(index, static_cast<std::size_t>(col)); }
+    };
+    SqlResult result = Exec(sql, params);
+    HeldRow held;
+    held.result = &result;
+    for (held.index = 0; held.index < result.rows.size(); ++held.index) row(held);
+}
+
 namespace {
 
 class SqliteConnection final : public SqlConnection {
@@ -70,10 +87,38 @@ class SqliteConnection final : public SqlConnection {
             if (rc == SQLITE_DONE) break;
             Fail(statement, rc);
         }
-        sqlite3_reset(statement);
-        sqlite3_clear_bindings(statement);
+        Finish(statement);
         result.affected = sqlite3_changes(db_);
         return result;
+    }
+
+    void EachRow(std::string_view sql, const std::vector<SqlValue>& params,
+                 const std::function<void(const SqlRow&)>& row) override {
+        struct SteppedRow final : SqlRow {
+            sqlite3_stmt* statement;
+            std::string_view Text(int col) const override {
+                auto text = reinterpret_cast<const char*>(sqlite3_column_text(statement, col));
+                return {text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, col))};
+            }
+            std::int64_t Int(int col) const override { return sqlite3_column_int64(statement, col); }
+        };
+        SteppedRow stepped;
+        stepped.statement = Prepare(sql);
+        Bind(stepped.statement, params);
+        // Ready for its next use however the reading ends (`row` may throw).
+        struct Reset {
+            sqlite3_stmt* statement;
+            ~Reset() { Finish(statement); }
+        } reset{stepped.statement};
+        for (;;) {
+            int rc = sqlite3_step(stepped.statement);
+            if (rc == SQLITE_ROW) {
+                row(stepped);
+                continue;
+            }
+            if (rc == SQLITE_DONE) break;
+            Fail(stepped.statement, rc);
+        }
     }
 
     // A passive checkpoint every kPassivePages of new log; when readers kept it from
@@ -133,6 +178,11 @@ class SqliteConnection final : public SqlConnection {
         }
     }
 
+    static void Finish(sqlite3_stmt* statement) {
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+    }
+
     static std::vector<std::optional<std::string>> ReadRow(sqlite3_stmt* statement) {
         std::vector<std::optional<std::string>> row;
         int columns = sqlite3_column_count(statement);
@@ -149,8 +199,7 @@ class SqliteConnection final : public SqlConnection {
 
     [[noreturn]] void Fail(sqlite3_stmt* statement, int rc) {
         std::string message = sqlite3_errmsg(db_);
-        sqlite3_reset(statement);
-        sqlite3_clear_bindings(statement);
+        Finish(statement);
         if (rc == SQLITE_CONSTRAINT || (rc & 0xff) == SQLITE_CONSTRAINT) {
             int extended = sqlite3_extended_errcode(db_);
             if (extended == SQLITE_CONSTRAINT_UNIQUE || extended == SQLITE_CONSTRAINT_PRIMARYKEY)

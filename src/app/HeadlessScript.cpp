@@ -57,6 +57,8 @@ json Describe(const Element& e) {
     // The content of a scroll view: where it has been scrolled to.
     if (e.Parent() && e.Parent()->clipChildren) j["x"] = e.rect.x, j["y"] = e.rect.y;
     if (e.onClick) j["button"] = e.interactable;
+    if (e.pointerLook == PointerLook::Hover) j["look"] = "hover";
+    if (e.pointerLook == PointerLook::Pressed) j["look"] = "pressed";
     return j;
 }
 
@@ -81,6 +83,9 @@ std::string HeadlessScript::Execute(const std::string& line) {
     if (command == "wait") return Wait(args);
     if (command == "until") return Until(args);
     if (command == "drag") return Drag(args);
+    if (command == "hover") return Point(args, false);
+    if (command == "press") return Point(args, true);
+    if (command == "release") return Release();
     if (command == "scroll") return Scroll(args);
     if (command == "prefs") return PrefsCommand(args);
     if (command == "state") return hooks_.stateJson ? hooks_.stateJson() : Error("no player state");
@@ -187,6 +192,23 @@ std::string HeadlessScript::Drag(const std::string& args) {
         loop_.Push(
             PointerEvent{PointerEvent::Kind::Move, {from.x + dx * i / kSteps, from.y + dy * i / kSteps}});
     loop_.Push(PointerEvent{PointerEvent::Kind::Up, {from.x + dx, from.y + dy}});
+    loop_.Frame(0);
+    return Ok();
+}
+
+std::string HeadlessScript::Point(const std::string& args, bool press) {
+    Element* element = nullptr;
+    if (std::string error = ShownElement(args, element); !error.empty()) return Error(error);
+    const Vec2 at = Centre(*element);
+    hoverAt_ = at;
+    loop_.Push(PointerEvent{PointerEvent::Kind::Move, at});
+    if (press) loop_.Push(PointerEvent{PointerEvent::Kind::Down, at});
+    loop_.Frame(0);
+    return Ok();
+}
+
+std::string HeadlessScript::Release() {
+    loop_.Push(PointerEvent{PointerEvent::Kind::Up, hoverAt_});
     loop_.Frame(0);
     return Ok();
 }

@@ -35,6 +35,10 @@ enum class Align { Left, Center, Right };
 
 enum class DragPhase { Begin, Move, End };
 
+// How the pointer meets a control: the frame loop sets it on the one element a click would reach
+// now, and the renderer draws that element lighter on hover, darker and lower while pressed.
+enum class PointerLook : uint8_t { None, Hover, Pressed };
+
 class Behaviour;
 
 class Element {
@@ -77,6 +81,7 @@ class Element {
     std::function<void()> onClick;
     std::function<void(const std::string&)> onText;  // an input field: called after its text is typed
     bool blocksClicks = false;                       // a popup's backdrop: clicks under it go nowhere
+    PointerLook pointerLook = PointerLook::None;     // set by the frame loop only
 
     // Controls (scroll views, sliders, text fields) take pointer drags, wheel turns and, while
     // they have the focus, keys and typed text; see FrameLoop for how each is routed.

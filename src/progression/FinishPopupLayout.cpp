@@ -99,12 +99,15 @@ Element& FinishPopup::RewardBox(Element& window, const std::string& name, Rect r
 }
 
 void FinishPopup::BuildRewardBoxes(Element& window) {
-    rewGems = &RewardBox(window, "rewGems", {800, 170, 320, 210}, "emoji:💎", "UI.Result.Gems", gemsVar);
-    rewCoins =
-        &RewardBox(window, "rewCoins", {1150, 170, 320, 210}, "emoji:🪙", "UI.Result.Coins", coinsVar);
-    rewXp = &RewardBox(window, "rewXp", {800, 410, 320, 210}, "emoji:✨", "UI.Result.Experience", xpVar);
-    rewBoost =
-        &RewardBox(window, "rewBoost", {1150, 410, 320, 210}, "emoji:🚀", "UI.Result.Boosters", boostersVar);
+    // A two by two grid; the boxes a game does not win are left out of it at the end.
+    const auto slot = [](int column, int row) {
+        return Rect{kRewardGrid.x + column * (kRewardGrid.w + kRewardGap),
+                    kRewardGrid.y + row * (kRewardGrid.h + kRewardGap), kRewardGrid.w, kRewardGrid.h};
+    };
+    rewGems = &RewardBox(window, "rewGems", slot(0, 0), "emoji:💎", "UI.Result.Gems", gemsVar);
+    rewCoins = &RewardBox(window, "rewCoins", slot(1, 0), "emoji:🪙", "UI.Result.Coins", coinsVar);
+    rewXp = &RewardBox(window, "rewXp", slot(0, 1), "emoji:✨", "UI.Result.Experience", xpVar);
+    rewBoost = &RewardBox(window, "rewBoost", slot(1, 1), "emoji:🚀", "UI.Result.Boosters", boostersVar);
     const auto mark = [](Element& box, const std::string& name) -> Element& {
         Element& badge = Hidden(Panel(box, name, {224, -22, 110, 64}, ui::kPink, 32));
         badge.outline = ui::kWhite;

@@ -136,12 +136,42 @@ auto Near(std::array<int, 3> c, int tolerance) {
     };
 }
 
+// Pixels near colour c (each channel within tolerance) in a design-space rectangle.
+int CountNear(const Shot& shot, Area area, std::array<int, 3> c, int tolerance) {
+    return Count(shot, area, Near(c, tolerance));
+}
+
 // The flag of a script's line "# now TIME": its pictures show dated rewards at that moment.
 std::string NowFlagOfScript(const std::string& scriptName) {
     std::ifstream in(std::string(DAB_SCREENSHOT_SCRIPTS) + "/" + scriptName + ".script");
     for (std::string line; std::getline(in, line);)
         if (line.starts_with("# now ")) return " --now " + line.substr(6);
     return "";
+}
+
+// The pictures of docs/ come from these scripts: one that no longer fits the game (a tap the
+// screen refuses, a path that moved) would quietly picture something else.
+TEST(Program, EveryScreenshotScriptRunsWithoutAnError) {
+    const TempDir dir("program");
+    int runs = 0;
+    for (const auto& entry : fs::directory_iterator(DAB_SCREENSHOT_SCRIPTS)) {
+        if (entry.path().extension() != ".script") continue;
+        std::ifstream in(entry.path());
+        std::string flags = NowFlagOfScript(entry.path().stem().string()), line;
+        bool needsServer = false;
+        while (std::getline(in, line)) {
+            if (line == "# needs the server") needsServer = true;
+            if (line.starts_with("# flags ")) flags += " " + line.substr(8);
+        }
+        if (needsServer) continue;  // the window tests run those against a server
+        const std::string name = entry.path().stem().string();
+        const Result r = Shell(kGame + " --headless --seed 3 --data-dir " + (dir / name).string() + flags +
+                               " --script " + entry.path().string() + " 2>/dev/null");
+        EXPECT_EQ(r.code, 0) << name;
+        EXPECT_EQ(r.output.find("\"error\""), std::string::npos) << name << ": " << r.output.substr(0, 2000);
+        ++runs;
+    }
+    EXPECT_GT(runs, 0) << DAB_SCREENSHOT_SCRIPTS;
 }
 
 // Under a virtual X server the window draws the moment a script of docs/screenshots reaches.
@@ -244,6 +274,15 @@ TEST(Program, TheSoundStartsWithoutAClickAndNeverClips) {
     EXPECT_LT(peakOf(0, samples.size()), 32767) << "no sample is clipped";
 }
 
+// The pointer resting on Play: that button lights up, the other green button keeps its colour.
+TEST(Program, WindowDrawsTheButtonUnderThePointerLighter) {
+    ExpectScreenshotOfScript("setup-hover",
+                             {
+                                 {"Play, lighter under the pointer", 815, 835, 45, 30, {107, 211, 143}, 0.9},
+                                 {"the log-in button in its own green", 100, 200, 80, 30, kGreenButton, 0.9},
+                             });
+}
+
 // The first screen of a fresh install is the map.
 TEST(Program, WindowDrawsTheFirstScreen) {
     ExpectScreenshotOfScript(
@@ -282,6 +321,26 @@ TEST(Program, WindowDrawsTheBoardOfAFourCardGame) {
     ExpectScreenshotOfScript("board", regions);
 }
 
+// A moment after the first card's bingo: confetti in its party colours over that card, none
+// over the card farthest from it.
+TEST(Program, WindowDrawsConfettiBurstingOutOfTheClaimedCard) {
+    if (Shell("command -v Xvfb").code != 0) GTEST_SKIP() << "Xvfb is not installed";
+    const Shot shot = ScreenshotOfScript("card-confetti");
+    ASSERT_EQ(shot.w, 1280);
+    const auto confetti = [&shot](Area card) {
+        int n = 0;
+        // Sky blue, orange and violet: confetti colours no card, ball or panel of the board uses.
+        for (const std::array<int, 3> colour : {std::array{80, 200, 255}, {255, 130, 60}, {170, 120, 255}})
+            n += CountNear(shot, card, colour, 20);
+        return n;
+    };
+    EXPECT_GT(confetti({786, 561, 385, 480}), 300) << "over the claimed card, the lower left one";
+    EXPECT_LT(confetti({1260, 40, 330, 430}), 10) << "over the card across the board";
+    // Its row in the ranking names the player and the card on one line: nothing written below it.
+    EXPECT_GT(Count(shot, {150, 480, 300, 20}, IsWhite), 30) << "the row's name";
+    EXPECT_LT(Count(shot, {150, 506, 60, 12}, IsWhite), 3) << "no second line";
+}
+
 TEST(Program, WindowDrawsTheBoardOfAllNumbersWithTheCalledOnesLit) {
     ExpectScreenshotOfScript(
         "numbers-board",
@@ -293,14 +352,25 @@ TEST(Program, WindowDrawsTheBoardOfAllNumbersWithTheCalledOnesLit) {
 }
 
 TEST(Program, WindowDrawsTheResultScreenWithItsClaimButton) {
-    ExpectScreenshotOfScript("result",
+    ExpectScreenshotOfScript(
+        "result", {
+                      {"the result panel", 225, 150, 750, 225, {64, 40, 130}, 0.9},
+                      {"the location title in gold", 720, 68, 480, 67, kGold, 0.12},
+                      {"the green claim button", 820, 950, 280, 60, kGreenButton, 0.7},
+                      {"the headline says the win and the place in gold", 760, 136, 400, 44, kGold, 0.1},
+                      {"the boosters tile is labelled", 1430, 606, 160, 28, {200, 190, 235}, 0.1},
+                      {"the gems tile is labelled", 1090, 366, 140, 28, {200, 190, 235}, 0.1},
+                      {"the coins tile is labelled", 1430, 366, 160, 28, {200, 190, 235}, 0.1},
+                  });
+}
+
+// A lost game with nothing daubed wins no box: its summary stands in the middle of the window.
+TEST(Program, WindowDrawsALossWithNothingWonAcrossTheWholeResultScreen) {
+    ExpectScreenshotOfScript("result-lost",
                              {
-                                 {"the result panel", 225, 150, 750, 225, {64, 40, 130}, 0.9},
-                                 {"the location title in gold", 720, 68, 480, 67, kGold, 0.12},
+                                 {"the summary in the middle", 860, 390, 200, 40, {255, 255, 255}, 0.15},
+                                 {"no box where the gems would be", 1020, 240, 260, 120, {64, 40, 130}, 0.95},
                                  {"the green claim button", 820, 950, 280, 60, kGreenButton, 0.7},
-                                 {"the headline says the place", 760, 136, 400, 44, {255, 255, 255}, 0.1},
-                                 {"the gems tile is labelled", 1090, 366, 140, 28, {200, 190, 235}, 0.1},
-                                 {"the coins tile is labelled", 1430, 366, 160, 28, {200, 190, 235}, 0.1},
                              });
 }
 

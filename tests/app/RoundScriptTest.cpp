@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "HeadlessGame.h"
+#include "platform/ControlLook.h"
 
 namespace dab::testing {
 namespace {
@@ -96,6 +97,39 @@ TEST(RoundScript, CardChoiceChipsLimitsAndThePaidCount) {
     EXPECT_FALSE(IsShown(game, "tickets/3"));
 }
 
+// Every button of the shared look answers the pointer: lighter under it, darker while pressed,
+// its own colour again once the pointer moves on; a disabled one does not react.
+TEST(RoundScript, SetupButtonsShowHoverAndPressedStates) {
+    HeadlessGame game;
+    OpenSetup(game);
+    const std::string play = std::string(kSetup) + "NewPlayBut", plus = std::string(kSetup) + "NewPlusCards";
+    const Element& button = *game.Session().Loop().Current()->Root().FindDeep("NewPlayBut");
+    const Color own = button.fill;
+    const auto lookOf = [&game](const std::string& path) { return game.Element(path).value("look", ""); };
+
+    ASSERT_TRUE(game.Run("hover " + play).contains("ok"));
+    EXPECT_EQ(lookOf(play), "hover");
+    const Color hover = LookOf(button).fill;
+    EXPECT_GT(hover.r + hover.g + hover.b, own.r + own.g + own.b) << "lighter";
+    ASSERT_TRUE(game.Run("press " + play).contains("ok"));
+    EXPECT_EQ(lookOf(play), "pressed");
+    const Color pressed = LookOf(button).fill;
+    EXPECT_LT(pressed.r + pressed.g + pressed.b, own.r + own.g + own.b) << "darker";
+    EXPECT_GT(LookOf(button).offsetY, 0);
+    game.Run(std::string("hover ") + kSetup + "chooseLabel");
+    EXPECT_EQ(lookOf(play), "");
+    EXPECT_EQ(LookOf(button).fill, own) << "its own look once the pointer slid off";
+    game.Run("release");
+    EXPECT_EQ(TextOf(game, std::string(kSetup) + "textNrCards"), "2 Cards");
+    EXPECT_TRUE(game.Run("tap " + plus).contains("ok")) << "released off the button: no game was bought";
+
+    game.Run(std::string("tap ") + kSetup + "cardsSelections/card4");
+    game.Run("hover " + plus);
+    EXPECT_EQ(lookOf(plus), "") << "plus at its limit shows no hover";
+    game.Run(std::string("hover ") + kSetup + "cardsSelections/card2");
+    EXPECT_EQ(lookOf(std::string(kSetup) + "cardsSelections/card2"), "hover") << "the count chips too";
+}
+
 TEST(RoundScript, TheCountBoughtIsRememberedPerLocation) {
     HeadlessGame game;
     OpenSetup(game);
@@ -167,6 +201,15 @@ TEST(RoundScript, EveryScreenShowsABoosterKindWithTheSamePictureAndName) {
     }
     std::sort(pictures.begin(), pictures.end());
     EXPECT_EQ(std::unique(pictures.begin(), pictures.end()), pictures.end()) << "one picture per kind";
+
+    // The pointer resting on a chip names its kind beside it, and the name goes with the pointer.
+    const std::string chip = "actualBingo/localBoostersetails/doubleXp";
+    ASSERT_TRUE(game.Run("hover " + chip).contains("ok"));
+    EXPECT_EQ(game.Text("pointerTooltip"), row.at(chip)["tooltip"]);
+    EXPECT_EQ(game.Text("pointerTooltip"),
+              map.at("mapScreen/boostersPopup/boostersPanel/BoosterDoubleXP/label")["text"]);
+    game.Run("hover actualBingo/calledNrsGroup/title");
+    EXPECT_EQ(game.Text("pointerTooltip"), "<hidden>");
 }
 
 TEST(RoundScript, TheTopBarCountsUpOnceToItsValues) {

@@ -1,5 +1,7 @@
 // Statistics and leaderboards: how each statistic takes values, daily and weekly resets with
 // the prize markers, ranking ties, around-player windows, and refused values.
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -172,6 +174,58 @@ TEST_P(StatisticsTest, TiesGoToWhoReachedTheValueFirst) {
     SendOk(b, "All Time Bingos", 4);
     SendOk(b, "All Time Bingos", 5);  // reached 5 again, now last
     EXPECT_EQ(order(), (std::vector<std::string>{"Aaa", "Ccc", "Bbb"}));
+}
+
+// After a restart the boards come back from the database when first read, while writes go on.
+TEST_P(StatisticsTest, BoardsReadFirstAfterARestartHoldEveryWriteBeforeAndDuringTheirLoad) {
+    std::vector<Player> players;
+    std::vector<std::pair<int, std::string>> expected;  // (value, name), in rank order below
+    for (int i = 0; i < 12; ++i) {
+        players.push_back(NewDevicePlayer(Numbered("Kept", i)));
+        int total = 10 + (i * 7) % 5;  // ties, which go by arrival
+        SendOk(players[i], "All Time Bingos", total);
+        SendOk(players[i], "Daily Bingos", 1 + i % 4);
+        expected.emplace_back(total, Numbered("Kept", i));
+    }
+    StartServer();
+    server_->SetTime(kWednesdayNoon);
+    SendOk(players[5], "All Time Bingos", 20);  // a write before any read of its board
+
+    // The total climbs on while other connections read the boards for the first time.
+    constexpr int kClimb = 150;
+    std::atomic<bool> climbing{true};
+    std::thread climber([&] {
+        Client client(server_->Port());
+        for (int total = 21; total < 20 + kClimb; ++total) {
+            json body = {{"Statistics", {{{"StatisticName", "All Time Bingos"}, {"Value", total}}}}};
+            EXPECT_EQ(client.Post("/Client/UpdatePlayerStatistics", body, players[5].ticket).status, 200);
+        }
+        climbing = false;
+    });
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 3; ++r)
+        readers.emplace_back([&, r] {
+            Client client(server_->Port());
+            do {
+                json body = {{"StatisticName", r % 2 ? "Daily Bingos" : "All Time Bingos"},
+                             {"MaxResultsCount", 5}};
+                EXPECT_EQ(client.Post("/Client/GetLeaderboardAroundPlayer", body, players[r].ticket).status,
+                          200);
+            } while (climbing);
+        });
+    climber.join();
+    for (std::thread& t : readers) t.join();
+
+    expected[5].first = 20 + kClimb - 1;
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<std::pair<int, std::string>> listed;
+    for (const Row& r : Top(players[0], "All Time Bingos")) listed.emplace_back(r.value, r.name);
+    EXPECT_EQ(listed, expected);
+    std::vector<Row> daily = Top(players[0], "Daily Bingos");
+    ASSERT_EQ(daily.size(), players.size());
+    EXPECT_EQ(daily.front().value, 4);
+    EXPECT_EQ(daily.back().value, 1);
 }
 
 TEST_P(StatisticsTest, AroundPlayerCentresThePlayerAndStaysInsideTheList) {

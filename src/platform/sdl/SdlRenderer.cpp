@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "platform/ControlLook.h"
 #include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
@@ -106,22 +107,24 @@ void SdlRenderer::Draw(const Element& root) {
 
 void SdlRenderer::DrawElement(const Element& e, const Transform& parent) {
     if (!e.Visible()) return;
+    const ControlLook look = LookOf(e);
+    const float scale = e.scale * look.scale;
     Transform own;
     own.opacity = parent.opacity * e.opacity;
-    own.scale = parent.scale * e.scale;
+    own.scale = parent.scale * scale;
     // Nothing below a transparent or collapsed element can show, as both multiply down.
     if (own.opacity <= 0 || own.scale <= 0) return;
-    own.x = parent.x + parent.scale * (e.rect.x + e.rect.w / 2 * (1 - e.scale));
-    own.y = parent.y + parent.scale * (e.rect.y + e.rect.h / 2 * (1 - e.scale));
+    own.x = parent.x + parent.scale * (e.rect.x + e.rect.w / 2 * (1 - scale));
+    own.y = parent.y + parent.scale * (e.rect.y + look.offsetY + e.rect.h / 2 * (1 - scale));
     const SDL_FRect box{own.x, own.y, e.rect.w * own.scale, e.rect.h * own.scale};
 
-    const bool hasBox = e.fill.a > 0 || (e.outline.a > 0 && e.outlineWidth > 0);
+    const bool hasBox = look.fill.a > 0 || (look.outline.a > 0 && e.outlineWidth > 0);
     // Out of sight, its own box, picture and text are not drawn (nor rendered into textures);
     // its children may still show, as they can lie outside it.
     const bool seen = CanShow(box);
     if (seen && (hasBox || !e.image.empty()) && ClipToFill(e, box)) {
-        if (hasBox) DrawBox(e, box, own.scale, own.opacity);
-        if (!e.image.empty()) DrawImage(e, box, own.opacity);
+        if (hasBox) DrawBox(e, look, box, own.scale, own.opacity);
+        if (!e.image.empty()) DrawImage(e, look.tint, box, own.opacity);
         if (e.fillAmount < 1) RestoreClip();
     }
     if ((!e.text.empty() || e.caret >= 0) && seen) DrawText(e, box, own.scale, own.opacity);
@@ -166,16 +169,17 @@ bool SdlRenderer::ClipToFill(const Element& e, const SDL_FRect& box) {
 
 void SdlRenderer::RestoreClip() { SDL_RenderSetClipRect(renderer_, &designClip_); }
 
-void SdlRenderer::DrawBox(const Element& e, const SDL_FRect& box, float scale, float opacity) {
+void SdlRenderer::DrawBox(const Element& e, const ControlLook& look, const SDL_FRect& box, float scale,
+                          float opacity) {
     // Whole pixels: a box's texture is copied one to one, the fastest copy either renderer has.
     const int left = static_cast<int>(std::lround(box.x)), top = static_cast<int>(std::lround(box.y));
     const int width = static_cast<int>(std::lround(box.x + box.w)) - left;
     const int height = static_cast<int>(std::lround(box.y + box.h)) - top;
     // A square box with no outline is a plain rectangle: filled directly, it needs no picture (a
     // full-screen backdrop would be 8 MB to paint, upload and keep).
-    const bool outlined = e.outlineWidth > 0 && e.outline.a > 0;
+    const bool outlined = e.outlineWidth > 0 && look.outline.a > 0;
     if (std::lround(e.cornerRadius * scale * 4) == 0 && !outlined) {
-        const SDL_Color c = Faded(e.fill, opacity);
+        const SDL_Color c = Faded(look.fill, opacity);
         if (c.a == 0 || width <= 0 || height <= 0) return;
         const SDL_Rect target{left, top, width, height};
         // An opaque one replaces what is under it: no blending per pixel.
@@ -185,13 +189,13 @@ void SdlRenderer::DrawBox(const Element& e, const SDL_FRect& box, float scale, f
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         return;
     }
-    const Sized* texture = BoxTexture(e, width, height, scale);
+    const Sized* texture = BoxTexture(e, look, width, height, scale);
     if (!texture) return;
     const SDL_Rect target{left - 1, top - 1, texture->width, texture->height};
     SDL_RenderCopy(renderer_, Prepare(*texture, Color{255, 255, 255, 255}, opacity), nullptr, &target);
 }
 
-void SdlRenderer::DrawImage(const Element& e, const SDL_FRect& box, float opacity) {
+void SdlRenderer::DrawImage(const Element& e, Color tint, const SDL_FRect& box, float opacity) {
     SDL_FRect target = box;
     std::string id = e.image;
     if (e.image.starts_with(kEmojiPrefix)) {
@@ -208,7 +212,7 @@ void SdlRenderer::DrawImage(const Element& e, const SDL_FRect& box, float opacit
     if (width == 0 || height == 0) return;
     const Sized* image = ImageTexture(id, width, height);
     if (!image) return;
-    SDL_Texture* texture = Prepare(*image, e.tint, opacity);
+    SDL_Texture* texture = Prepare(*image, tint, opacity);
     if (e.rotation == 0) {
         SDL_RenderCopyF(renderer_, texture, nullptr, &target);
         return;
@@ -254,18 +258,19 @@ void SdlRenderer::DrawCaret(const Element& e, float textX, const SDL_FRect& box,
     SDL_RenderFillRectF(renderer_, &caret);
 }
 
-const SdlRenderer::Sized* SdlRenderer::BoxTexture(const Element& e, int width, int height, float scale) {
+const SdlRenderer::Sized* SdlRenderer::BoxTexture(const Element& e, const ControlLook& look, int width,
+                                                  int height, float scale) {
     if (width <= 0 || height <= 0 || width > kMaxTextureSide || height > kMaxTextureSide) return nullptr;
     // Radius and ring in quarter pixels: a box that does not change always finds its texture.
     const auto quarters = [](float pixels) { return static_cast<int>(std::lround(pixels * 4)); };
     const auto rgba = [](Color c) { return (c.r << 24 | c.g << 16 | c.b << 8 | c.a) & 0xffffffffu; };
     const int radius = quarters(e.cornerRadius * scale), ring = quarters(e.outlineWidth * scale);
     const std::string key = std::to_string(width) + 'x' + std::to_string(height) + ' ' +
-                            std::to_string(radius) + ' ' + std::to_string(rgba(e.fill)) + ' ' +
-                            std::to_string(ring) + ' ' + std::to_string(rgba(e.outline));
+                            std::to_string(radius) + ' ' + std::to_string(rgba(look.fill)) + ' ' +
+                            std::to_string(ring) + ' ' + std::to_string(rgba(look.outline));
     if (const Sized* cached = boxCache_.Get(key)) return cached;
-    const Pixels pixels =
-        RoundedBoxPixels(width, height, radius / 4.0f, Faded(e.fill, 1), ring / 4.0f, Faded(e.outline, 1));
+    const Pixels pixels = RoundedBoxPixels(width, height, radius / 4.0f, Faded(look.fill, 1), ring / 4.0f,
+                                           Faded(look.outline, 1));
     TexturePtr texture = Upload(pixels);
     if (!texture) return nullptr;
     SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeNearest);  // always copied one to one

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ControlLook.h"
 #include "platform/Element.h"
 #include "platform/sdl/DesignView.h"
 #include "platform/sdl/FontChain.h"
@@ -83,8 +84,9 @@ class SdlRenderer {
     };
 
     void DrawElement(const Element& e, const Transform& parent);
-    void DrawBox(const Element& e, const SDL_FRect& box, float scale, float opacity);
-    void DrawImage(const Element& e, const SDL_FRect& box, float opacity);
+    // The box and picture in the colours of the element's look (its hover or pressed state).
+    void DrawBox(const Element& e, const ControlLook& look, const SDL_FRect& box, float scale, float opacity);
+    void DrawImage(const Element& e, Color tint, const SDL_FRect& box, float opacity);
     void DrawText(const Element& e, const SDL_FRect& box, float scale, float opacity);
     // A text field's caret, before byte e.caret of its one-line text that starts at textX.
     void DrawCaret(const Element& e, float textX, const SDL_FRect& box, int pixelSize, float opacity);
@@ -96,7 +98,7 @@ class SdlRenderer {
 
     const Sized* TextTexture(const Element& e, int pixelSize, int wrapWidth);
     // The box of e at width × height window pixels (with its one-pixel soft margin).
-    const Sized* BoxTexture(const Element& e, int width, int height, float scale);
+    const Sized* BoxTexture(const Element& e, const ControlLook& look, int width, int height, float scale);
     // Readies texture to be copied with its colours multiplied by mod and its alpha by
     // mod.a × opacity; returns it.
     SDL_Texture* Prepare(const Sized& texture, Color mod, float opacity);

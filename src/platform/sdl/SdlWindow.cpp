@@ -66,8 +66,9 @@ Vec2 PointToPixels(SDL_Window* window, SDL_Renderer* renderer, int x, int y) {
 }
 
 // Hands the window's pending events to the loop; false once the window is asked to close.
+// followPointer false: the pointer's resting place is the script's, whatever the desktop's pointer does.
 bool PumpEvents(SDL_Window* window, SDL_Renderer* renderer, const SdlRenderer& draw, FrameLoop& loop,
-                bool& exposed) {
+                bool followPointer, bool& exposed) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
@@ -75,6 +76,8 @@ bool PumpEvents(SDL_Window* window, SDL_Renderer* renderer, const SdlRenderer& d
                 return false;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_EXPOSED) exposed = true;
+                if (event.window.event == SDL_WINDOWEVENT_LEAVE && followPointer)
+                    loop.Push(PointerEvent{PointerEvent::Kind::Leave, {}});
                 break;
             // A press and release is a click; movement between them with the button held is a drag.
             case SDL_MOUSEBUTTONDOWN:
@@ -85,11 +88,12 @@ bool PumpEvents(SDL_Window* window, SDL_Renderer* renderer, const SdlRenderer& d
                         draw.WindowToDesign(
                             PointToPixels(window, renderer, event.button.x, event.button.y))});
                 break;
+            // With the button up, a move is the pointer resting somewhere: the hover looks follow it.
             case SDL_MOUSEMOTION:
-                if (event.motion.state & SDL_BUTTON_LMASK)
-                    loop.Push(PointerEvent{PointerEvent::Kind::Move,
-                                           draw.WindowToDesign(PointToPixels(window, renderer, event.motion.x,
-                                                                             event.motion.y))});
+                if (!followPointer) break;
+                loop.Push(PointerEvent{
+                    PointerEvent::Kind::Move,
+                    draw.WindowToDesign(PointToPixels(window, renderer, event.motion.x, event.motion.y))});
                 break;
             case SDL_MOUSEWHEEL: {
                 int x = 0, y = 0;
@@ -174,6 +178,31 @@ class FrameClock {
     double slept_ = 0;
 };
 
+// The hand over a control the pointer can click, the arrow elsewhere.
+class PointerShape {
+  public:
+    PointerShape()
+        : hand_(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND)),
+          arrow_(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW)) {}
+    ~PointerShape() {
+        SDL_FreeCursor(hand_);
+        SDL_FreeCursor(arrow_);
+    }
+    PointerShape(const PointerShape&) = delete;
+    PointerShape& operator=(const PointerShape&) = delete;
+
+    void Follow(bool overControl) {
+        if (overControl == overControl_) return;
+        overControl_ = overControl;
+        if (SDL_Cursor* shape = overControl ? hand_ : arrow_) SDL_SetCursor(shape);
+    }
+
+  private:
+    SDL_Cursor* hand_;
+    SDL_Cursor* arrow_;
+    bool overControl_ = false;
+};
+
 // How long the window may sleep after this frame: none while something moves, else until the
 // scene's next timer, capped so that answers of worker threads are still picked up promptly.
 std::optional<double> IdleWait(const FrameLoop& loop) {
@@ -188,15 +217,18 @@ int RunFrames(FrameLoop& loop, const WindowOptions& options, SDL_Window* window,
     const bool vsync = HasVsync(renderer);
     const Element empty("empty");
     FrameClock clock(options.fixedDt);
+    PointerShape pointer;
     // A counted run (screenshots, benchmarks) draws every frame, so its pictures and timings
-    // do not depend on what changed.
+    // do not depend on what changed; nor on where the desktop's pointer happens to rest.
     const bool everyFrame = options.frames > 0;
     std::optional<uint64_t> shown;
     int viewWidth = 0, viewHeight = 0;
+
     for (int frame = 1;; ++frame) {
         bool exposed = false;
-        if (!PumpEvents(window, renderer, draw, loop, exposed)) return 0;
+        if (!PumpEvents(window, renderer, draw, loop, !everyFrame, exposed)) return 0;
         loop.Frame(clock.Next());
+        pointer.Follow(loop.PointerTarget() != nullptr);
         const Element& root = loop.Current() ? loop.Current()->Root() : empty;
         int width = 0, height = 0;
         SDL_GetRendererOutputSize(renderer, &width, &height);
