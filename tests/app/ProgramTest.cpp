@@ -534,11 +534,6 @@ TEST(Program, WindowDrawsTheMapCentredOnTheLatestLocationWithLockedOnesGreyed) {
     EXPECT_LT(shot.At(825, 120)[0], 40);
 }
 
-// Pixels near colour c (each channel within tolerance) in a design-space rectangle.
-int CountNear(const Shot& shot, Area area, std::array<int, 3> c, int tolerance) {
-    return Count(shot, area, Near(c, tolerance));
-}
-
 // The bottom bar's buttons in the languages with the longest words: between the picture and the
 // word, and between the word and the round end, only the button's own colour shows, so no word
 // runs into its picture or out of its button. The lowest location's name shows above the bar.
