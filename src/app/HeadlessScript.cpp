@@ -1,11 +1,11 @@
 #include "app/HeadlessScript.h"
 
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "app/ParseNumber.h"
 #include "platform/Localization.h"
 #include "platform/Prefs.h"
 #include "platform/Services.h"
@@ -33,13 +33,6 @@ std::pair<std::string, std::string> SplitFirst(const std::string& text) {
     if (end == std::string::npos) return {text.substr(start), {}};
     const size_t rest = text.find_first_not_of(" \t", end);
     return {text.substr(start, end - start), rest == std::string::npos ? std::string{} : text.substr(rest)};
-}
-
-template <class T>
-bool ParseNumber(const std::string& text, T& out) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc{} && ptr == end;
 }
 
 json Describe(const Element& e) {

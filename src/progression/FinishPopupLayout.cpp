@@ -10,7 +10,7 @@
 namespace dab {
 namespace {
 
-constexpr Color kBackdrop{10, 6, 26, 190};
+constexpr Color kResultShade{10, 6, 26, 190};
 constexpr Color kStage{44, 26, 100, 255};
 constexpr Color kDimStar{24, 14, 56, 255};
 
@@ -30,8 +30,8 @@ void FinishPopup::Build() {
     Element& popup = element();
     popup.rect = kFullScreen;
 
-    Element& window =
-        ui::ModalPopup(popup, {200, 40, 1520, 1000}, {.shade = kBackdrop, .edge = ui::kGold, .radius = 48});
+    Element& window = ui::ModalPopup(popup, {200, 40, 1520, 1000},
+                                     {.shade = kResultShade, .edge = ui::kGold, .radius = 48});
     window_ = &window;
     locationName = &Label(window, "locationName", {0, 22, 1520, 72}, "", 56, ui::kGold);
     headline = &Label(window, "headline", {0, 94, 1520, 52}, "", 40, ui::kWhite);

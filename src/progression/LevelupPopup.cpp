@@ -11,7 +11,7 @@
 namespace dab {
 namespace {
 
-constexpr Color kBackdrop{10, 6, 26, 200};
+constexpr Color kLevelupShade{10, 6, 26, 200};
 constexpr double kOpenSeconds = 0.2;
 
 using ui::Hidden;
@@ -26,8 +26,9 @@ LevelupPopup::LevelupPopup(Scene& scene, Element& popup, const DataBase& table)
 void LevelupPopup::Build() {
     Element& popup = element();
     popup.rect = kFullScreen;
-    Element& window = ui::ModalPopup(popup, {460, 170, 1000, 740},
-                                     {.shade = kBackdrop, .edge = ui::kGold, .edgeWidth = 5, .radius = 48});
+    Element& window =
+        ui::ModalPopup(popup, {460, 170, 1000, 740},
+                       {.shade = kLevelupShade, .edge = ui::kGold, .edgeWidth = 5, .radius = 48});
     window_ = &window;
     Element& badge = window.Add("badge", {380, -90, 240, 240});
     badge.image = "star";

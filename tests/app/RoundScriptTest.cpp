@@ -19,7 +19,7 @@ using nlohmann::json;
 constexpr const char* kSetup = "preGameMenu/setupPanel/";
 
 // The shown elements under path, by their path.
-std::map<std::string, json> Shown(HeadlessGame& game, const std::string& path) {
+std::map<std::string, json> ShownUnder(HeadlessGame& game, const std::string& path) {
     std::map<std::string, json> out;
     const json answer = game.Run("ui " + path);
     for (const auto& e : answer["elements"]) out[e["path"].get<std::string>()] = e;
@@ -32,7 +32,7 @@ bool IsShown(HeadlessGame& game, const std::string& path) {
 }
 
 std::string TextOf(HeadlessGame& game, const std::string& path) {
-    const auto elements = Shown(game, path);
+    const auto elements = ShownUnder(game, path);
     auto it = elements.find(path);
     return it != elements.end() && it->second.contains("text") ? it->second["text"].get<std::string>() : "";
 }
@@ -40,7 +40,7 @@ std::string TextOf(HeadlessGame& game, const std::string& path) {
 // The called balls on the board now.
 int BallsShown(HeadlessGame& game) {
     int balls = 0;
-    for (const auto& [path, e] : Shown(game, "actualBingo/calledNrsGroup/winningNumbers"))
+    for (const auto& [path, e] : ShownUnder(game, "actualBingo/calledNrsGroup/winningNumbers"))
         if (path.ends_with("/letter")) ++balls;
     return balls;
 }
@@ -79,11 +79,11 @@ TEST(RoundScript, CardChoiceChipsLimitsAndThePaidCount) {
     EXPECT_EQ(TextOf(game, std::string(kSetup) + "textNrCards"), "2 Cards");
     ASSERT_TRUE(game.Run(std::string("tap ") + kSetup + "cardsSelections/card1").contains("ok"));
     EXPECT_EQ(TextOf(game, std::string(kSetup) + "textNrCards"), "1 Card");
-    EXPECT_EQ(Shown(game, minus)[minus]["button"], false) << "minus looks and is disabled at one card";
-    EXPECT_LT(Shown(game, minus)[minus]["opacity"].get<double>(), 1);
+    EXPECT_EQ(ShownUnder(game, minus)[minus]["button"], false) << "minus looks and is disabled at one card";
+    EXPECT_LT(ShownUnder(game, minus)[minus]["opacity"].get<double>(), 1);
     EXPECT_TRUE(game.Run("tap " + minus).contains("error"));
     ASSERT_TRUE(game.Run(std::string("tap ") + kSetup + "cardsSelections/card4").contains("ok"));
-    EXPECT_EQ(Shown(game, plus)[plus]["button"], false) << "plus is disabled at four cards";
+    EXPECT_EQ(ShownUnder(game, plus)[plus]["button"], false) << "plus is disabled at four cards";
     ASSERT_TRUE(game.Run("tap " + minus).contains("ok"));
     EXPECT_EQ(TextOf(game, std::string(kSetup) + "textNrCards"), "3 Cards");
 
@@ -168,7 +168,8 @@ TEST(RoundScript, AReadyBoosterCannotBeFiredOnceTheGameIsFinishing) {
     game.Run("wait 3.7");
     ASSERT_TRUE(PlayToBingo(game));
     ASSERT_TRUE(IsShown(game, "timerEndPopup")) << "the only card's bingo ends the game";
-    ASSERT_EQ(Shown(game, "actualBingo/boosterBut")["actualBingo/boosterBut"]["animation"], "BoosterButPlay")
+    ASSERT_EQ(ShownUnder(game, "actualBingo/boosterBut")["actualBingo/boosterBut"]["animation"],
+              "BoosterButPlay")
         << "the daubs charged the button";
     const int boosters = game.Run("state")["GetBoostersNr"];
     game.Run("tap actualBingo/boosterBut");
@@ -180,11 +181,11 @@ TEST(RoundScript, EveryScreenShowsABoosterKindWithTheSamePictureAndName) {
     HeadlessGame game;
     game.Run("scene 2");
     ASSERT_TRUE(game.Run("tap mapScreen/boostersBut").contains("ok"));
-    const auto map = Shown(game, "mapScreen/boostersPopup/boostersPanel");
+    const auto map = ShownUnder(game, "mapScreen/boostersPopup/boostersPanel");
     OpenSetup(game);
     game.Run(std::string("tap ") + kSetup + "NewPlayBut");
     game.Run("wait 3.7");
-    const auto row = Shown(game, "actualBingo/localBoostersetails");
+    const auto row = ShownUnder(game, "actualBingo/localBoostersetails");
     const std::pair<const char*, const char*> kinds[] = {
         {"BoosterTreasure", "treasurePref"},      {"BoosterDoubleXP", "doubleXp"},
         {"BoosterDoubleCoins", "doubleCoinPref"}, {"BoosterSingleDaub", "daub1Pref"},

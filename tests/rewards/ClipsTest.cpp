@@ -5,14 +5,13 @@
 #include <set>
 
 #include "HeadlessGame.h"
+#include "RewardPaths.h"
 #include "platform/RewardedClip.h"
 #include "rewards/AdsC.h"
 #include "state/GameConstan.h"
 
 namespace dab::testing {
 namespace {
-
-const std::string kCupcake = "rewards/cupcakes/window/";
 
 // A level-4 player on the map of a build, with today's daily reward claimed.
 struct ClipsGame {

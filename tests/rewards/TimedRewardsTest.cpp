@@ -6,6 +6,7 @@
 #include <map>
 
 #include "HeadlessGame.h"
+#include "RewardPaths.h"
 #include "platform/json/FileNotifications.h"
 #include "rewards/LoyalityPrizes.h"
 #include "rewards/MyLoginReward.h"
@@ -13,10 +14,6 @@
 
 namespace dab::testing {
 namespace {
-
-const std::string kCupcake = "rewards/cupcakes/window/";
-const std::string kCalendar = "rewards/dailyRewards/window/";
-const std::string kLoyalty = "rewards/loyalityPrizes/window/";
 
 ZonedTime At(const std::string& iso) {
     const auto t = ParseIsoTime(iso);

@@ -51,6 +51,11 @@ bool IsResourcePath(const std::string& id) {
                        [](unsigned char c) { return std::isalnum(c) || c == '/' || c == '_' || c == '-'; });
 }
 
+// An image's texture, by what it shows and at what size.
+std::string ImageKey(const std::string& id, int width, int height) {
+    return id + '\x1f' + std::to_string(width) + 'x' + std::to_string(height);
+}
+
 bool Opaque(const Pixels& pixels) {
     for (size_t i = 3; i < pixels.rgba.size(); i += 4)
         if (pixels.rgba[i] != 255) return false;
@@ -103,6 +108,17 @@ void SdlRenderer::Draw(const Element& root) {
     RestoreClip();
     DrawElement(root, Transform{view.offsetX, view.offsetY, view.scale, 1});
     SDL_RenderSetClipRect(renderer_, nullptr);
+    prepared_.clear();  // what this frame did not use (the tree moved since) is not kept
+}
+
+void SdlRenderer::PreparePictures(const Element& root, int outputWidth, int outputHeight) {
+    const DesignView view = DesignView::Fit(outputWidth, outputHeight);
+    designClip_ = {static_cast<int>(std::lround(view.offsetX)), static_cast<int>(std::lround(view.offsetY)),
+                   static_cast<int>(std::lround(kDesignWidth * view.scale)),
+                   static_cast<int>(std::lround(kDesignHeight * view.scale))};
+    preparing_ = true;
+    DrawElement(root, Transform{view.offsetX, view.offsetY, view.scale, 1});
+    preparing_ = false;
 }
 
 void SdlRenderer::DrawElement(const Element& e, const Transform& parent) {
@@ -163,14 +179,17 @@ bool SdlRenderer::ClipToFill(const Element& e, const SDL_FRect& box) {
                         static_cast<int>(std::ceil(box.h)) + 3};
     SDL_Rect clip;
     if (!SDL_IntersectRect(&fill, &designClip_, &clip)) return false;
-    SDL_RenderSetClipRect(renderer_, &clip);
+    if (!preparing_) SDL_RenderSetClipRect(renderer_, &clip);
     return true;
 }
 
-void SdlRenderer::RestoreClip() { SDL_RenderSetClipRect(renderer_, &designClip_); }
+void SdlRenderer::RestoreClip() {
+    if (!preparing_) SDL_RenderSetClipRect(renderer_, &designClip_);
+}
 
 void SdlRenderer::DrawBox(const Element& e, const ControlLook& look, const SDL_FRect& box, float scale,
                           float opacity) {
+    if (preparing_) return;
     // Whole pixels: a box's texture is copied one to one, the fastest copy either renderer has.
     const int left = static_cast<int>(std::lround(box.x)), top = static_cast<int>(std::lround(box.y));
     const int width = static_cast<int>(std::lround(box.x + box.w)) - left;
@@ -210,6 +229,12 @@ void SdlRenderer::DrawImage(const Element& e, Color tint, const SDL_FRect& box, 
     }
     const int width = ClampSide(target.w), height = ClampSide(target.h);
     if (width == 0 || height == 0) return;
+    if (preparing_) {
+        const std::string key = ImageKey(id, width, height);
+        if (!imageCache_.Get(key) && !prepared_.contains(key))
+            prepared_.emplace(key, ImagePixels(id, width, height));
+        return;
+    }
     const Sized* image = ImageTexture(id, width, height);
     if (!image) return;
     SDL_Texture* texture = Prepare(*image, tint, opacity);
@@ -222,6 +247,7 @@ void SdlRenderer::DrawImage(const Element& e, Color tint, const SDL_FRect& box, 
 }
 
 void SdlRenderer::DrawText(const Element& e, const SDL_FRect& outer, float scale, float opacity) {
+    if (preparing_) return;
     const float padding = std::min(e.textPadding * scale, outer.w / 4);
     const SDL_FRect box{outer.x + padding, outer.y, outer.w - 2 * padding, outer.h};
     const int pixelSize = std::min(static_cast<int>(std::lround(e.fontSize * scale)), 512);
@@ -306,29 +332,33 @@ const SdlRenderer::Sized* SdlRenderer::TextTexture(const Element& e, int pixelSi
 }
 
 const SdlRenderer::Sized* SdlRenderer::ImageTexture(const std::string& id, int width, int height) {
-    const std::string key = id + '\x1f' + std::to_string(width) + 'x' + std::to_string(height);
+    const std::string key = ImageKey(id, width, height);
     if (const Sized* cached = imageCache_.Get(key)) return cached;
     Pixels pixels;
-    if (id.starts_with(kEmojiPrefix)) {
-        const Pixels* bitmap = EmojiBitmap(id.substr(kEmojiPrefix.size()));
-        if (!bitmap) return nullptr;
-        pixels = ShrinkTo(*bitmap, width, height);
-    } else if (const Pixels* picture = PictureFile(id)) {
-        // A picture file wins over a generator of the same name (the painted location pictures
-        // over the plain built-in ones).
-        pixels = ShrinkTo(*picture, width, height);
-    } else if (const ImageGenerator* generate = images_.Find(id)) {
-        pixels = (*generate)(width, height);
-    } else if (const auto wedges = ParseWedges(id)) {
-        pixels = Wedges(*wedges, width, height);
+    if (const auto ready = prepared_.find(key); ready != prepared_.end()) {
+        pixels = std::move(ready->second);
+        prepared_.erase(ready);
     } else {
-        WarnOnce("Unknown image: " + id);
-        return nullptr;
+        pixels = ImagePixels(id, width, height);
     }
     TexturePtr texture = Upload(pixels);
     if (!texture) return nullptr;
     return &imageCache_.Put(key,
                             Sized{std::move(texture), pixels.width, pixels.height, false, Opaque(pixels)});
+}
+
+Pixels SdlRenderer::ImagePixels(const std::string& id, int width, int height) {
+    if (id.starts_with(kEmojiPrefix)) {
+        const Pixels* bitmap = EmojiBitmap(id.substr(kEmojiPrefix.size()));
+        return bitmap ? ShrinkTo(*bitmap, width, height) : Pixels{};
+    }
+    // A picture file wins over a generator of the same name (the painted location pictures
+    // over the plain built-in ones).
+    if (const Pixels* picture = PictureFile(id)) return ShrinkTo(*picture, width, height);
+    if (const ImageGenerator* generate = images_.Find(id)) return (*generate)(width, height);
+    if (const auto wedges = ParseWedges(id)) return Wedges(*wedges, width, height);
+    WarnOnce("Unknown image: " + id);
+    return {};
 }
 
 const Pixels* SdlRenderer::EmojiBitmap(const std::string& emoji) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "platform/Log.h"
 #include "platform/SystemLanguage.h"
@@ -211,9 +212,8 @@ std::optional<double> IdleWait(const FrameLoop& loop) {
     return std::min(next.value_or(kLongestSleep), kLongestSleep);
 }
 
-int RunFrames(FrameLoop& loop, const WindowOptions& options, SDL_Window* window, SDL_Renderer* renderer) {
-    SdlRenderer draw(renderer, options.fonts);
-    draw.SetPictureRoot(options.pictureRoot);
+int RunFrames(FrameLoop& loop, const WindowOptions& options, SDL_Window* window, SDL_Renderer* renderer,
+              SdlRenderer& draw) {
     const bool vsync = HasVsync(renderer);
     const Element empty("empty");
     FrameClock clock(options.fixedDt);
@@ -259,6 +259,14 @@ int RunFrames(FrameLoop& loop, const WindowOptions& options, SDL_Window* window,
     }
 }
 
+// Joins a thread however the scope ends.
+struct JoinOnExit {
+    std::thread& thread;
+    ~JoinOnExit() {
+        if (thread.joinable()) thread.join();
+    }
+};
+
 int OpenAndRun(FrameLoop& loop, const WindowOptions& options) {
     VideoSession video;
     if (!video.Ok()) {
@@ -276,6 +284,15 @@ int OpenAndRun(FrameLoop& loop, const WindowOptions& options) {
     const bool atDesktopSize = fullScreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0;
     const int width = atDesktopSize ? desktop.w : options.width;
     const int height = atDesktopSize ? desktop.h : options.height;
+    // Meanwhile a thread opens the fonts and works out the pictures of the first frame: the
+    // window takes a while to appear, and most of that is waiting on the display.
+    std::unique_ptr<SdlRenderer> draw;
+    std::thread prepare([&draw, &options, scene = loop.Current(), width, height] {
+        draw = std::make_unique<SdlRenderer>(nullptr, options.fonts);
+        draw->SetPictureRoot(options.pictureRoot);
+        if (scene) draw->PreparePictures(scene->Root(), width, height);
+    });
+    const JoinOnExit prepared{prepare};
     const auto open = [&options, width, height](Uint32 windowFlags) {
         return WindowPtr(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                           SDL_WINDOWPOS_CENTERED, width, height, windowFlags));
@@ -296,8 +313,10 @@ int OpenAndRun(FrameLoop& loop, const WindowOptions& options) {
         LogError(std::string("No renderer: ") + SDL_GetError());
         return 1;
     }
+    prepare.join();
+    draw->SetRenderer(renderer.get());
     if (options.appWindow) options.appWindow->Attach(window.get());
-    const int status = RunFrames(loop, options, window.get(), renderer.get());
+    const int status = RunFrames(loop, options, window.get(), renderer.get(), *draw);
     if (options.appWindow) options.appWindow->Attach(nullptr);
     return status;
 }
