@@ -151,8 +151,10 @@ void FinishPopup::FinishValues() {
 void FinishPopup::Claimed() {
     if (finished) return;
     finished = true;
-    // Paid once: the button goes for good, so it cannot show again as the level-up closes over it.
+    // Paid once: the button and its panel go for good, so they cannot show again as the level-up
+    // closes over them.
     butClaim->SetVisible(false);
+    otherObj->SetVisible(false);
     const bool locationGame = IsNotEvent();
     const ClaimOutcome paid = PayWinnings(locationGame, starNr, completionBonusGranted, Record());
     if (paid.levelRose && levelupPopup) {

@@ -283,6 +283,15 @@ TEST(Program, WindowDrawsTheButtonUnderThePointerLighter) {
                              });
 }
 
+// The pointer resting on a booster chip: its kind's name on a plate just under the row.
+TEST(Program, WindowDrawsTheNameOfTheBoosterUnderThePointer) {
+    ExpectScreenshotOfScript("booster-name",
+                             {
+                                 {"the plate", 40, 912, 160, 36, {21, 13, 47}, 0.3},
+                                 {"its name written on it", 60, 918, 120, 24, {255, 255, 255}, 0.15},
+                             });
+}
+
 // The first screen of a fresh install is the map.
 TEST(Program, WindowDrawsTheFirstScreen) {
     ExpectScreenshotOfScript(
@@ -371,6 +380,17 @@ TEST(Program, WindowDrawsALossWithNothingWonAcrossTheWholeResultScreen) {
                                  {"the summary in the middle", 860, 390, 200, 40, {255, 255, 255}, 0.15},
                                  {"no box where the gems would be", 1020, 240, 260, 120, {64, 40, 130}, 0.95},
                                  {"the green claim button", 820, 950, 280, 60, kGreenButton, 0.7},
+                             });
+}
+
+// The level gained on the claim of a won game: its title, its three labelled tiles and its claim.
+TEST(Program, WindowDrawsTheLevelUpPopupWithItsLabelledTilesAndClaim) {
+    ExpectScreenshotOfScript("levelup",
+                             {
+                                 {"the title in gold", 742, 345, 436, 60, kGold, 0.12},
+                                 {"the gems tile is labelled", 600, 676, 120, 28, {200, 190, 235}, 0.1},
+                                 {"the boosters tile is labelled", 1180, 676, 160, 28, {200, 190, 235}, 0.1},
+                                 {"the green claim button", 810, 800, 60, 45, kGreenButton, 0.8},
                              });
 }
 
