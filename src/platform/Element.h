@@ -66,9 +66,10 @@ class Element {
     Color textColor;
     Align align = Align::Center;
     bool bold = false;
-    float textPadding = 0;   // design units kept free of text at the left and right (a pill's round ends)
-    std::string tooltip;     // shown by the pointer resting on the element
-    std::string tooltipKey;  // the localisation key the tooltip shows; set through SetTooltipKey
+    float textPadding = 0;     // design units kept free of text at the left and right (a pill's round ends)
+    bool shrinkToFit = false;  // one line: drawn smaller when at fontSize it would not fit the width
+    std::string tooltip;       // shown by the pointer resting on the element
+    std::string tooltipKey;    // the localisation key the tooltip shows; set through SetTooltipKey
 
     float opacity = 1;     // multiplies down the tree
     float scale = 1;       // around the rectangle's centre, multiplies down the tree

@@ -33,8 +33,9 @@ TEST(EventButtons, ChristmasNeedsAHundredBingosAndItsWindowTheMinuteBeforeItOpen
     for (const auto& c : cases) {
         HeadlessGame game(1, At(c.now));
         OpenMap(game, c.bingos);
-        EXPECT_EQ(game.Shown("events/christmas"), c.shown) << c.now << " with " << c.bingos << " bingos";
-        EXPECT_FALSE(game.Shown("events/halloween")) << c.now;
+        EXPECT_EQ(game.Shown("mapScreen/events/christmas"), c.shown)
+            << c.now << " with " << c.bingos << " bingos";
+        EXPECT_FALSE(game.Shown("mapScreen/events/halloween")) << c.now;
     }
 }
 
@@ -52,7 +53,7 @@ TEST(EventButtons, EachEventShowsInItsOwnWindowWithItsCountdown) {
     for (const auto& c : cases) {
         HeadlessGame game(1, At(c.now));
         OpenMap(game, 100);
-        const std::string button = std::string("events/") + c.button;
+        const std::string button = std::string("mapScreen/events/") + c.button;
         ASSERT_TRUE(game.Shown(button)) << c.now;
         EXPECT_EQ(game.Element(button + "/timer")["text"], c.countdown) << c.now;
     }
@@ -61,7 +62,7 @@ TEST(EventButtons, EachEventShowsInItsOwnWindowWithItsCountdown) {
 // The event scene of the event open at now, entered from its map button.
 void EnterEvent(HeadlessGame& game, const std::string& button) {
     OpenMap(game, 100);
-    ASSERT_TRUE(game.Run("tap events/" + button).contains("ok"));
+    ASSERT_TRUE(game.Run("tap mapScreen/events/" + button).contains("ok"));
     game.Run("wait 2");
     ASSERT_EQ(game.Run("scene")["scene"], 5);
 }
@@ -112,7 +113,8 @@ TEST(EventScene, TheRewardShowsAtTheGoalPaysOnceAndNeverReturns) {
         EXPECT_FALSE(game.Run("prefs get TotalEventBingos")["has"].get<bool>()) << what;
         game.Run("wait 2");
         EXPECT_EQ(game.Run("scene")["scene"], 2) << "the claim goes to the map";
-        EXPECT_FALSE(game.Shown(std::string("events/") + c.button)) << "an ended event leaves the map";
+        EXPECT_FALSE(game.Shown(std::string("mapScreen/events/") + c.button))
+            << "an ended event leaves the map";
         game.Run("scene 5");
         EXPECT_FALSE(game.Shown("preGameMenu/eventPopupReward")) << what;
     }

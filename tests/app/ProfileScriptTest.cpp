@@ -281,7 +281,7 @@ TEST(Topbar, TheSetupScreensShowTheMapsBarWithItsProfileAndHideItForTheGame) {
         game.Run("prefs set-string Username Ann");
         game.Run("prefs set-int TotalBingos 100");
         game.Run("scene 2");
-        game.Run(event ? "tap events/christmas" : "scene 3");
+        game.Run(event ? "tap mapScreen/events/christmas" : "scene 3");
         game.Run("wait 2");
         ASSERT_EQ(game.Run("scene")["scene"], event ? 5 : 3);
         game.Run("tap preGameMenu/eventPopupStart/window/okBut");

@@ -241,6 +241,11 @@ void ExpectScreenshotOfScript(const std::string& scriptName, const std::vector<S
     for (const Shows& region : regions) EXPECT_GE(ShareOf(shot, region), region.atLeast) << region.what;
 }
 
+// Parts of the map's buttons, in design units: the settings gear's picture and the cupcake
+// button's white label; both dark under the shade of any popup of the map.
+constexpr Area kGearIcon{1832, 1022, 26, 30}, kCupcakeLabel{1790, 450, 100, 30};
+bool IsBright(const std::array<uint8_t, 4>& c) { return std::max({c[0], c[1], c[2]}) > 100; }
+
 int Spread(const std::array<uint8_t, 4>& c) {
     return std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]});
 }
@@ -421,6 +426,14 @@ TEST(Program, WindowDrawsTheMapTutorialsRoundLightOnTheLatestLocationWithItsPlay
             {"a locked location under the shade", 1195, 453, 50, 10, {32, 27, 47}, 0.8},
             {"the guidance's green Play button", 585, 490, 20, 40, kGreenButton, 0.8},
         });
+    if (Shell("command -v Xvfb").code != 0) GTEST_SKIP() << "Xvfb is not installed";
+    // Where the shade above and below meets the light's square, one even shade: no lighter or
+    // darker line along the square's top and bottom edges, which lie within these rows.
+    const Shot shot = ScreenshotOfScript("map-tutorial");
+    const Area top{440, 648, 16, 16}, bottom{440, 834, 16, 16};
+    EXPECT_EQ(CountNear(shot, top, {22, 14, 45}, 4), Count(shot, top, [](const auto&) { return true; }));
+    EXPECT_EQ(CountNear(shot, bottom, {20, 13, 42}, 4),
+              Count(shot, bottom, [](const auto&) { return true; }));
     ExpectScreenshotOfScript("map-tutorial-profile",
                              {
                                  {"the gold light round the player's picture", 7, 60, 5, 20, kGold, 0.7},
@@ -490,6 +503,10 @@ TEST(Program, WindowDrawsTheCupcakeCountdownAndItsCoinButton) {
                                             {"the countdown's plate", 775, 600, 60, 50, {14, 8, 36}, 0.5},
                                             {"the gold pay button", 820, 720, 200, 50, kGold, 0.5},
                                         });
+    if (Shell("command -v Xvfb").code != 0) GTEST_SKIP() << "Xvfb is not installed";
+    const Shot shot = ScreenshotOfScript("cupcake");
+    EXPECT_EQ(Count(shot, kGearIcon, IsBright), 0) << "the gear lies under the popup's shade";
+    EXPECT_EQ(Count(shot, kCupcakeLabel, IsWhite), 0) << "its own button lies under the shade";
 }
 
 // The rewarded clips of a store build (the desktop builds hide their buttons).
@@ -535,6 +552,17 @@ TEST(Program, WindowDrawsTheLoginRewardOnTheLeaderboards) {
                                  {"the green claim button", 1495, 700, 40, 20, kGreenButton, 0.9},
                              },
                              "--server http://127.0.0.1:" + std::to_string(server.Port()));
+    if (Shell("command -v Xvfb").code != 0) GTEST_SKIP() << "Xvfb is not installed";
+    // A long title (Russian) shrinks onto its one line, centred clear of the close button; a
+    // fresh server, where the script's account is new again.
+    dab::test::TestDatabase freshDb("sqlite");
+    dab::test::ServerProcess fresh(freshDb.Location());
+    const Shot shot = ScreenshotOfScript(
+        "login-reward", 5, "--language Russian --server http://127.0.0.1:" + std::to_string(fresh.Port()));
+    EXPECT_GT(Count(shot, {1500, 345, 260, 40}, IsGold), 200) << "the title";
+    EXPECT_EQ(Count(shot, {1775, 320, 15, 80}, IsGold), 0)
+        << "nothing of it beside or under the close button";
+    EXPECT_EQ(Count(shot, {1381, 390, 400, 40}, IsGold), 0) << "no second line";
 }
 
 TEST(Program, WindowDrawsTheMapCentredOnTheLatestLocationWithLockedOnesGreyed) {
@@ -596,6 +624,9 @@ TEST(Program, WindowDrawsTheLocationCardWithItsTitleAndPlayButton) {
     EXPECT_GT(Count(shot, {700, 495, 520, 60}, IsGold), 300);
     // The map under the card is dimmed: the latest location's colour is darker than uncovered.
     EXPECT_LT(shot.At(1190, 447)[0], 60);
+    // So are the map's buttons, the rewards' and the gear included.
+    EXPECT_EQ(Count(shot, kGearIcon, IsBright), 0);
+    EXPECT_EQ(Count(shot, kCupcakeLabel, IsWhite), 0);
 }
 
 TEST(Program, WindowDrawsTheSlotLobbyWithItsMachines) {

@@ -69,7 +69,7 @@ TEST_F(SettingsScript, EscapeOpensTheWindowOnTheMapAndClosesIt) {
     game.Run("wait 0.5");
     EXPECT_FALSE(Shown(W("title")));
     EXPECT_NE(game.Run("sounds").dump().find("sound_button_closed"), std::string::npos);
-    EXPECT_EQ(Tap("settingsBut")["ok"], true) << "the gear opens it too";
+    EXPECT_EQ(Tap("mapScreen/settingsBut")["ok"], true) << "the gear opens it too";
     game.Run("wait 0.5");
     EXPECT_TRUE(Shown(W("title")));
     Tap(W("closeBut"));
@@ -326,12 +326,12 @@ TEST(SettingsEscape, OnTheMapClosesTheTopmostPopupAsItsCloseButtonDoes) {
          "profile/window",
          true,
          "mapScreen/popupLocationSelector"},
-        {"the calendar after today's claim", {"tap rewards/dailyRewardsBut"}, "rewards/dailyRewards"},
+        {"the calendar after today's claim", {"tap mapScreen/dailyRewardsBut"}, "rewards/dailyRewards"},
         {"the cupcakes",
          {"prefs set-string LastRewardTime 2026-12-23T09:00:00Z",
           "prefs set-string ClaimedCupcakes 1798016400",
           "prefs set-string reactivateClaimedCupcakesTime 1798030800", "scene 2", "wait 1",
-          "tap rewards/CupCake"},
+          "tap mapScreen/CupCake"},
          "rewards/cupcakes"},
         {"the rating prompt",
          {"prefs del ReviewSent", "prefs set-int AlreadyReviewed 16", "scene 2", "wait 1"},

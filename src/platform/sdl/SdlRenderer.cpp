@@ -26,6 +26,14 @@ SDL_Color Faded(Color c, float opacity) {
     return {c.r, c.g, c.b, static_cast<uint8_t>(std::clamp(c.a * opacity + 0.5f, 0.0f, 255.0f))};
 }
 
+// A box's pixels: each edge rounded to the nearest pixel, so boxes that share an edge meet
+// without a gap or an overlap, and a clip takes the same pixels as a box drawn on it.
+SDL_Rect WholePixels(const SDL_FRect& box) {
+    const int left = static_cast<int>(std::lround(box.x)), top = static_cast<int>(std::lround(box.y));
+    return {left, top, static_cast<int>(std::lround(box.x + box.w)) - left,
+            static_cast<int>(std::lround(box.y + box.h)) - top};
+}
+
 int ClampSide(float pixels) { return std::clamp(static_cast<int>(std::lround(pixels)), 0, kMaxTextureSide); }
 
 FontPtr OpenFont(const std::string& path, int size) {
@@ -149,8 +157,7 @@ void SdlRenderer::DrawElement(const Element& e, const Transform& parent) {
         return;
     }
     const SDL_Rect outer = designClip_;
-    const SDL_Rect inner{static_cast<int>(std::floor(box.x)), static_cast<int>(std::floor(box.y)),
-                         static_cast<int>(std::ceil(box.w)), static_cast<int>(std::ceil(box.h))};
+    const SDL_Rect inner = WholePixels(box);
     if (SDL_IntersectRect(&outer, &inner, &designClip_)) {
         RestoreClip();
         for (const auto& child : e.Children()) DrawElement(*child, own);
@@ -191,9 +198,7 @@ void SdlRenderer::DrawBox(const Element& e, const ControlLook& look, const SDL_F
                           float opacity) {
     if (preparing_) return;
     // Whole pixels: a box's texture is copied one to one, the fastest copy either renderer has.
-    const int left = static_cast<int>(std::lround(box.x)), top = static_cast<int>(std::lround(box.y));
-    const int width = static_cast<int>(std::lround(box.x + box.w)) - left;
-    const int height = static_cast<int>(std::lround(box.y + box.h)) - top;
+    const auto [left, top, width, height] = WholePixels(box);
     // A square box with no outline is a plain rectangle: filled directly, it needs no picture (a
     // full-screen backdrop would be 8 MB to paint, upload and keep).
     const bool outlined = e.outlineWidth > 0 && look.outline.a > 0;
@@ -250,9 +255,13 @@ void SdlRenderer::DrawText(const Element& e, const SDL_FRect& outer, float scale
     if (preparing_) return;
     const float padding = std::min(e.textPadding * scale, outer.w / 4);
     const SDL_FRect box{outer.x + padding, outer.y, outer.w - 2 * padding, outer.h};
-    const int pixelSize = std::min(static_cast<int>(std::lround(e.fontSize * scale)), 512);
-    if (pixelSize < 2) return;
+    int pixelSize = std::min(static_cast<int>(std::lround(e.fontSize * scale)), 512);
     const int wrapWidth = box.w >= 1 ? static_cast<int>(box.w) : 0;
+    if (e.shrinkToFit && fonts_ && wrapWidth > 0 && !e.text.empty()) {
+        const int natural = TextWidth(*fonts_, e.text, TextStyle{pixelSize, e.bold, e.align, 0});
+        if (natural > wrapWidth) pixelSize = pixelSize * wrapWidth / natural;
+    }
+    if (pixelSize < 2) return;
     const Sized* text = e.text.empty() ? nullptr : TextTexture(e, pixelSize, wrapWidth);
     const int textWidth = text ? text->width : 0;
     // Right-to-left text stands against the right edge where others start at the left; the
