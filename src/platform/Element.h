@@ -150,4 +150,11 @@ class Element {
     mutable std::shared_ptr<void> lifetime_;
 };
 
+// The popup over everything under root: of the shown elements that block clicks (a popup's
+// backdrop), the one drawn last; null when none shows.
+Element* TopmostPopup(Element& root);
+// How a player closes popup: its first shown, interactable "closeBut" (the name every popup gives
+// its ✕), outside the popups nested in it; null when none shows, so the popup must be answered.
+Element* PopupCloseButton(Element& popup);
+
 }  // namespace dab

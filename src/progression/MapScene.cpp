@@ -60,17 +60,15 @@ void MapScene::Build() {
     Spawn<PopupQueue>(root.Add("popupQueue"));
     // The request to rate the game, counted at every opening of the map; no other titles to
     // advertise yet.
-    const myReview& review = BuildReviewPrompt(*this, root, false);
+    BuildReviewPrompt(*this, root, false);
     Spawn<ShowCrossPromo>(root.Add("crossPromo"));
-    // Over the whole map: its gear button and the window; Escape opens it too, unless it closes
-    // the rating popup.
-    BuildSettingsWindow(*this, root, map.element(), Rect{1800, 960, 100, 100}, false).escapeOpens =
-        [&review] { return !review.PopupShown(); };
+    // Over the whole map: its gear button, among the map's own, and the window; Escape opens it
+    // too once no popup shows.
+    BuildSettingsWindow(*this, root, map.element(), Rect{1800, 960, 100, 100}, false);
     map.AddToButtons(*map.element().Find("settingsBut"));
-    // After the settings, which then leave Escape to it while it shows.
     startup.tutorial = &BuildMapTutorial(root, map, topbar);
     // The first-run panel and the steps after it lie over every button of the map, the rewards'
-    // included; the settings window, which Escape opens over the panel, and the overlays (the cloud
+    // included; the settings window, which the gear opens over the panel, and the overlays (the cloud
     // sync offered right after a log-in) lie over them.
     const size_t top = root.Children().size();
     startup.element().SetSiblingIndex(top);

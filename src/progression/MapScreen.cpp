@@ -54,15 +54,14 @@ void MapScreen::Build() {
     Element& view = element().Add("stageScrollRect", {0, 140, kDesignWidth, 940});
     BuildMap(view);
     buttonsEnd_ = element().Children().size();
-    Element& boosters = AddToButtons(ui::Button(
-        element(), "boostersBut", {40, 960, 340, 90}, TextKey{"UI.Map.Boosters"}, ui::kPink,
+    AddToButtons(ui::IconButton(
+        element(), "boostersBut", {40, 960, 420, 90}, "emoji:🚀", TextKey{"UI.Map.Boosters"}, ui::kPink,
         [this] {
             SoundManager::Instance().SoundButtonClick();
             boostersPopup->SetVisible(true);
             SyncScrollLock();
         },
-        38));
-    ui::Icon(boosters, "icon", {14, 10, 70, 70}, "emoji:🚀");
+        34));
     BuildBoostersPopup();
     BuildChestPopups();
     BuildVersionUpdatePopup();

@@ -95,10 +95,6 @@ void myReview::Start() {
     }
 }
 
-void myReview::OnKey(std::string_view key) {
-    if (key == "Escape" && PopupShown()) ClosePopup();
-}
-
 void myReview::ActualShowPopup() {
     // The desktop has no in-app review dialog of its own.
     Log("Native iOS review request wasn't performed due to incompatible platform.");
@@ -170,6 +166,10 @@ myReview& BuildReviewPrompt(Scene& scene, Element& parent, bool afterWin) {
     ui::Button(
         window, "laterBut", {(kReviewWindow.w - 320) / 2, 370, 320, 84}, TextKey{"UI.Review.Later"},
         Color{80, 110, 240, 255}, [&review] { review.ClosePopup(); }, 34);
+    // The ✕ answers as "Later" does; Escape taps it.
+    ui::Button(
+        window, "closeBut", {kWindow.w - 90, -20, 110, 110}, "✕", Color{220, 70, 110, 255},
+        [&review] { review.ClosePopup(); }, 52);
     review.actualPopup = &popup;
     return review;
 }

@@ -302,8 +302,8 @@ TEST(Program, WindowDrawsTheFirstScreen) {
     ExpectScreenshotOfScript(
         "first-screen", {
                             {"the top bar", 690, 8, 195, 124, {27, 16, 61}, 0.9},
-                            {"the latest location in its colour", 468, 735, 24, 45, {114, 255, 155}, 0.7},
-                            {"a locked location greyed", 690, 795, 30, 75, {110, 104, 128}, 0.7},
+                            {"the latest location in its colour", 468, 695, 24, 45, {114, 255, 155}, 0.7},
+                            {"a locked location greyed", 690, 755, 30, 75, {110, 104, 128}, 0.7},
                             {"the pink boosters button", 150, 975, 180, 60, {232, 72, 150}, 0.6},
                         });
 }
@@ -421,16 +421,16 @@ TEST(Program, WindowDrawsTheMapTutorialsRoundLightOnTheLatestLocationWithItsPlay
     ExpectScreenshotOfScript(
         "map-tutorial",
         {
-            {"the latest location lit, in its own colour", 470, 820, 30, 25, {114, 255, 155}, 0.8},
-            {"the light is round: its square's corner shaded", 440, 700, 14, 14, {22, 14, 45}, 0.8},
-            {"a locked location under the shade", 1195, 465, 50, 10, {32, 27, 47}, 0.8},
-            {"the guidance's green Play button", 585, 530, 20, 40, kGreenButton, 0.8},
+            {"the latest location lit, in its own colour", 470, 780, 30, 25, {114, 255, 155}, 0.8},
+            {"the light is round: its square's corner shaded", 440, 660, 14, 14, {22, 14, 45}, 0.8},
+            {"a locked location under the shade", 1195, 453, 50, 10, {32, 27, 47}, 0.8},
+            {"the guidance's green Play button", 585, 490, 20, 40, kGreenButton, 0.8},
         });
     if (Shell("command -v Xvfb").code != 0) GTEST_SKIP() << "Xvfb is not installed";
     // Where the shade above and below meets the light's square, one even shade: no lighter or
     // darker line along the square's top and bottom edges, which lie within these rows.
     const Shot shot = ScreenshotOfScript("map-tutorial");
-    const Area top{440, 688, 16, 16}, bottom{440, 874, 16, 16};
+    const Area top{440, 648, 16, 16}, bottom{440, 834, 16, 16};
     EXPECT_EQ(CountNear(shot, top, {22, 14, 45}, 4), Count(shot, top, [](const auto&) { return true; }));
     EXPECT_EQ(CountNear(shot, bottom, {20, 13, 42}, 4),
               Count(shot, bottom, [](const auto&) { return true; }));
@@ -580,6 +580,36 @@ TEST(Program, WindowDrawsTheMapCentredOnTheLatestLocationWithLockedOnesGreyed) {
     EXPECT_NEAR(locked[0], 110, 15);
     // The top bar over the map.
     EXPECT_LT(shot.At(825, 120)[0], 40);
+}
+
+// The bottom bar's buttons in the languages with the longest words: between the picture and the
+// word, and between the word and the round end, only the button's own colour shows, so no word
+// runs into its picture or out of its button. The lowest location's name shows above the bar.
+TEST(Program, WindowDrawsTheMapsBottomBarWithPictureAndWordApartInEveryLanguage) {
+    if (Shell("command -v Xvfb").code != 0) GTEST_SKIP() << "Xvfb is not installed";
+    struct Gap {
+        const char* what;
+        Area area;
+        std::array<int, 3> fill;
+    };
+    const std::array<int, 3> kPink{232, 72, 150}, kBlue{90, 120, 240};
+    const Gap gaps[] = {
+        {"boosters: picture to word", {126, 990, 5, 40}, kPink},
+        {"boosters: word to the end", {438, 995, 10, 30}, kPink},
+        {"achievements: picture to word", {566, 990, 5, 40}, kBlue},
+        {"achievements: word to the end", {878, 995, 10, 30}, kBlue},
+    };
+    for (const char* language : {"English", "German", "Russian", "Turkish", "Spanish"}) {
+        SCOPED_TRACE(language);
+        const Shot shot = ScreenshotOfScript("map", 5, std::string("--language ") + language);
+        ASSERT_EQ(shot.w, 1280);
+        for (const Gap& gap : gaps) {
+            const int all = Count(shot, gap.area, [](const auto&) { return true; });
+            EXPECT_EQ(CountNear(shot, gap.area, gap.fill, 24), all) << gap.what;
+        }
+        // The market, lowest of the map's first row: its name between its stars and the bar.
+        EXPECT_GT(Count(shot, {380, 912, 240, 30}, IsWhite), 60) << "the lowest name above the bar";
+    }
 }
 
 TEST(Program, WindowDrawsTheLocationCardWithItsTitleAndPlayButton) {
