@@ -6,6 +6,7 @@
 #include "platform/Scene.h"
 #include "platform/Services.h"
 #include "settings/SoundManager.h"
+#include "shell/NumberCounter.h"
 #include "shell/Ui.h"
 #include "state/GameConstan.h"
 
@@ -13,17 +14,18 @@ namespace dab {
 namespace {
 
 // A value of the record, or the local one when the record lacks it or holds no whole number.
-std::string CloudOr(const char* entry, const char* localKey) {
+int CloudOr(const char* entry, const char* localKey) {
     const int local = Platform().prefs->GetInt(localKey);
     const auto& record = GameConstan::tempReceivedResult;
-    if (!record) return std::to_string(local);
+    if (!record) return local;
     const auto it = record->find(entry);
-    if (it == record->end()) return std::to_string(local);
-    return std::to_string(GameConstan::ParseCloudInt(entry, it->second).value_or(local));
+    if (it == record->end()) return local;
+    return GameConstan::ParseCloudInt(entry, it->second).value_or(local);
 }
 
-void Set(Element* text, std::string value) {
-    if (text) text->text = std::move(value);
+// Amounts read with thousands grouped, as on the top bar.
+void Set(Element* text, int value) {
+    if (text) text->text = FormatNumber(value, "N0");
 }
 
 }  // namespace
@@ -50,11 +52,11 @@ void SyncProgress::Start() {
 void SyncProgress::OpenSyncPopup() {
     if (!GameConstan::syncAvailable || !Popup() || Popup()->Visible()) return;
     const Prefs& prefs = *Platform().prefs;
-    Set(coins1, std::to_string(prefs.GetInt("PlayerCoins")));
-    Set(gems1, std::to_string(prefs.GetInt("PlayerGems1")));
-    Set(boosters1, std::to_string(prefs.GetInt("PlayerBoostersNr")));
-    Set(level1, std::to_string(prefs.GetInt("CurrentLvl")));
-    Set(bingos1, std::to_string(prefs.GetInt("TotalBingos")));
+    Set(coins1, prefs.GetInt("PlayerCoins"));
+    Set(gems1, prefs.GetInt("PlayerGems1"));
+    Set(boosters1, prefs.GetInt("PlayerBoostersNr"));
+    Set(level1, prefs.GetInt("CurrentLvl"));
+    Set(bingos1, prefs.GetInt("TotalBingos"));
     Set(coins2, CloudOr("Coins", "PlayerCoins"));
     Set(gems2, CloudOr("Credits", "PlayerGems1"));
     Set(boosters2, CloudOr("PlayerBoostersNr", "PlayerBoostersNr"));

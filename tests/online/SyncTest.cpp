@@ -4,6 +4,7 @@
 #include "OnlineFixture.h"
 #include "ScreenPixels.h"
 #include "online/Account.h"
+#include "shell/NumberCounter.h"
 #include "shell/Ui.h"
 
 namespace dab::test {
@@ -64,7 +65,7 @@ TEST_P(SyncTest, ProgressFollowsThePlayerToASecondDataDirectory) {
     const std::string table = "syncProgress/popup/window/table/";
     EXPECT_EQ(away->Find(table + "level/cloud")->text, std::to_string(level));
     EXPECT_EQ(away->Find(table + "level/local")->text, "1");
-    EXPECT_EQ(away->Find(table + "coins/cloud")->text, std::to_string(coins));
+    EXPECT_EQ(away->Find(table + "coins/cloud")->text, FormatNumber(coins, "N0"));
     EXPECT_NE(away->Find("syncProgress/popup/window/date2")->text.find("/"), std::string::npos);
     {
         // On screen: the popup's window over the shaded map, its load button green.
@@ -142,7 +143,7 @@ TEST_P(SyncTest, AMalformedRecordLoadsOnlyWhatIsSound) {
     const int coins = GameConstan::GetCoin();
     const int gems = GameConstan::GetGem();
     ASSERT_TRUE(game->RunUntil([&] { return game->Shown("syncProgress/popup"); }));
-    EXPECT_EQ(game->Find("syncProgress/popup/window/table/coins/cloud")->text, std::to_string(coins));
+    EXPECT_EQ(game->Find("syncProgress/popup/window/table/coins/cloud")->text, FormatNumber(coins, "N0"));
     ASSERT_EQ(game->Run("tap syncProgress/popup/window/loadBut"), R"({"ok":true})");
     EXPECT_EQ(Store().GetInt("CurrentLvl"), 13);
     EXPECT_EQ(GameConstan::GetCoin(), coins);
