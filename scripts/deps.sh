@@ -2,7 +2,7 @@
 # Sourced by scripts/play and scripts/test.
 
 DAB_PACKAGES=(
-  build-essential cmake ninja-build pkg-config git clang-format
+  build-essential cmake ninja-build pkg-config git clang-format lld
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
   fonts-dejavu-core fonts-noto-color-emoji fonts-noto-core fonts-noto-cjk

@@ -57,6 +57,10 @@ std::string WindowJson(const AppWindow& window, const RecordingAppWindow* record
 
 }  // namespace
 
+GameFiles ReadGameFiles(const std::filesystem::path& dataRoot) {
+    return {LoadGameData(dataRoot), LoadLocalizationFile((dataRoot / "localization.json").string())};
+}
+
 Result<std::unique_ptr<GameSession>> GameSession::Open(SessionConfig config) {
     using Opened = Result<std::unique_ptr<GameSession>>;
     std::error_code ec;
@@ -64,9 +68,10 @@ Result<std::unique_ptr<GameSession>> GameSession::Open(SessionConfig config) {
     if (ec)
         return Opened::Failed("cannot create the data directory " + config.dataDir.string() + ": " +
                               ec.message());
-    Result<GameData> data = LoadGameData(config.dataRoot);
+    GameFiles files = config.files.valid() ? config.files.get() : ReadGameFiles(config.dataRoot);
+    Result<GameData>& data = files.data;
     if (!data.ok()) return Opened::Failed(data.error);
-    Result<Localization> texts = LoadLocalizationFile((config.dataRoot / "localization.json").string());
+    Result<Localization>& texts = files.texts;
     if (!texts.ok()) return Opened::Failed(texts.error);
 
     std::unique_ptr<GameSession> session(new GameSession());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,6 +35,13 @@ class SqlitePrefs;
 class HeadlessScript;
 class ProcessState;
 
+// The data files a session is made of, read and checked.
+struct GameFiles {
+    Result<GameData> data;
+    Result<Localization> texts;
+};
+GameFiles ReadGameFiles(const std::filesystem::path& dataRoot);
+
 struct SessionConfig {
     std::filesystem::path dataDir;
     std::filesystem::path dataRoot = DAB_DATA_ROOT;
@@ -56,6 +64,9 @@ struct SessionConfig {
     std::unique_ptr<AppWindow> window;
     // The build whose rules the game follows; empty: the one it was built as.
     std::string buildType;
+    // The data files of dataRoot, when they are being read already (on a thread of their own
+    // while the display opens); none: Open reads them.
+    std::future<GameFiles> files;
     // The desktop the reminders were shown on, to take them off it when the player is back;
     // null: they stay (headless, tests).
     std::unique_ptr<NotificationDisplay> reminderDisplay;

@@ -1,11 +1,11 @@
 #include "app/HeadlessScript.h"
 
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "app/ParseNumber.h"
 #include "platform/Localization.h"
 #include "platform/Prefs.h"
 #include "platform/Services.h"
@@ -35,13 +35,6 @@ std::pair<std::string, std::string> SplitFirst(const std::string& text) {
     return {text.substr(start, end - start), rest == std::string::npos ? std::string{} : text.substr(rest)};
 }
 
-template <class T>
-bool ParseNumber(const std::string& text, T& out) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc{} && ptr == end;
-}
-
 json Describe(const Element& e) {
     json j{{"path", e.Path()}};
     if (!e.text.empty()) j["text"] = e.text;
@@ -57,6 +50,8 @@ json Describe(const Element& e) {
     // The content of a scroll view: where it has been scrolled to.
     if (e.Parent() && e.Parent()->clipChildren) j["x"] = e.rect.x, j["y"] = e.rect.y;
     if (e.onClick) j["button"] = e.interactable;
+    if (e.pointerLook == PointerLook::Hover) j["look"] = "hover";
+    if (e.pointerLook == PointerLook::Pressed) j["look"] = "pressed";
     return j;
 }
 
@@ -81,6 +76,9 @@ std::string HeadlessScript::Execute(const std::string& line) {
     if (command == "wait") return Wait(args);
     if (command == "until") return Until(args);
     if (command == "drag") return Drag(args);
+    if (command == "hover") return Point(args, false);
+    if (command == "press") return Point(args, true);
+    if (command == "release") return Release();
     if (command == "scroll") return Scroll(args);
     if (command == "prefs") return PrefsCommand(args);
     if (command == "state") return hooks_.stateJson ? hooks_.stateJson() : Error("no player state");
@@ -187,6 +185,23 @@ std::string HeadlessScript::Drag(const std::string& args) {
         loop_.Push(
             PointerEvent{PointerEvent::Kind::Move, {from.x + dx * i / kSteps, from.y + dy * i / kSteps}});
     loop_.Push(PointerEvent{PointerEvent::Kind::Up, {from.x + dx, from.y + dy}});
+    loop_.Frame(0);
+    return Ok();
+}
+
+std::string HeadlessScript::Point(const std::string& args, bool press) {
+    Element* element = nullptr;
+    if (std::string error = ShownElement(args, element); !error.empty()) return Error(error);
+    const Vec2 at = Centre(*element);
+    hoverAt_ = at;
+    loop_.Push(PointerEvent{PointerEvent::Kind::Move, at});
+    if (press) loop_.Push(PointerEvent{PointerEvent::Kind::Down, at});
+    loop_.Frame(0);
+    return Ok();
+}
+
+std::string HeadlessScript::Release() {
+    loop_.Push(PointerEvent{PointerEvent::Kind::Up, hoverAt_});
     loop_.Frame(0);
     return Ok();
 }

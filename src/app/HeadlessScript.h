@@ -38,6 +38,10 @@ class HeadlessScript {
     std::string Wait(const std::string& seconds);
     std::string Until(const std::string& path);
     std::string Drag(const std::string& args);
+    // The pointer rests over a control ("hover PATH") or holds the button down on it ("press PATH").
+    std::string Point(const std::string& args, bool press);
+    // Lets the held button go where the pointer rests: a click when that is still the pressed control.
+    std::string Release();
     std::string Scroll(const std::string& args);
     // Finds a shown element of the current scene; a message saying what is wrong otherwise.
     std::string ShownElement(const std::string& path, Element*& element);
@@ -49,6 +53,7 @@ class HeadlessScript {
     Prefs& prefs_;
     Hooks hooks_;
     bool done_ = false;
+    Vec2 hoverAt_;  // where hover and press left the pointer, design units
 };
 
 }  // namespace dab

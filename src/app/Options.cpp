@@ -1,10 +1,10 @@
 #include "app/Options.h"
 
-#include <charconv>
 #include <cstdlib>
 #include <functional>
 #include <map>
 
+#include "app/ParseNumber.h"
 #include "platform/SystemLanguage.h"
 
 namespace dab {
@@ -48,13 +48,6 @@ constexpr const char* kUsage = R"(usage: dabbleton [options]
   --memory MB           headless: memory size
   --help                this text
 )";
-
-template <class T>
-bool ParseNumber(const std::string& text, T& out) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc{} && ptr == end;
-}
 
 bool ParseSize(const std::string& text, int& w, int& h) {
     const size_t x = text.find('x');

@@ -2,6 +2,7 @@
 // window or headlessly on a virtual clock.
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <optional>
 
@@ -38,12 +39,14 @@ int RunScript(HeadlessScript& script, const Options& options) {
 }
 
 int RunGame(const Options& options) {
-    // Held until the window closes: the display is read and the window opened on one connection.
-    std::optional<VideoSession> video;
-    if (!options.headless) video.emplace();
     SessionConfig config;
     config.dataDir = options.dataDir;
     config.dataRoot = options.dataRoot;
+    // Read while the display and the audio device open.
+    config.files = std::async(std::launch::async, ReadGameFiles, options.dataRoot);
+    // Held until the window closes: the display is read and the window opened on one connection.
+    std::optional<VideoSession> video;
+    if (!options.headless) video.emplace();
     config.seed = options.seed.value_or(ClockSeed());
     // A device given by flags stands for the display too, so a window can show a phone's screens.
     config.device =

@@ -221,7 +221,8 @@ void BingoScene::BuildBoard(Element& board) {
     called.outline = ui::kPanelLine;
     called.outlineWidth = 2;
     b.calledNrsGroup = &called;
-    ui::Label(called, "title", {0, 10, 440, 44}, TextKey{"UI.Tag.Called"}, 30, ui::kMuted, true);
+    // The title keeps to the lane between the board's button on the left and the gear on the right.
+    ui::Label(called, "title", {110, 10, 220, 44}, TextKey{"UI.Tag.Called"}, 30, ui::kMuted, true);
     b.winningNumbersGroup = &called.Add("winningNumbers");
 
     Element& ranking = ui::Panel(board, "leaderboardHolder", {20, 394, 440, 420}, ui::kPanel, 32);

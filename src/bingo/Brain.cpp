@@ -30,6 +30,7 @@ constexpr double kNonTicketNumbersDelay = 1;
 constexpr double kFirstCallDelay = 2;
 constexpr double kFinishPopupDelay = 4;
 constexpr double kCheckClosedDelay = 1;
+constexpr float kRowFont = 27, kPlayerRowFont = 23;          // the ranking's names
 constexpr int kBotBingoDelayFrom = 2, kBotBingoDelayTo = 6;  // whole seconds 2 to 5
 
 // How far apart the cards of the all-cards arrangement sit, and how large they may get.
@@ -361,6 +362,8 @@ void Brain::FillRankingRow(int row, int botID, int cardNr) {
         shown.name->textKey.clear();
         shown.name->text = name;
     }
+    // The card number makes the player's row the longest: a smaller size keeps it on one line.
+    shown.name->fontSize = botID == kPlayer ? kPlayerRowFont : kRowFont;
     shown.avatar->image = avatar;
     shown.border->outline = Color{ring.r, ring.g, ring.b, 255};
     shown.row->outline = botID == kPlayer ? ui::kGold : Color{0, 0, 0, 0};

@@ -9,7 +9,7 @@
 namespace dab {
 namespace {
 
-constexpr Color kErrorRed{255, 110, 110, 255};
+constexpr Color kErrorText{255, 110, 110, 255};
 Element& Overlay(Element& parent, std::string name) {
     return ui::Hidden(parent.Add(std::move(name), kFullScreen));
 }
@@ -34,7 +34,7 @@ TextField& Field(Scene& scene, Element& window, std::string name, Rect rect, con
 
 Element& Notice(Element& window, std::string name, const char* key) {
     return ui::Hidden(
-        ui::Label(window, std::move(name), {40, 470, 720, 50}, TextKey{key}, 30, kErrorRed, true));
+        ui::Label(window, std::move(name), {40, 470, 720, 50}, TextKey{key}, 30, kErrorText, true));
 }
 
 void BuildForm(Scene& scene, Element& form, LoginPlayfab& login) {

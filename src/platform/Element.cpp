@@ -103,4 +103,31 @@ Vec2 Element::AbsolutePosition() const {
     return p;
 }
 
+namespace {
+
+void FindTopmostPopup(Element& e, Element*& topmost) {
+    if (!e.Visible()) return;
+    if (e.blocksClicks) topmost = &e;
+    for (const auto& child : e.Children()) FindTopmostPopup(*child, topmost);
+}
+
+Element* FindCloseButton(Element& e) {
+    for (const auto& child : e.Children()) {
+        if (!child->Visible() || child->blocksClicks) continue;
+        if (child->name == "closeBut" && child->interactable) return child.get();
+        if (Element* found = FindCloseButton(*child)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+Element* TopmostPopup(Element& root) {
+    Element* topmost = nullptr;
+    FindTopmostPopup(root, topmost);
+    return topmost;
+}
+
+Element* PopupCloseButton(Element& popup) { return FindCloseButton(popup); }
+
 }  // namespace dab

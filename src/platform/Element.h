@@ -35,6 +35,10 @@ enum class Align { Left, Center, Right };
 
 enum class DragPhase { Begin, Move, End };
 
+// How the pointer meets a control: the frame loop sets it on the one element a click would reach
+// now, and the renderer draws that element lighter on hover, darker and lower while pressed.
+enum class PointerLook : uint8_t { None, Hover, Pressed };
+
 class Behaviour;
 
 class Element {
@@ -62,9 +66,10 @@ class Element {
     Color textColor;
     Align align = Align::Center;
     bool bold = false;
-    float textPadding = 0;   // design units kept free of text at the left and right (a pill's round ends)
-    std::string tooltip;     // shown by the pointer resting on the element
-    std::string tooltipKey;  // the localisation key the tooltip shows; set through SetTooltipKey
+    float textPadding = 0;     // design units kept free of text at the left and right (a pill's round ends)
+    bool shrinkToFit = false;  // one line: drawn smaller when at fontSize it would not fit the width
+    std::string tooltip;       // shown by the pointer resting on the element
+    std::string tooltipKey;    // the localisation key the tooltip shows; set through SetTooltipKey
 
     float opacity = 1;     // multiplies down the tree
     float scale = 1;       // around the rectangle's centre, multiplies down the tree
@@ -77,6 +82,7 @@ class Element {
     std::function<void()> onClick;
     std::function<void(const std::string&)> onText;  // an input field: called after its text is typed
     bool blocksClicks = false;                       // a popup's backdrop: clicks under it go nowhere
+    PointerLook pointerLook = PointerLook::None;     // set by the frame loop only
 
     // Controls (scroll views, sliders, text fields) take pointer drags, wheel turns and, while
     // they have the focus, keys and typed text; see FrameLoop for how each is routed.
@@ -143,5 +149,12 @@ class Element {
     Behaviour* behaviour_ = nullptr;
     mutable std::shared_ptr<void> lifetime_;
 };
+
+// The popup over everything under root: of the shown elements that block clicks (a popup's
+// backdrop), the one drawn last; null when none shows.
+Element* TopmostPopup(Element& root);
+// How a player closes popup: its first shown, interactable "closeBut" (the name every popup gives
+// its ✕), outside the popups nested in it; null when none shows, so the popup must be answered.
+Element* PopupCloseButton(Element& popup);
 
 }  // namespace dab

@@ -108,6 +108,7 @@ void FrameLoop::Frame(double realDt) {
         current_->RunFrame(scaled, realDt);
         time_ += scaled;
     }
+    UpdatePointerLook();
     unscaledTime_ += realDt;
     ++frames_;
 }
@@ -151,6 +152,7 @@ bool Contains(const Element& e, const Placement& own, Vec2 at) {
 
 using Wants = bool (*)(const Element&);
 bool WantsClick(const Element& e) { return bool(e.onClick); }
+bool WantsTooltip(const Element& e) { return !e.tooltip.empty(); }
 bool WantsDrag(const Element& e) { return bool(e.onDrag); }
 bool WantsScroll(const Element& e) { return bool(e.onScroll); }
 
@@ -199,12 +201,25 @@ Element* FrameLoop::ClickAt(Vec2 at) {
 
 void FrameLoop::DispatchPointer(const PointerEvent& event) {
     using Kind = PointerEvent::Kind;
+    if (event.kind == Kind::Leave) {
+        hoverAt_.reset();
+        return;
+    }
+    hoverAt_ = event.at;
+    if (event.kind == Kind::Move && !press_) return;  // resting: only the looks follow it
     pointerAt_ = event.at;
     if (event.kind == Kind::Down) {
         bool blocked = false;
         Element* target = HitTest(current_->Root(), Placement{}, event.at, blocked, WantsDrag);
-        press_ =
-            Press{event.at, event.at, target, target ? target->Lifetime() : std::weak_ptr<void>{}, false};
+        blocked = false;
+        Element* clicked = HitTest(current_->Root(), Placement{}, event.at, blocked, WantsClick);
+        press_ = Press{event.at,
+                       event.at,
+                       target,
+                       target ? target->Lifetime() : std::weak_ptr<void>{},
+                       false,
+                       clicked,
+                       clicked ? clicked->Lifetime() : std::weak_ptr<void>{}};
         return;
     }
     if (!press_) return;  // a move or release without a press on this scene
@@ -226,8 +241,90 @@ void FrameLoop::DispatchPointer(const PointerEvent& event) {
         if (target && target->onDrag) target->onDrag(DragPhase::End, event.at, {0, 0});
         return;
     }
+    // Released off the pressed control: the press is taken back, as on any desktop.
+    bool blocked = false;
+    const Element* pressed = ended.clickedAlive.expired() ? nullptr : ended.clicked;
+    if (HitTest(current_->Root(), Placement{}, event.at, blocked, WantsClick) != pressed) return;
     ClickAt(ended.at);
 }
+
+void FrameLoop::UpdatePointerLook() {
+    Element* target = nullptr;
+    const Element* named = nullptr;
+    PointerLook look = PointerLook::Hover;
+    if (current_ && !pending_ && hoverAt_) {
+        bool covered = false;
+        if (!press_) named = HitTest(current_->Root(), Placement{}, *hoverAt_, covered, WantsTooltip);
+        bool blocked = false;
+        target = HitTest(current_->Root(), Placement{}, *hoverAt_, blocked, WantsClick);
+        // A popup's backdrop takes clicks only to close or to stop them: it is no control.
+        if (target && target->blocksClicks) target = nullptr;
+        if (press_) {
+            // While pressed only the pressed control reacts, while the pointer stays on it; a
+            // drag moves content, so nothing under it looks pressed.
+            const Element* clicked = press_->clickedAlive.expired() ? nullptr : press_->clicked;
+            if (press_->dragging || target != clicked) target = nullptr;
+            look = PointerLook::Pressed;
+        }
+    }
+    SetPointerLook(target, look);
+    ShowTooltip(named);
+}
+
+namespace {
+
+constexpr float kTooltipFont = 26, kTooltipPad = 18, kTooltipGap = 8, kTooltipHeight = 48;
+
+// A width that holds the text on one line: about six tenths of the font size a character.
+float TooltipWidth(const std::string& text) {
+    size_t characters = 0;
+    for (unsigned char c : text) characters += (c & 0xc0) != 0x80;
+    return std::min(kDesignWidth - 2 * kTooltipGap, characters * kTooltipFont * 0.62f + 2 * kTooltipPad);
+}
+
+}  // namespace
+
+void FrameLoop::ShowTooltip(const Element* over) {
+    Element* plate = tooltipAlive_.expired() ? nullptr : tooltip_;
+    if (!over) {
+        if (plate) plate->SetVisible(false);
+        return;
+    }
+    Element& root = current_->Root();
+    if (!plate) {
+        plate = &root.Add("pointerTooltip");
+        plate->fill = Color{20, 12, 44, 240};
+        plate->outline = Color{255, 255, 255, 90};
+        plate->outlineWidth = 2;
+        plate->cornerRadius = kTooltipHeight / 2;
+        plate->fontSize = kTooltipFont;
+        plate->bold = true;
+        plate->interactable = false;  // it never takes the click meant for what lies under it
+        tooltip_ = plate;
+        tooltipAlive_ = plate->Lifetime();
+    }
+    if (root.Children().back().get() != plate) plate->SetSiblingIndex(root.Children().size());
+    // Below the element, or above it at the bottom of the screen; always inside the screen.
+    const Vec2 at = over->AbsolutePosition();
+    const float width = TooltipWidth(over->tooltip);
+    float y = at.y + over->rect.h + kTooltipGap;
+    if (y + kTooltipHeight > kDesignHeight) y = at.y - kTooltipHeight - kTooltipGap;
+    const float x =
+        std::clamp(at.x + (over->rect.w - width) / 2, kTooltipGap, kDesignWidth - width - kTooltipGap);
+    plate->rect = Rect{x, std::max(kTooltipGap, y), width, kTooltipHeight};
+    plate->text = over->tooltip;
+    plate->SetVisible(true);
+}
+
+void FrameLoop::SetPointerLook(Element* target, PointerLook look) {
+    Element* before = lookedAlive_.expired() ? nullptr : looked_;
+    if (before && before != target) before->pointerLook = PointerLook::None;
+    looked_ = target;
+    lookedAlive_ = target ? target->Lifetime() : std::weak_ptr<void>{};
+    if (target) target->pointerLook = look;
+}
+
+Element* FrameLoop::PointerTarget() const { return lookedAlive_.expired() ? nullptr : looked_; }
 
 void FrameLoop::DispatchWheel(const WheelEvent& event) {
     bool blocked = false;

@@ -24,9 +24,10 @@ struct KeyEvent {
     std::string key;  // "Space", "Escape", "Return", "F11", "Up", "A"...
 };
 // The primary button or finger: a press and release with little movement between is a click at
-// the press; more movement is a drag of the control under the press.
+// the press; more movement is a drag of the control under the press. A move with no press is the
+// pointer resting over the screen (hover); Leave is the pointer leaving the window.
 struct PointerEvent {
-    enum class Kind { Down, Move, Up } kind;
+    enum class Kind { Down, Move, Up, Leave } kind;
     Vec2 at;  // design units
 };
 struct WheelEvent {
@@ -100,6 +101,10 @@ class FrameLoop {
     // Where the last press or click landed, in design units: controls that take a click at a
     // position (a slider's track) read it in their click handler.
     Vec2 PointerAt() const { return pointerAt_; }
+    // The control under the resting or pressing pointer, whose pointerLook is set; null when
+    // there is none (the window's pointer shape follows it). An element with a tooltip under the
+    // resting pointer shows it on the plate "pointerTooltip", the last child of the scene's root.
+    Element* PointerTarget() const;
 
     // Pointer movement, in design units, after which a press becomes a drag.
     static constexpr float kDragThreshold = 12;
@@ -133,6 +138,11 @@ class FrameLoop {
     void DispatchText(const TextEvent& event);
     bool DispatchFocusedKey(const std::string& key);
     void EndDrag(Vec2 at);
+    // Puts the hover or pressed look on the control under the pointer, and takes it off the one before.
+    void UpdatePointerLook();
+    void SetPointerLook(Element* target, PointerLook look);
+    // The name of the element the pointer rests on (its tooltip) on a plate beside it; none: hidden.
+    void ShowTooltip(const Element* over);
 
     TaskQueue& mainQueue_;
     std::map<int, Entry> byNumber_;
@@ -154,8 +164,15 @@ class FrameLoop {
         Element* target = nullptr;  // the drag target under the press, valid while alive
         std::weak_ptr<void> alive;
         bool dragging = false;
+        Element* clicked = nullptr;  // the control a release here would click, valid while clickedAlive
+        std::weak_ptr<void> clickedAlive;
     };
     std::optional<Press> press_;
+    std::optional<Vec2> hoverAt_;  // where the pointer rests, while it is over the window
+    Element* looked_ = nullptr;    // the element whose pointerLook is set, valid while lookedAlive_
+    std::weak_ptr<void> lookedAlive_;
+    Element* tooltip_ = nullptr;  // the plate on the current scene's root, valid while tooltipAlive_
+    std::weak_ptr<void> tooltipAlive_;
     Element* focused_ = nullptr;
     std::weak_ptr<void> focusedAlive_;
     uint64_t frames_ = 0;

@@ -66,12 +66,12 @@ TextKey AchievementsWindow::Text(const AchievementData& a, const std::string& ke
 AchievementsWindow::AchievementsWindow(Scene& scene, Element& element, Element& buttonParent,
                                        Achievements& tracker)
     : Behaviour(scene, element), tracker_(tracker) {
-    Element& but = ui::Button(
-        buttonParent, "achievementsBut", {400, 960, 380, 90}, TextKey{"UI.Achievements.Title"},
-        Color{90, 120, 240, 255}, [this] { OpenAchieveWindow(); }, 36);
-    ui::Icon(but, "icon", {12, 10, 70, 70}, "emoji:🏆");
+    Element& but = ui::IconButton(
+        buttonParent, "achievementsBut", {480, 960, 420, 90}, "emoji:🏆", TextKey{"UI.Achievements.Title"},
+        Color{90, 120, 240, 255}, [this] { OpenAchieveWindow(); }, 34);
     achievementsBut = &but;
-    notificationSign = &ui::Hidden(ui::Panel(but, "notificationSign", {344, -14, 48, 48}, kSignRed, 24));
+    notificationSign =
+        &ui::Hidden(ui::Panel(but, "notificationSign", {but.rect.w - 36, -14, 48, 48}, kSignRed, 24));
     ui::Label(*notificationSign, "mark", {0, 0, 48, 48}, "!", 32, ui::kWhite, true);
 
     Element& pop = ui::Hidden(element.Add("actualAchievePop", kFullScreen));

@@ -34,7 +34,7 @@ class EventEndTimer : public Behaviour {
     SeasonalEvent event_;
 };
 
-// The column of the four entry buttons under parent, named by event ("events/christmas"); the
+// The column of the four entry buttons under parent, named by event ("mapScreen/events/christmas"); the
 // shown ones stack from the top.
 void BuildEventButtons(Scene& scene, Element& parent);
 

@@ -18,6 +18,9 @@ namespace dab {
 namespace {
 
 constexpr float kTokenSize = 96;
+constexpr double kAmountFade = 0.15;  // seconds, as the token starts to fly
+constexpr double kArrangeSeconds = 0.3;
+constexpr float kWideSummarySize = 56;
 constexpr double kConfettiDelay = 1.0;
 constexpr double kStarDelay = 0.2;
 constexpr double kProgressTick = 0.1;  // the star bar gains one point per tick
@@ -148,6 +151,10 @@ void FinishPopup::FinishValues() {
 void FinishPopup::Claimed() {
     if (finished) return;
     finished = true;
+    // Paid once: the button and its panel go for good, so they cannot show again as the level-up
+    // closes over them.
+    butClaim->SetVisible(false);
+    otherObj->SetVisible(false);
     const bool locationGame = IsNotEvent();
     const ClaimOutcome paid = PayWinnings(locationGame, starNr, completionBonusGranted, Record());
     if (paid.levelRose && levelupPopup) {
@@ -293,6 +300,11 @@ void FinishPopup::SpawnMoving(Token token, int value, TokenSource source) {
     }
     Tweens& tweens = scene().tweens;
     Pop(tweens, moving, 0);
+    // The amount is read where the token appears; in flight it would cross the panels' labels.
+    Element& amount = *moving.Child(1);
+    tweens.CancelAll(amount);
+    amount.opacity = 1;
+    tweens.FadeTo(amount, 0, kAmountFade, Ease::OutQuad, TweenOptions{false, kTokenStartsMoving, {}});
     tweens.Move(moving, {to.x - origin.x - kTokenSize / 2, to.y - origin.y - kTokenSize / 2}, kTokenFlight,
                 Ease::InOutQuad, TweenOptions{false, kTokenStartsMoving, {}});
     Sounds().Sound_ClickCoin();
@@ -453,6 +465,7 @@ void FinishPopup::AnimationRewardsFinished() {
         *summary_, "UI.Result.Summary",
         {PlaceText(GameConstan::tempPlace), Localize(Counted("UI.Result.Daubs", GameConstan::tempNumbers)),
          Localize(Counted("UI.Result.Bingos", GameConstan::tempBingos))});
+    ArrangeRewardBoxes();
     summary_->SetVisible(true);
     summary_->opacity = 0;
     scene().tweens.FadeTo(*summary_, 1, 0.5, Ease::OutQuad);
@@ -462,6 +475,28 @@ void FinishPopup::AnimationRewardsFinished() {
         butClaim->SetVisible(true);
         Pop(scene().tweens, *butClaim, 0.3f);
     });
+}
+
+void FinishPopup::ArrangeRewardBoxes() {
+    std::vector<Element*> shown;
+    for (Element* box : {rewGems, rewCoins, rewXp, rewBoost})
+        if (box->Visible()) shown.push_back(box);
+    // Nothing won: the summary takes the whole width rather than leaving a half empty.
+    if (shown.empty()) {
+        summary_->rect = Rect{0, summary_->rect.y, window_->rect.w, summary_->rect.h};
+        summary_->fontSize = kWideSummarySize;
+        return;
+    }
+    // Two a row from the top; a box alone in its row stands in the middle of the grid.
+    const Rect first = kRewardGrid;
+    const float gridWidth = 2 * first.w + kRewardGap;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const bool alone = i % 2 == 0 && i + 1 == shown.size();
+        const float x =
+            alone ? first.x + (gridWidth - first.w) / 2 : first.x + (i % 2) * (first.w + kRewardGap);
+        const float y = first.y + static_cast<float>(i / 2) * (first.h + kRewardGap);
+        scene().tweens.Move(*shown[i], {x, y}, kArrangeSeconds, Ease::OutCubic);
+    }
 }
 
 // ---- Collection and star bar ----

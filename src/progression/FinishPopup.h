@@ -23,6 +23,10 @@ namespace dab {
 
 class NumberCounter;
 
+// The reward boxes' grid on the result screen: the first box, and the gap between boxes.
+inline constexpr Rect kRewardGrid{800, 170, 320, 210};
+inline constexpr float kRewardGap = 30;
+
 class FinishPopup : public Behaviour {
   public:
     // Builds the screen under popup, which must be hidden; it opens each time popup is shown,
@@ -63,6 +67,8 @@ class FinishPopup : public Behaviour {
     void ShowStarRewards();
     void LoopAddToProgressBar();
     void AnimationRewardsFinished();
+    // At the end: the boxes won close up in the grid, or the summary spreads over a screen with none.
+    void ArrangeRewardBoxes();
 
     bool finished = false;
     int starNr = 0;

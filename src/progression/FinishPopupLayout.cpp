@@ -10,7 +10,7 @@
 namespace dab {
 namespace {
 
-constexpr Color kBackdrop{10, 6, 26, 190};
+constexpr Color kResultShade{10, 6, 26, 190};
 constexpr Color kStage{44, 26, 100, 255};
 constexpr Color kDimStar{24, 14, 56, 255};
 
@@ -30,8 +30,8 @@ void FinishPopup::Build() {
     Element& popup = element();
     popup.rect = kFullScreen;
 
-    Element& window =
-        ui::ModalPopup(popup, {200, 40, 1520, 1000}, {.shade = kBackdrop, .edge = ui::kGold, .radius = 48});
+    Element& window = ui::ModalPopup(popup, {200, 40, 1520, 1000},
+                                     {.shade = kResultShade, .edge = ui::kGold, .radius = 48});
     window_ = &window;
     locationName = &Label(window, "locationName", {0, 22, 1520, 72}, "", 56, ui::kGold);
     headline = &Label(window, "headline", {0, 94, 1520, 52}, "", 40, ui::kWhite);
@@ -99,12 +99,15 @@ Element& FinishPopup::RewardBox(Element& window, const std::string& name, Rect r
 }
 
 void FinishPopup::BuildRewardBoxes(Element& window) {
-    rewGems = &RewardBox(window, "rewGems", {800, 170, 320, 210}, "emoji:💎", "UI.Result.Gems", gemsVar);
-    rewCoins =
-        &RewardBox(window, "rewCoins", {1150, 170, 320, 210}, "emoji:🪙", "UI.Result.Coins", coinsVar);
-    rewXp = &RewardBox(window, "rewXp", {800, 410, 320, 210}, "emoji:✨", "UI.Result.Experience", xpVar);
-    rewBoost =
-        &RewardBox(window, "rewBoost", {1150, 410, 320, 210}, "emoji:🚀", "UI.Result.Boosters", boostersVar);
+    // A two by two grid; the boxes a game does not win are left out of it at the end.
+    const auto slot = [](int column, int row) {
+        return Rect{kRewardGrid.x + column * (kRewardGrid.w + kRewardGap),
+                    kRewardGrid.y + row * (kRewardGrid.h + kRewardGap), kRewardGrid.w, kRewardGrid.h};
+    };
+    rewGems = &RewardBox(window, "rewGems", slot(0, 0), "emoji:💎", "UI.Result.Gems", gemsVar);
+    rewCoins = &RewardBox(window, "rewCoins", slot(1, 0), "emoji:🪙", "UI.Result.Coins", coinsVar);
+    rewXp = &RewardBox(window, "rewXp", slot(0, 1), "emoji:✨", "UI.Result.Experience", xpVar);
+    rewBoost = &RewardBox(window, "rewBoost", slot(1, 1), "emoji:🚀", "UI.Result.Boosters", boostersVar);
     const auto mark = [](Element& box, const std::string& name) -> Element& {
         Element& badge = Hidden(Panel(box, name, {224, -22, 110, 64}, ui::kPink, 32));
         badge.outline = ui::kWhite;

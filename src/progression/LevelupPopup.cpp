@@ -11,7 +11,7 @@
 namespace dab {
 namespace {
 
-constexpr Color kBackdrop{10, 6, 26, 200};
+constexpr Color kLevelupShade{10, 6, 26, 200};
 constexpr double kOpenSeconds = 0.2;
 
 using ui::Hidden;
@@ -26,8 +26,9 @@ LevelupPopup::LevelupPopup(Scene& scene, Element& popup, const DataBase& table)
 void LevelupPopup::Build() {
     Element& popup = element();
     popup.rect = kFullScreen;
-    Element& window = ui::ModalPopup(popup, {460, 170, 1000, 740},
-                                     {.shade = kBackdrop, .edge = ui::kGold, .edgeWidth = 5, .radius = 48});
+    Element& window =
+        ui::ModalPopup(popup, {460, 170, 1000, 740},
+                       {.shade = kLevelupShade, .edge = ui::kGold, .edgeWidth = 5, .radius = 48});
     window_ = &window;
     Element& badge = window.Add("badge", {380, -90, 240, 240});
     badge.image = "star";
@@ -41,9 +42,9 @@ void LevelupPopup::Build() {
     title.fontSize = 76;
     title.bold = true;
     title.textColor = ui::kGold;
-    rewGems = &RewardBox(window, "rewGems", 70, "emoji:💎", gemsVar);
-    rewCoins = &RewardBox(window, "rewCoins", 370, "emoji:🪙", coinsVar);
-    rewBoost = &RewardBox(window, "rewBoost", 670, "emoji:🚀", boostersVar);
+    rewGems = &RewardBox(window, "rewGems", 70, "emoji:💎", "UI.Result.Gems", gemsVar);
+    rewCoins = &RewardBox(window, "rewCoins", 370, "emoji:🪙", "UI.Result.Coins", coinsVar);
+    rewBoost = &RewardBox(window, "rewBoost", 670, "emoji:🚀", "UI.Result.Boosters", boostersVar);
     claimBut = &Hidden(window.Add("claimBut", {330, 600, 340, 104}));
     claimBut->fill = ui::kGreen;
     claimBut->cornerRadius = 52;
@@ -59,17 +60,19 @@ void LevelupPopup::Build() {
 }
 
 Element& LevelupPopup::RewardBox(Element& window, const char* name, float x, const char* icon,
-                                 NumberCounter*& counter) {
+                                 const char* labelKey, NumberCounter*& counter) {
     Element& box = Hidden(window.Add(name, {x, 290, 260, 270}));
     box.fill = ui::kPlate;
     box.cornerRadius = 36;
     box.outline = Color{255, 255, 255, 60};
     box.outlineWidth = 3;
-    box.Add("icon", {70, 24, 120, 120}).image = icon;
-    Element& amount = box.Add("amount", {0, 160, 260, 90});
+    box.Add("icon", {80, 18, 100, 100}).image = icon;
+    Element& amount = box.Add("amount", {0, 124, 260, 80});
     amount.text.assign(1, '0');
-    amount.fontSize = 70;
+    amount.fontSize = 66;
     amount.bold = true;
+    // Each tile says what it pays, as the result screen's do.
+    ui::Label(box, "label", {0, 208, 260, 44}, TextKey{labelKey}, 26, ui::kMuted, true);
     counter = &scene().Spawn<NumberCounter>(amount);
     return box;
 }

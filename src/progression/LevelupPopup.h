@@ -51,7 +51,8 @@ class LevelupPopup : public Behaviour {
 
   private:
     void Build();
-    Element& RewardBox(Element& window, const char* name, float x, const char* icon, NumberCounter*& counter);
+    Element& RewardBox(Element& window, const char* name, float x, const char* icon, const char* labelKey,
+                       NumberCounter*& counter);
     void Reveal(double time, Element* box, NumberCounter* counter, const int* amount, bool last);
 
     const DataBase& dataBase_;

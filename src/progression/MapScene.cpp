@@ -1,7 +1,5 @@
 #include "progression/MapScene.h"
 
-#include <algorithm>
-
 #include "progression/AchievementsWindow.h"
 #include "progression/EventBut.h"
 #include "progression/MapScreen.h"
@@ -42,17 +40,13 @@ void MapScene::Build() {
     // The load must run before the top bar reconciles the boosters: objects start in spawn order.
     // The top bar comes after the map, so it stays over the scrolled map and its popups.
     MapScreen& map = Spawn<MapScreen>(root.Add("mapScreen", kFullScreen), dataBase_, layout_);
-    BuildEventButtons(*this, root);
+    BuildEventButtons(*this, map.element());
+    map.AddToButtons(*map.element().Find("events"));
     Topbar& topbar = Spawn<Topbar>(root.Add("topBar", Rect{0, 0, kDesignWidth, 140}));
     if (Achievements::instance) {
-        Element& mapButtons = map.element();
-        Spawn<AchievementsWindow>(root.Add("achievements", kFullScreen), mapButtons, *Achievements::instance);
-        // Beside the boosters button, under the location card and the map's other popups.
-        const auto& buttons = mapButtons.Children();
-        const auto boosters = std::find_if(buttons.begin(), buttons.end(),
-                                           [](const auto& e) { return e->name == "boostersBut"; });
-        mapButtons.Find("achievementsBut")
-            ->SetSiblingIndex(static_cast<size_t>(boosters - buttons.begin()) + 1);
+        Spawn<AchievementsWindow>(root.Add("achievements", kFullScreen), map.element(),
+                                  *Achievements::instance);
+        map.AddToButtons(*map.element().Find("achievementsBut"));
     }
     UserProfile& profile = Spawn<UserProfile>(root.Add("profile"));
     topbar.openProfile = [&profile] { profile.Open(); };
@@ -66,17 +60,15 @@ void MapScene::Build() {
     Spawn<PopupQueue>(root.Add("popupQueue"));
     // The request to rate the game, counted at every opening of the map; no other titles to
     // advertise yet.
-    const myReview& review = BuildReviewPrompt(*this, root, false);
+    BuildReviewPrompt(*this, root, false);
     Spawn<ShowCrossPromo>(root.Add("crossPromo"));
-    // Over the whole map: its gear button and the window; Escape opens it too, unless it closes
-    // the rating popup.
-    BuildSettingsWindow(*this, root, root, Rect{1800, 960, 100, 100}, false).escapeOpens = [&review] {
-        return !review.PopupShown();
-    };
-    // After the settings, which then leave Escape to it while it shows.
+    // Over the whole map: its gear button, among the map's own, and the window; Escape opens it
+    // too once no popup shows.
+    BuildSettingsWindow(*this, root, map.element(), Rect{1800, 960, 100, 100}, false);
+    map.AddToButtons(*map.element().Find("settingsBut"));
     startup.tutorial = &BuildMapTutorial(root, map, topbar);
     // The first-run panel and the steps after it lie over every button of the map, the rewards'
-    // included; the settings window, which Escape opens over the panel, and the overlays (the cloud
+    // included; the settings window, which the gear opens over the panel, and the overlays (the cloud
     // sync offered right after a log-in) lie over them.
     const size_t top = root.Children().size();
     startup.element().SetSiblingIndex(top);

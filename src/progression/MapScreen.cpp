@@ -53,15 +53,15 @@ MapScreen::MapScreen(Scene& scene, Element& element, const DataBase& dataBase, c
 void MapScreen::Build() {
     Element& view = element().Add("stageScrollRect", {0, 140, kDesignWidth, 940});
     BuildMap(view);
-    Element& boosters = ui::Button(
-        element(), "boostersBut", {40, 960, 340, 90}, TextKey{"UI.Map.Boosters"}, ui::kPink,
+    buttonsEnd_ = element().Children().size();
+    AddToButtons(ui::IconButton(
+        element(), "boostersBut", {40, 960, 420, 90}, "emoji:🚀", TextKey{"UI.Map.Boosters"}, ui::kPink,
         [this] {
             SoundManager::Instance().SoundButtonClick();
             boostersPopup->SetVisible(true);
             SyncScrollLock();
         },
-        38);
-    ui::Icon(boosters, "icon", {14, 10, 70, 70}, "emoji:🚀");
+        34));
     BuildBoostersPopup();
     BuildChestPopups();
     BuildVersionUpdatePopup();
@@ -70,6 +70,11 @@ void MapScreen::Build() {
     popupLocationSelector = &scene().Spawn<LocationSelector>(card, dataBase_, true);
     popupLocationSelector->startLocation = [this] { StartLocation(); };
     popupLocationSelector->closed = [this] { SyncScrollLock(); };
+}
+
+Element& MapScreen::AddToButtons(Element& button) {
+    button.SetSiblingIndex(buttonsEnd_++);
+    return button;
 }
 
 void MapScreen::BuildMap(Element& view) {

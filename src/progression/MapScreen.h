@@ -52,6 +52,11 @@ class MapScreen : public Behaviour {
     std::function<bool()> otherPopupShown;
     // The latest unlocked location, within the map's locations.
     int LatestLocation() const;
+    // The map's buttons, its own and those the screens built over it add (the rewards, the
+    // events, the gear), are this screen's children drawn over the scrolled map and under the
+    // first of its popups, so every popup's shade covers every one of them. button is a child of
+    // element(); it goes last of the buttons.
+    Element& AddToButtons(Element& button);
 
     // ---- The screen's parts, named as in the scene ----
     std::vector<Element*> locations;
@@ -76,6 +81,7 @@ class MapScreen : public Behaviour {
     void Redraw();
     void LoadScene(int number);
     Element& PopupWindow(Element& popup, Rect rect, const std::string& closeName);
+    size_t buttonsEnd_ = 0;  // the index after the last button among the children
 
     const DataBase& dataBase_;
     const MapLayout& layout_;

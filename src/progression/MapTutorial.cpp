@@ -6,7 +6,6 @@
 #include "platform/Localization.h"
 #include "platform/Prefs.h"
 #include "platform/Services.h"
-#include "settings/SettingControler.h"
 #include "settings/SoundManager.h"
 #include "shell/Ui.h"
 
@@ -71,11 +70,6 @@ void MapTutorial::Show() {
     if (first >= static_cast<int>(steps_.size())) return;
     // Written as it shows: a player who quits half-way has still seen it.
     prefs.SetInt(kShownKey, 1);
-    // Escape closes the tutorial instead of opening the settings over it.
-    if (SettingControler* settings = SettingControler::instance) {
-        escapeOpenedSettings_ = settings->escapeOpens;
-        settings->escapeOpens = nullptr;
-    }
     overlay_->SetVisible(true);
     wantsUpdate = true;
     ShowStep(first);
@@ -163,12 +157,6 @@ void MapTutorial::End() {
     step_ = -1;
     wantsUpdate = false;
     overlay_->SetVisible(false);
-    if (SettingControler* settings = SettingControler::instance)
-        settings->escapeOpens = escapeOpenedSettings_;
-}
-
-void MapTutorial::OnKey(std::string_view key) {
-    if (key == "Escape") Close();
 }
 
 }  // namespace dab

@@ -34,7 +34,6 @@ class MapTutorial : public Behaviour {
     void Close();
     bool IsOpen() const;
     int CurrentStep() const { return step_; }
-    void OnKey(std::string_view key) override;
     void Update(double dt) override;
 
     std::function<void()> finished;  // the last step's button: opens the location's card
@@ -50,7 +49,6 @@ class MapTutorial : public Behaviour {
 
     std::vector<Step> steps_;
     int step_ = -1;  // -1 while not shown
-    std::function<bool()> escapeOpenedSettings_;
     Element* overlay_ = nullptr;
     std::array<Element*, 4> shade_{};  // above, below, left and right of the spotlight
     Element* spot_ = nullptr;

@@ -19,7 +19,6 @@
 namespace dab {
 namespace {
 
-constexpr double kReminderDelay = 2;
 constexpr float kCell = 170, kCellGap = 14, kWindowWidth = 1400;
 constexpr Color kClaimedFill{40, 120, 80, 255};
 constexpr Color kTodayFill{120, 72, 200, 255};
@@ -103,7 +102,7 @@ void DailyRewardsInterface::OnInitialize() {
             // Its roulette follows the claim within the same turn.
             [this] { return element().Visible() || (roulette2 && roulette2->Visible()); });
     if (rewards.availableReward >= 1)
-        scene().timers.After(kReminderDelay, [this] {
+        scene().timers.After(RewardPopup::kReminderDelay, [this] {
             if (!scheduleReminder) return;
             // The start of today, local time: a moment already past, so the reminder is due at once.
             const WallClock& clock = *Platform().wallClock;
@@ -175,7 +174,7 @@ void DailyRewardsInterface::OnClaimPrize(int day) {
                        FormatNumber(r.reward, "N0");
     panelReward->SetVisible(true);
     const int64_t claimed = rewards.lastRewardTime.value_or(NowUtc());
-    scene().timers.After(kReminderDelay, [this, claimed] {
+    scene().timers.After(RewardPopup::kReminderDelay, [this, claimed] {
         if (scheduleReminder) scheduleReminder(claimed + DailyRewards::kDay);
     });
     if (claimedPrize) claimedPrize();

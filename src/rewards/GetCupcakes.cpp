@@ -25,7 +25,6 @@ namespace {
 constexpr StoredWait kWait{GetCupcakes::kClaimedKey, GetCupcakes::kReadyKey};
 constexpr int64_t kVideoCut = 60 * 60;
 constexpr int64_t kCoinCut = 240 * 60;  // whatever cupcakeTimer is
-constexpr double kReminderDelay = 2;
 
 std::string Clock(double seconds) {
     const long long s = seconds > 0 ? static_cast<long long>(seconds) : 0;
@@ -138,7 +137,7 @@ void GetCupcakes::ScheduleReminderSoon() {
     // Read back from the store: the moment the window counts down to is the one the reminder names.
     const auto ready = GetStoredTime(kReadyKey);
     if (!ready) return;
-    scene().timers.After(kReminderDelay, [this, at = *ready] {
+    scene().timers.After(RewardPopup::kReminderDelay, [this, at = *ready] {
         if (scheduleReminder) scheduleReminder(at);
     });
 }

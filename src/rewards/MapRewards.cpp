@@ -29,8 +29,8 @@ constexpr float kButtonX = 1770, kButton = 120;
 
 }  // namespace
 
-MapRewards::MapRewards(Scene& scene, Element& element, const std::vector<Reward>& series)
-    : Behaviour(scene, element), versionSeen_(Platform().prefs->HasKey("version")) {
+MapRewards::MapRewards(Scene& scene, Element& element, MapScreen& map, const std::vector<Reward>& series)
+    : Behaviour(scene, element), map_(map), versionSeen_(Platform().prefs->HasKey("version")) {
     Element& cupcakeWindow = ui::Hidden(element.Add("cupcakes", kFullScreen));
     cupcakes = &scene.Spawn<GetCupcakes>(cupcakeWindow);
     cupcakes->scheduleReminder = MobileNotificationManager::CupcakesReadyPushNotiff;
@@ -74,16 +74,15 @@ MapRewards::MapRewards(Scene& scene, Element& element, const std::vector<Reward>
 }
 
 Element& MapRewards::MapButton(const char* name, float y, const char* icon, const char* textKey) {
+    // With the map's own buttons, under every popup of the map.
     Element& button =
-        ui::Panel(element(), name, {kButtonX, y, kButton, kButton}, ui::kPanelRaised, kButton / 2);
+        ui::Panel(map_.element(), name, {kButtonX, y, kButton, kButton}, ui::kPanelRaised, kButton / 2);
     button.outline = ui::kGold;
     button.outlineWidth = 4;
     ui::Icon(button, "icon", {18, 14, 84, 84}, icon);
     ui::Label(button, "label", {-40, kButton - 4, kButton + 80, 40}, TextKey{textKey}, 26, ui::kWhite, true);
     button.onClick = [] { SoundManager::Instance().SoundButtonClick(); };
-    // Beneath every window of the layer, whose shade covers them while it shows.
-    button.SetSiblingIndex(buttons_++);
-    return button;
+    return map_.AddToButtons(button);
 }
 
 void MapRewards::OnEnable() {
@@ -109,8 +108,11 @@ void MapRewards::Start() {
 }
 
 void BuildMapRewards(Scene& scene, const std::vector<Reward>& series) {
+    Element* host = scene.Find("mapScreen");
+    auto* map = host ? dynamic_cast<MapScreen*>(host->AttachedBehaviour()) : nullptr;
+    if (!map) return;  // the rewards live on the map
     Element& layer = scene.Root().Add("rewards", kFullScreen);
-    scene.Spawn<MapRewards>(layer, series);
+    scene.Spawn<MapRewards>(layer, *map, series);
 }
 
 }  // namespace dab

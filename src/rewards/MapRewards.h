@@ -11,6 +11,7 @@
 namespace dab {
 
 class Scene;
+class MapScreen;
 class GetCupcakes;
 class DailyRewardsInterface;
 class LoyalityPrizes;
@@ -19,8 +20,8 @@ class UpdatedVersionReward;
 
 class MapRewards : public Behaviour {
   public:
-    // Builds everything under element; series is the calendar's.
-    MapRewards(Scene& scene, Element& element, const std::vector<Reward>& series);
+    // Builds the windows under element and the buttons with the map's; series is the calendar's.
+    MapRewards(Scene& scene, Element& element, MapScreen& map, const std::vector<Reward>& series);
 
     static MapRewards* instance;
 
@@ -40,11 +41,11 @@ class MapRewards : public Behaviour {
 
     // Read as the map is built, before its version check stores this build's: the long-range
     // reminders wait for a visit after the first run.
+    MapScreen& map_;
     bool versionSeen_;
-    size_t buttons_ = 0;  // the map buttons built so far, first in the layer
 };
 
-// Builds the map's rewards on the map scene's root.
+// Builds the map's rewards on the map scene's root, over its map screen.
 void BuildMapRewards(Scene& scene, const std::vector<Reward>& series);
 
 }  // namespace dab

@@ -24,11 +24,6 @@ MyLoginReward::MyLoginReward(Scene& scene, Element& element) : Behaviour(scene, 
     const float w = std::min(700.0f, element.rect.w - 20), h = 520;
     Element& window = RewardPopup::Window(
         scene, element, {(element.rect.w - w) / 2, (element.rect.h - h) / 2, w, h}, "UI.LoginReward.Title");
-    // A narrow place (the leaderboards' panel): the title keeps clear of the close button.
-    if (Element* title = window.Find("title"); title && w < 600) {
-        title->rect = {20, title->rect.y, w - 130, title->rect.h};
-        title->fontSize = 38;
-    }
     ui::Label(window, "description", {30, 110, w - 60, 80}, TextKey{"UI.LoginReward.Description"}, 30,
               ui::kMuted);
     ui::Icon(window, "coinIcon", {w / 2 - 170, 200, 130, 130}, "emoji:🪙");

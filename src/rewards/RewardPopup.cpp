@@ -21,11 +21,16 @@ Element& WindowOf(Element& popup) {
 Element& Window(Scene& scene, Element& popup, Rect rect, const std::string& titleKey,
                 const std::string& closeName, std::function<void()> onClose) {
     Element& window = ui::ModalPopup(popup, rect, {.shade = ui::kShadeLight});
-    ui::PopupTitle(window, TextKey{titleKey}, 24, 72, 52);
-    if (!closeName.empty())
-        ui::Button(
-            window, closeName, {rect.w - 90, -20, 110, 110}, "✕", Color{220, 70, 110, 255},
-            [&scene, &popup, onClose = std::move(onClose)] { Close(scene, popup, onClose); }, 52);
+    Element& title = ui::PopupTitle(window, TextKey{titleKey}, 24, 72, 52);
+    title.shrinkToFit = true;
+    if (closeName.empty()) return window;
+    constexpr float kCloseLeft = 90;  // from the window's right edge
+    ui::Button(
+        window, closeName, {rect.w - kCloseLeft, -20, 110, 110}, "✕", Color{220, 70, 110, 255},
+        [&scene, &popup, onClose = std::move(onClose)] { Close(scene, popup, onClose); }, 52);
+    // Centred between margins as wide as the close button's reach, so no word runs under it.
+    title.rect.x = kCloseLeft + 10;
+    title.rect.w = rect.w - 2 * title.rect.x;
     return window;
 }
 

@@ -23,5 +23,7 @@ void Open(Scene& scene, Element& popup);
 void Close(Scene& scene, Element& popup, std::function<void()> done = nullptr, bool quiet = false);
 // Tells the map that a popup over it opened or closed, so its keys and drags stop or go on.
 void SyncMap();
+// s: how soon after the map opens or a reward is claimed the reward's reminder is scheduled.
+inline constexpr double kReminderDelay = 2;
 
 }  // namespace dab::RewardPopup

@@ -91,7 +91,18 @@ void SettingControler::OnKey(std::string_view key) {
         CloseAccountConfirms();
     } else if (IsOpen()) {
         ClosedPopup();
-    } else if (escapeOpens && escapeOpens() && !popup_.Visible()) {
+    } else if (!popup_.Visible()) {
+        CloseTopmostPopupOrOpen();
+    }
+}
+
+void SettingControler::CloseTopmostPopupOrOpen() {
+    // Whatever popup is on top closes as its ✕ would; one with no ✕ showing (a reward being
+    // claimed, a wheel turning) keeps the key. With none over the scene, Escape opens the window.
+    if (Element* popup = TopmostPopup(scene().Root())) {
+        Element* close = PopupCloseButton(*popup);
+        if (close && close->onClick) close->onClick();
+    } else if (escapeOpens && escapeOpens()) {
         Open();
     }
 }

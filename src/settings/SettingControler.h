@@ -43,8 +43,8 @@ class SettingControler : public Behaviour {
     // The scene change (through its loading overlay), given by the scene that holds the window.
     std::function<void(int scene)> loadScene;
     bool gameRunning = false;  // opened over a game: shows the way back to the map
-    // Escape opens the window while this holds (the map, with no popup of its own over it); none:
-    // never. Escape always closes it.
+    // Escape closes the scene's topmost popup by its ✕ and, with none open, opens the window while
+    // this holds (the map); none: never. Escape always closes the window.
     std::function<bool()> escapeOpens;
 
     // ---- The window's parts, set by the scene that builds it; a missing one is skipped ----
@@ -109,6 +109,7 @@ class SettingControler : public Behaviour {
     void Vibration(bool on);
     void Voice(bool on);
     void ShowFullScreen();
+    void CloseTopmostPopupOrOpen();
     void ShowAccountButtons();
     void ShowLanguage();
     void AfterLogout();

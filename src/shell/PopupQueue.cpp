@@ -3,8 +3,15 @@
 #include <algorithm>
 
 #include "platform/ProcessState.h"
+#include "platform/Scene.h"
 
 namespace dab {
+
+namespace {
+
+constexpr double kWatchSeconds = 0.1;  // how soon the next opens once the one before has closed
+
+}  // namespace
 
 PopupQueue* PopupQueue::instance = nullptr;
 const ProcessWide kPopupQueueInstance(PopupQueue::instance);
@@ -26,15 +33,27 @@ void PopupQueue::Offer(Entry entry) {
 }
 
 void PopupQueue::Update(double) {
-    if (current_ && current_->showing()) return;
-    current_.reset();
-    if (waiting_.empty()) {
-        wantsUpdate = false;
-        return;
+    wantsUpdate = false;
+    Next();
+}
+
+bool PopupQueue::Busy() const { return (current_ && current_->showing()) || !waiting_.empty(); }
+
+void PopupQueue::Next() {
+    if (!current_ || !current_->showing()) {
+        current_.reset();
+        if (!waiting_.empty()) {
+            current_ = std::move(waiting_.front());
+            waiting_.erase(waiting_.begin());
+            current_->open();
+        }
     }
-    current_ = std::move(waiting_.front());
-    waiting_.erase(waiting_.begin());
-    current_->open();
+    // Looked at now and then, not every frame: a headless wait of hours under a popup stays a
+    // few timer steps.
+    if (waiting_.empty())
+        scene().realTimers.Cancel(watch_);
+    else if (!scene().realTimers.Pending(watch_))
+        watch_ = scene().realTimers.Every(kWatchSeconds, kWatchSeconds, [this] { Next(); });
 }
 
 void PopupQueue::OnEnable() { instance = this; }

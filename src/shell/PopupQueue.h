@@ -2,6 +2,7 @@
 // most urgent opens first and each next one opens once the one before it has closed.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -32,7 +33,7 @@ class PopupQueue : public Behaviour {
     static void OpenInTurn(PopupTurn turn, std::function<void()> open, std::function<bool()> showing);
 
     // Whether a queued popup is up or waiting.
-    bool Busy() const { return current_.has_value() || !waiting_.empty(); }
+    bool Busy() const;
 
     void Update(double dt) override;
     void OnEnable() override;
@@ -45,9 +46,12 @@ class PopupQueue : public Behaviour {
         std::function<bool()> showing;
     };
     void Offer(Entry entry);
+    // Opens the next when the one up has closed, and watches while more wait.
+    void Next();
 
     std::optional<Entry> current_;
     std::vector<Entry> waiting_;  // by turn; equal turns in the order offered
+    uint64_t watch_ = 0;          // the timer that looks at the one up while others wait
 };
 
 }  // namespace dab

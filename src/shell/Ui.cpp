@@ -52,6 +52,18 @@ Element& Icon(Element& parent, std::string name, Rect rect, std::string image) {
     return e;
 }
 
+Element& IconButton(Element& parent, std::string name, Rect rect, std::string image, TextKey text, Color fill,
+                    std::function<void()> onClick, float fontSize) {
+    constexpr float kInset = 10, kGap = 8;
+    Element& button =
+        Button(parent, std::move(name), rect, std::string(), fill, std::move(onClick), fontSize);
+    const float side = rect.h - 2 * kInset;
+    Icon(button, "icon", {kInset + 4, kInset, side, side}, std::move(image));
+    const float left = kInset + 4 + side + kGap, right = rect.h / 4;
+    Label(button, "text", {left, 0, rect.w - left - right, rect.h}, std::move(text), fontSize, kWhite, true);
+    return button;
+}
+
 void Backdrop(Element& root) {
     root.fill = kBackdrop;
     root.image = "gradient";

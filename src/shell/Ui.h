@@ -50,6 +50,10 @@ Element& Label(Element& parent, std::string name, Rect rect, TextKey text, float
 Element& Button(Element& parent, std::string name, Rect rect, TextKey text, Color fill,
                 std::function<void()> onClick, float fontSize = 40);
 Element& Icon(Element& parent, std::string name, Rect rect, std::string image);
+// A button with its "icon" at the left and its "text" centred in the rest, clear of the icon and
+// of the round end, so no word of any language runs into the picture.
+Element& IconButton(Element& parent, std::string name, Rect rect, std::string image, TextKey text, Color fill,
+                    std::function<void()> onClick, float fontSize);
 // The main screens' backdrop on a scene's root: the purple gradient.
 void Backdrop(Element& root);
 // Makes overlay (a popup's full-screen element) a modal popup: it shades the screen and takes every

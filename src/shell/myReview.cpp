@@ -22,7 +22,7 @@ namespace {
 constexpr double kPopupSeconds = 0.2;
 constexpr int kStoreAnswer = 5;
 constexpr const char* kFeedbackClosing = "Please tell us how we can improve the game!";
-constexpr Rect kWindow{510, 290, 900, 500};
+constexpr Rect kReviewWindow{510, 290, 900, 500};
 
 Prefs& Store() { return *Platform().prefs; }
 
@@ -40,7 +40,7 @@ void Open(const std::string& url) {
 Element& Stars(Element& window, const std::string& name, myReview& review) {
     constexpr float kStar = 116, kGap = 24;
     const float width = 5 * kStar + 4 * kGap;
-    Element& row = window.Add(name, {(kWindow.w - width) / 2, 200, width, kStar});
+    Element& row = window.Add(name, {(kReviewWindow.w - width) / 2, 200, width, kStar});
     for (int stars = 1; stars <= 5; ++stars) {
         Element& star = row.Add(std::to_string(stars), {(stars - 1) * (kStar + kGap), 0, kStar, kStar});
         star.image = "star";
@@ -93,10 +93,6 @@ void myReview::Start() {
     } else if (!Store().HasKey(kReviewSent) && ConditionShowAfterWin()) {
         scene().timers.After(kAfterWinDelay, [this] { ActualShowPopup(); });
     }
-}
-
-void myReview::OnKey(std::string_view key) {
-    if (key == "Escape" && PopupShown()) ClosePopup();
 }
 
 void myReview::ActualShowPopup() {
@@ -161,15 +157,19 @@ myReview& BuildReviewPrompt(Scene& scene, Element& parent, bool afterWin) {
     review.isWinGameBut = afterWin;
     Element& popup = ui::Hidden(holder.Add("ratePopup", kFullScreen));
     Element& window =
-        ui::ModalPopup(popup, kWindow, {.shade = ui::kShadeLight, .edge = ui::kGold, .radius = 44});
+        ui::ModalPopup(popup, kReviewWindow, {.shade = ui::kShadeLight, .edge = ui::kGold, .radius = 44});
     ui::PopupTitle(window, TextKey{"UI.Review.Title"}, 36, 72, 52);
-    ui::Label(window, "question", {40, 112, kWindow.w - 80, 64}, TextKey{"UI.Review.Question"}, 34,
+    ui::Label(window, "question", {40, 112, kReviewWindow.w - 80, 64}, TextKey{"UI.Review.Question"}, 34,
               ui::kWhite);
     review.butsIos = &Stars(window, "butsIos", review);
     review.butsNonIos = &Stars(window, "butsNonIos", review);
     ui::Button(
-        window, "laterBut", {(kWindow.w - 320) / 2, 370, 320, 84}, TextKey{"UI.Review.Later"},
+        window, "laterBut", {(kReviewWindow.w - 320) / 2, 370, 320, 84}, TextKey{"UI.Review.Later"},
         Color{80, 110, 240, 255}, [&review] { review.ClosePopup(); }, 34);
+    // The ✕ answers as "Later" does; Escape taps it.
+    ui::Button(
+        window, "closeBut", {kWindow.w - 90, -20, 110, 110}, "✕", Color{220, 70, 110, 255},
+        [&review] { review.ClosePopup(); }, 52);
     review.actualPopup = &popup;
     return review;
 }

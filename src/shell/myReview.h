@@ -30,8 +30,6 @@ class myReview : public Behaviour {
     Element* butsNonIos = nullptr;  // and on the others
 
     void Start() override;
-    // Escape closes the popup.
-    void OnKey(std::string_view key) override;
 
     // The periodic host opens the popup at its n-th opening (counted from 0) when this holds.
     static bool ConditionShowRatePop(int n);
@@ -41,7 +39,6 @@ class myReview : public Behaviour {
     // Opens the popup, unless the build has no store page to send the player to.
     void ActualShowPopup();
     void ClosePopup();
-    bool PopupShown() const { return actualPopup && actualPopup->Visible(); }  // closing included
     // The five-star answer (and the settings' button): the build's store page.
     void OpenReview();
     // The answer below five stars: a mail to support.

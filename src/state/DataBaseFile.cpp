@@ -70,7 +70,7 @@ Problem ReadOneBasedInts(const DataValue& value, std::array<int, N>& out) {
     });
 }
 
-struct Field {
+struct FieldReader {
     const char* name;
     std::function<Problem(const DataValue&)> read;
 };
@@ -84,7 +84,7 @@ struct EntryFault {
 std::optional<EntryFault> ReadEntry(const DataValue& entry, int index, Datas& out) {
     if (entry.As<DataValue::Object>() == nullptr)
         return EntryFault{"", "expected an object, " + Found(entry)};
-    const Field fields[] = {
+    const FieldReader fields[] = {
         {"index",
          [index](const DataValue& v) -> Problem {
              int written = 0;
@@ -117,7 +117,7 @@ std::optional<EntryFault> ReadEntry(const DataValue& entry, int index, Datas& ou
              });
          }},
     };
-    for (const Field& field : fields) {
+    for (const FieldReader& field : fields) {
         const DataValue* value = entry.Find(field.name);
         if (value == nullptr) return EntryFault{field.name, "missing"};
         if (Problem problem = field.read(*value)) return EntryFault{field.name, *problem};

@@ -10,12 +10,6 @@ namespace {
 
 ZonedTime At(const char* iso) { return *ParseIsoTime(iso); }
 
-bool Shown(HeadlessGame& game, const std::string& path) { return !game.Run("ui " + path).contains("hidden"); }
-nlohmann::json Element(HeadlessGame& game, const std::string& path) {
-    const auto answer = game.Run("ui " + path);
-    return answer["elements"].empty() ? nlohmann::json{} : answer["elements"][0];
-}
-
 void OpenMap(HeadlessGame& game, int totalBingos) {
     game.Run("prefs set-int StartupCustomizationFinished 1");
     game.Run("prefs set-int TotalBingos " + std::to_string(totalBingos));
@@ -39,8 +33,9 @@ TEST(EventButtons, ChristmasNeedsAHundredBingosAndItsWindowTheMinuteBeforeItOpen
     for (const auto& c : cases) {
         HeadlessGame game(1, At(c.now));
         OpenMap(game, c.bingos);
-        EXPECT_EQ(Shown(game, "events/christmas"), c.shown) << c.now << " with " << c.bingos << " bingos";
-        EXPECT_FALSE(Shown(game, "events/halloween")) << c.now;
+        EXPECT_EQ(game.Shown("mapScreen/events/christmas"), c.shown)
+            << c.now << " with " << c.bingos << " bingos";
+        EXPECT_FALSE(game.Shown("mapScreen/events/halloween")) << c.now;
     }
 }
 
@@ -58,16 +53,16 @@ TEST(EventButtons, EachEventShowsInItsOwnWindowWithItsCountdown) {
     for (const auto& c : cases) {
         HeadlessGame game(1, At(c.now));
         OpenMap(game, 100);
-        const std::string button = std::string("events/") + c.button;
-        ASSERT_TRUE(Shown(game, button)) << c.now;
-        EXPECT_EQ(Element(game, button + "/timer")["text"], c.countdown) << c.now;
+        const std::string button = std::string("mapScreen/events/") + c.button;
+        ASSERT_TRUE(game.Shown(button)) << c.now;
+        EXPECT_EQ(game.Element(button + "/timer")["text"], c.countdown) << c.now;
     }
 }
 
 // The event scene of the event open at now, entered from its map button.
 void EnterEvent(HeadlessGame& game, const std::string& button) {
     OpenMap(game, 100);
-    ASSERT_TRUE(game.Run("tap events/" + button).contains("ok"));
+    ASSERT_TRUE(game.Run("tap mapScreen/events/" + button).contains("ok"));
     game.Run("wait 2");
     ASSERT_EQ(game.Run("scene")["scene"], 5);
 }
@@ -76,13 +71,13 @@ TEST(EventScene, TheIntroductionShowsWhileTheEventHasNoPointsAndTheStartedKeyIsW
     HeadlessGame game;
     EnterEvent(game, "christmas");
     EXPECT_EQ(game.Run("prefs get ChristmasEventStarted")["int"], 1);
-    EXPECT_TRUE(Shown(game, "preGameMenu/eventPopupStart"));
-    EXPECT_FALSE(Shown(game, "preGameMenu/eventPopupReward"));
-    EXPECT_EQ(Element(game, "preGameMenu/setupPanel/eventScore")["text"], "0 / 10");
-    EXPECT_EQ(Element(game, "preGameMenu/setupPanel/title")["key"], "UI.Event.Christmas.Title");
-    EXPECT_FALSE(Shown(game, "preGameMenu/setupPanel/starsImg"));
+    EXPECT_TRUE(game.Shown("preGameMenu/eventPopupStart"));
+    EXPECT_FALSE(game.Shown("preGameMenu/eventPopupReward"));
+    EXPECT_EQ(game.Element("preGameMenu/setupPanel/eventScore")["text"], "0 / 10");
+    EXPECT_EQ(game.Element("preGameMenu/setupPanel/title")["key"], "UI.Event.Christmas.Title");
+    EXPECT_FALSE(game.Shown("preGameMenu/setupPanel/starsImg"));
     ASSERT_TRUE(game.Run("tap preGameMenu/eventPopupStart/window/okBut").contains("ok"));
-    EXPECT_FALSE(Shown(game, "preGameMenu/eventPopupStart"));
+    EXPECT_FALSE(game.Shown("preGameMenu/eventPopupStart"));
 }
 
 TEST(EventScene, TheRewardShowsAtTheGoalPaysOnceAndNeverReturns) {
@@ -106,7 +101,7 @@ TEST(EventScene, TheRewardShowsAtTheGoalPaysOnceAndNeverReturns) {
         game.Run(std::string("prefs set-string TotalEventBingosOwner ") + c.owner);
         EnterEvent(game, c.button);
         const std::string what = std::string(c.owner) + " " + std::to_string(c.points);
-        ASSERT_EQ(Shown(game, "preGameMenu/eventPopupReward"), c.due) << what;
+        ASSERT_EQ(game.Shown("preGameMenu/eventPopupReward"), c.due) << what;
         if (!c.due) continue;
         const auto before = game.Run("state");
         ASSERT_TRUE(game.Run("tap preGameMenu/eventPopupReward/window/claimBut").contains("ok"));
@@ -118,9 +113,10 @@ TEST(EventScene, TheRewardShowsAtTheGoalPaysOnceAndNeverReturns) {
         EXPECT_FALSE(game.Run("prefs get TotalEventBingos")["has"].get<bool>()) << what;
         game.Run("wait 2");
         EXPECT_EQ(game.Run("scene")["scene"], 2) << "the claim goes to the map";
-        EXPECT_FALSE(Shown(game, std::string("events/") + c.button)) << "an ended event leaves the map";
+        EXPECT_FALSE(game.Shown(std::string("mapScreen/events/") + c.button))
+            << "an ended event leaves the map";
         game.Run("scene 5");
-        EXPECT_FALSE(Shown(game, "preGameMenu/eventPopupReward")) << what;
+        EXPECT_FALSE(game.Shown("preGameMenu/eventPopupReward")) << what;
     }
 }
 
@@ -153,7 +149,7 @@ TEST(EventScene, AnEventGamePaysWithoutStarsAndReloadsTheEventScene) {
     EXPECT_EQ(progress(), before) << "an event game earns no star progress";
     EXPECT_EQ(game.Run("prefs get LocationStars_0").value("int", 0), 0);
     const int points = game.Run("prefs get TotalEventBingos").value("int", 0);
-    EXPECT_EQ(Element(game, "preGameMenu/setupPanel/eventScore")["text"], std::to_string(points) + " / 10");
+    EXPECT_EQ(game.Element("preGameMenu/setupPanel/eventScore")["text"], std::to_string(points) + " / 10");
 }
 
 }  // namespace

@@ -55,6 +55,16 @@ class HeadlessGame {
         return e.is_null() ? "<hidden>" : e.value("text", "");
     }
 
+    // A player whose map opens with no popup of the game's over it, so Escape there opens the
+    // settings: the first-run panel and the map's first steps done, today's reward taken (a claim
+    // stamped ahead of the clock counts from now).
+    void QuietMap() {
+        for (const char* command :
+             {"prefs set-int StartupCustomizationFinished 1", "prefs set-int MapTutorialShown 1",
+              "prefs set-int LastReward 1", "prefs set-string LastRewardTime 2100-01-01T00:00:00Z"})
+            Run(command);
+    }
+
     GameSession& Session() { return *session_; }
     // Where the wall clock of the next session (Restart) starts.
     std::optional<ZonedTime> now = SessionConfig::kDefaultNow;

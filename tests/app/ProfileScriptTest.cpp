@@ -20,18 +20,13 @@ std::string Stored(HeadlessGame& game, const std::string& key) {
 int StoredInt(HeadlessGame& game, const std::string& key) {
     return game.Run("prefs get " + key).value("int", 0);
 }
-bool Shown(HeadlessGame& game, const std::string& path) { return !game.Run("ui " + path).contains("hidden"); }
-nlohmann::json Element(HeadlessGame& game, const std::string& path) {
-    const auto answer = game.Run("ui " + path);
-    return answer["elements"].empty() ? nlohmann::json{} : answer["elements"][0];
-}
 
 TEST(FirstRunPanel, OkWaitsForANameAndAnAvatarInEitherOrder) {
     for (const bool nameFirst : {true, false}) {
         HeadlessGame game;
         game.Run("scene 2");
-        ASSERT_TRUE(Shown(game, kPanel + "window")) << "a fresh install asks for name and avatar";
-        const auto ok = [&] { return Element(game, kPanel + "window/butOk")["button"].get<bool>(); };
+        ASSERT_TRUE(game.Shown(kPanel + "window")) << "a fresh install asks for name and avatar";
+        const auto ok = [&] { return game.Element(kPanel + "window/butOk")["button"].get<bool>(); };
         EXPECT_FALSE(ok());
         const std::function<void()> typeName = [&] {
             game.Run("type " + kPanel + "window/mainInputField Ann");
@@ -45,9 +40,9 @@ TEST(FirstRunPanel, OkWaitsForANameAndAnAvatarInEitherOrder) {
         EXPECT_EQ(Stored(game, "Username"), "Ann");
         EXPECT_EQ(StoredInt(game, "AvatarId"), 4);
         EXPECT_EQ(StoredInt(game, "StartupCustomizationFinished"), 1);
-        EXPECT_EQ(Element(game, "topBar/nameTxt")["text"], "Ann");
+        EXPECT_EQ(game.Element("topBar/nameTxt")["text"], "Ann");
         game.Run("scene 2");
-        EXPECT_FALSE(Shown(game, kPanel + "window")) << "the panel never opens again";
+        EXPECT_FALSE(game.Shown(kPanel + "window")) << "the panel never opens again";
     }
 }
 
@@ -71,7 +66,7 @@ TEST(FirstRunPanel, ShortNamesGetANumberAndClosingKeepsWhatWasTyped) {
         EXPECT_TRUE(std::regex_match(Stored(game, "Username"), std::regex(c.stored)))
             << c.typed << " stored " << Stored(game, "Username");
         EXPECT_EQ(StoredInt(game, "AvatarId"), c.avatar) << c.typed;
-        EXPECT_FALSE(Shown(game, kPanel + "window"));
+        EXPECT_FALSE(game.Shown(kPanel + "window"));
     }
 }
 
@@ -88,44 +83,43 @@ void FinishFirstRunPanel(HeadlessGame& game, const std::string& button = "butOk"
 TEST(MapTutorial, FollowsThePanelAndWalksThePictureTheGemsAndTheLatestLocationToItsCard) {
     HeadlessGame game;
     game.Run("scene 2");
-    EXPECT_FALSE(Shown(game, kTutorial + "bubble")) << "not while the panel asks for a name";
+    EXPECT_FALSE(game.Shown(kTutorial + "bubble")) << "not while the panel asks for a name";
     FinishFirstRunPanel(game);
-    ASSERT_TRUE(Shown(game, kTutorial + "bubble"));
+    ASSERT_TRUE(game.Shown(kTutorial + "bubble"));
     EXPECT_EQ(StoredInt(game, "MapTutorialShown"), 1);
-    const auto step = [&] { return Element(game, kTutorial + "bubble/text")["key"]; };
+    const auto step = [&] { return game.Element(kTutorial + "bubble/text")["key"]; };
     EXPECT_EQ(step(), "UI.MapTutorial.Profile");
-    EXPECT_EQ(Element(game, kTutorial + "bubble/step")["text"], "1 / 3");
+    EXPECT_EQ(game.Element(kTutorial + "bubble/step")["text"], "1 / 3");
     game.Run("tap " + kTutorial + "bubble/nextBut");
     EXPECT_EQ(step(), "UI.MapTutorial.Gems");
     game.Run("tap " + kTutorial + "spot");  // a tap on the lit part goes on as well
     EXPECT_EQ(step(), "UI.MapTutorial.Location");
-    EXPECT_EQ(Element(game, kTutorial + "bubble/nextBut")["key"], "UI.MapTutorial.Play");
+    EXPECT_EQ(game.Element(kTutorial + "bubble/nextBut")["key"], "UI.MapTutorial.Play");
     game.Run("tap " + kTutorial + "bubble/nextBut");
-    EXPECT_FALSE(Shown(game, kTutorial + "bubble"));
-    EXPECT_TRUE(Shown(game, "mapScreen/popupLocationSelector")) << "it ends on the location's card";
+    EXPECT_FALSE(game.Shown(kTutorial + "bubble"));
+    EXPECT_TRUE(game.Shown("mapScreen/popupLocationSelector")) << "it ends on the location's card";
     EXPECT_EQ(game.Run("state")["openedLocation"], 1) << "the latest location, under the map's pointer";
 
     game.Restart();
     game.Run("scene 2");
-    EXPECT_FALSE(Shown(game, kTutorial + "bubble")) << "never again after a restart";
-    EXPECT_FALSE(Shown(game, kPanel + "window"));
+    EXPECT_FALSE(game.Shown(kTutorial + "bubble")) << "never again after a restart";
+    EXPECT_FALSE(game.Shown(kPanel + "window"));
 }
 
 TEST(MapTutorial, EscapeOrTheCloseButtonEndItWithoutOpeningTheSettingsAndItStaysShown) {
     for (const std::string& end : {std::string("key Escape"), "tap " + kTutorial + "bubble/closeBut"}) {
         HeadlessGame game;
         FinishFirstRunPanel(game, "closeBut");
-        ASSERT_TRUE(Shown(game, kTutorial + "bubble")) << "closing the panel counts as done as well";
+        ASSERT_TRUE(game.Shown(kTutorial + "bubble")) << "closing the panel counts as done as well";
         game.Run(end);
-        EXPECT_FALSE(Shown(game, kTutorial + "bubble")) << end;
-        EXPECT_FALSE(Shown(game, "settings/popup/window")) << end;
-        EXPECT_FALSE(Shown(game, "mapScreen/popupLocationSelector")) << end;
+        EXPECT_FALSE(game.Shown(kTutorial + "bubble")) << end;
+        EXPECT_FALSE(game.Shown("settings/popup/window")) << end;
+        EXPECT_FALSE(game.Shown("mapScreen/popupLocationSelector")) << end;
         game.Run("key Escape");
-        EXPECT_TRUE(Shown(game, "settings/popup/window"))
-            << "Escape opens the settings again once it is gone";
+        EXPECT_TRUE(game.Shown("settings/popup/window")) << "Escape opens the settings again once it is gone";
         game.Restart();
         game.Run("scene 2");
-        EXPECT_FALSE(Shown(game, kTutorial + "bubble")) << end;
+        EXPECT_FALSE(game.Shown(kTutorial + "bubble")) << end;
     }
 }
 
@@ -133,7 +127,7 @@ TEST(MapTutorial, AReturningPlayerNeverSeesIt) {
     HeadlessGame game;
     game.Run("prefs set-int StartupCustomizationFinished 1");
     game.Run("scene 2");
-    EXPECT_FALSE(Shown(game, kTutorial + "bubble"));
+    EXPECT_FALSE(game.Shown(kTutorial + "bubble"));
     EXPECT_FALSE(game.Run("prefs get MapTutorialShown")["has"].get<bool>());
 }
 
@@ -152,19 +146,19 @@ TEST(Profile, ShowsTheLevelTotalsAndStartDate) {
     game.Run("prefs set-int TotalTickets 30");
     game.Run("prefs set-int AchieveNr 2");
     OpenProfile(game);
-    EXPECT_EQ(Element(game, kProfile + "0/lvlBadge/lvlTxt")["text"], "7");
-    EXPECT_EQ(Element(game, kProfile + "0/xpTrack/xpTxt")["text"], "1050 / 1190");
-    EXPECT_EQ(Element(game, kProfile + "0/totalBingos/value")["text"], "12");
-    EXPECT_EQ(Element(game, kProfile + "0/totalTickets/value")["text"], "30");
-    EXPECT_EQ(Element(game, kProfile + "0/achievements/value")["text"], "2");
-    EXPECT_EQ(Element(game, kProfile + "0/startDate/value")["text"], Stored(game, "StartDate"));
+    EXPECT_EQ(game.Element(kProfile + "0/lvlBadge/lvlTxt")["text"], "7");
+    EXPECT_EQ(game.Element(kProfile + "0/xpTrack/xpTxt")["text"], "1050 / 1190");
+    EXPECT_EQ(game.Element(kProfile + "0/totalBingos/value")["text"], "12");
+    EXPECT_EQ(game.Element(kProfile + "0/totalTickets/value")["text"], "30");
+    EXPECT_EQ(game.Element(kProfile + "0/achievements/value")["text"], "2");
+    EXPECT_EQ(game.Element(kProfile + "0/startDate/value")["text"], Stored(game, "StartDate"));
     EXPECT_FALSE(Stored(game, "StartDate").empty());
 }
 
 TEST(Profile, AnEmptyBarAtNoExperience) {
     HeadlessGame game;
     OpenProfile(game);
-    EXPECT_EQ(Element(game, kProfile + "0/xpTrack/xpBar")["fill"], 0.0);
+    EXPECT_EQ(game.Element(kProfile + "0/xpTrack/xpBar")["fill"], 0.0);
 }
 
 TEST(Profile, TheNameIsCommittedTrimmedWhenTheFieldIsLetGoAndOnlyWithinTheRule) {
@@ -193,7 +187,7 @@ TEST(Profile, TheNameIsCommittedTrimmedWhenTheFieldIsLetGoAndOnlyWithinTheRule) 
         game.Run("tap profile/window/closeBut");
         const std::string expected = *c.stored ? c.stored : "Oldname";
         EXPECT_EQ(Stored(game, "Username"), expected) << c.typed;
-        EXPECT_EQ(Element(game, "topBar/nameTxt")["text"], expected) << c.typed;
+        EXPECT_EQ(game.Element("topBar/nameTxt")["text"], expected) << c.typed;
     }
 }
 
@@ -205,8 +199,8 @@ TEST(Profile, RefusedNameSaysTheRuleAndReturnCommitsAsWell) {
     for (int i = 0; i < 10; ++i) game.Run("key Backspace");
     game.Run("type " + kProfile + "0/mainInputField Jo");
     game.Run("key Return");
-    EXPECT_TRUE(Shown(game, kProfile + "0/nameError"));
-    EXPECT_EQ(Element(game, kProfile + "0/mainInputField/text")["text"], "Oldname");
+    EXPECT_TRUE(game.Shown(kProfile + "0/nameError"));
+    EXPECT_EQ(game.Element(kProfile + "0/mainInputField/text")["text"], "Oldname");
     game.Run("tap " + kProfile + "0/editNameBut");
     game.Run("type " + kProfile + "0/mainInputField 2");
     game.Run("key Return");
@@ -219,12 +213,12 @@ TEST(Profile, ALockedDaubStyleCostsOneGemOnceAndNothingWithoutGems) {
     OpenProfile(game);
     game.Run("prefs set-int PlayerGems1 3");
     game.Run("tap profile/window/leftButs/3");
-    ASSERT_TRUE(Shown(game, daubs + "5/lock"));
+    ASSERT_TRUE(game.Shown(daubs + "5/lock"));
     ASSERT_TRUE(game.Run("tap " + daubs + "5").contains("ok"));
     EXPECT_EQ(game.Run("state")["GetGem"], 2);
     EXPECT_EQ(StoredInt(game, "DaubUnlocked_5"), 1);
     EXPECT_EQ(StoredInt(game, "DaubId"), 5);
-    EXPECT_FALSE(Shown(game, daubs + "5/lock"));
+    EXPECT_FALSE(game.Shown(daubs + "5/lock"));
     game.Run("tap " + daubs + "0");
     EXPECT_EQ(StoredInt(game, "DaubId"), 0) << "style 0 is free";
     game.Run("tap " + daubs + "5");
@@ -236,8 +230,8 @@ TEST(Profile, ALockedDaubStyleCostsOneGemOnceAndNothingWithoutGems) {
     EXPECT_EQ(game.Run("state")["GetGem"], 0);
     EXPECT_EQ(StoredInt(game, "DaubUnlocked_7"), 0);
     EXPECT_EQ(StoredInt(game, "DaubId"), 5);
-    EXPECT_TRUE(Shown(game, daubs + "7/lock"));
-    EXPECT_TRUE(Shown(game, kProfile + "3/gemsNeeded"));
+    EXPECT_TRUE(game.Shown(daubs + "7/lock"));
+    EXPECT_TRUE(game.Shown(kProfile + "3/gemsNeeded"));
 }
 
 TEST(Profile, AvatarAndBorderChoicesShowOnTheTopBar) {
@@ -249,8 +243,8 @@ TEST(Profile, AvatarAndBorderChoicesShowOnTheTopBar) {
     game.Run("tap " + kProfile + "2/bordersHolder/3");
     EXPECT_EQ(StoredInt(game, "AvatarId"), 7);
     EXPECT_EQ(StoredInt(game, "AvatarBorderId"), 3);
-    EXPECT_EQ(Element(game, "topBar/avatarRing/avatar")["image"], "emoji:🐵");
-    EXPECT_EQ(Element(game, kProfile + "2/bordersHolder/3/ring/avatar")["image"], "emoji:🐵");
+    EXPECT_EQ(game.Element("topBar/avatarRing/avatar")["image"], "emoji:🐵");
+    EXPECT_EQ(game.Element(kProfile + "2/bordersHolder/3/ring/avatar")["image"], "emoji:🐵");
 }
 
 TEST(Profile, StoredIdsOutsideTheirListsReadAsTheFirst) {
@@ -259,8 +253,8 @@ TEST(Profile, StoredIdsOutsideTheirListsReadAsTheFirst) {
     game.Run("prefs set-int AvatarBorderId -4");
     game.Run("prefs set-int DaubId 77");
     OpenProfile(game);
-    EXPECT_EQ(Element(game, "topBar/avatarRing/avatar")["image"], "emoji:🐻");
-    EXPECT_EQ(Element(game, kProfile + "0/avatarRing/avatarVar")["image"], "emoji:🐻");
+    EXPECT_EQ(game.Element("topBar/avatarRing/avatar")["image"], "emoji:🐻");
+    EXPECT_EQ(game.Element(kProfile + "0/avatarRing/avatarVar")["image"], "emoji:🐻");
     const auto state = game.Run("state");
     EXPECT_EQ(state["avatarId"], 0);
     EXPECT_EQ(state["avatarBorderId"], 0);
@@ -271,7 +265,7 @@ TEST(Topbar, TheSlotButtonWaitsForTheFirstBingoAndOpensTheSlotGame) {
     HeadlessGame game;
     game.Run("prefs set-int StartupCustomizationFinished 1");
     game.Run("scene 2");
-    EXPECT_FALSE(Shown(game, "topBar/btnSlots"));
+    EXPECT_FALSE(game.Shown("topBar/btnSlots"));
     game.Run("prefs set-int TotalBingos 1");
     game.Run("scene 2");
     ASSERT_TRUE(game.Run("tap topBar/btnSlots").contains("ok"));
@@ -287,27 +281,27 @@ TEST(Topbar, TheSetupScreensShowTheMapsBarWithItsProfileAndHideItForTheGame) {
         game.Run("prefs set-string Username Ann");
         game.Run("prefs set-int TotalBingos 100");
         game.Run("scene 2");
-        game.Run(event ? "tap events/christmas" : "scene 3");
+        game.Run(event ? "tap mapScreen/events/christmas" : "scene 3");
         game.Run("wait 2");
         ASSERT_EQ(game.Run("scene")["scene"], event ? 5 : 3);
         game.Run("tap preGameMenu/eventPopupStart/window/okBut");
         game.Run("wait 3");  // the counters count up
-        EXPECT_EQ(Element(game, bar + "nameTxt")["text"], "Ann") << event;
-        EXPECT_EQ(Element(game, bar + "coinTxtBox/coinTxt")["text"], "5,000") << event;
-        EXPECT_EQ(Element(game, bar + "bingoCoinTxtBox/bingoCoinTxt")["text"], "100") << event;
-        EXPECT_TRUE(Shown(game, bar + "btnSlots")) << "after the first bingo";
+        EXPECT_EQ(game.Element(bar + "nameTxt")["text"], "Ann") << event;
+        EXPECT_EQ(game.Element(bar + "coinTxtBox/coinTxt")["text"], "5,000") << event;
+        EXPECT_EQ(game.Element(bar + "bingoCoinTxtBox/bingoCoinTxt")["text"], "100") << event;
+        EXPECT_TRUE(game.Shown(bar + "btnSlots")) << "after the first bingo";
         EXPECT_EQ(game.Run("ui preGameMenu").dump().find("gemsTxt"), std::string::npos) << "one bar, not two";
 
         ASSERT_TRUE(game.Run("tap " + bar + "avatarRing").contains("ok"));
-        EXPECT_TRUE(Shown(game, "preGameMenu/profile/window")) << event;
+        EXPECT_TRUE(game.Shown("preGameMenu/profile/window")) << event;
         game.Run("tap preGameMenu/profile/window/closeBut");
 
         game.Run("tap preGameMenu/setupPanel/NewPlayBut");
         game.Run("wait 1");
-        EXPECT_NE(Element(game, bar + "bingoCoinTxtBox/bingoCoinTxt")["text"], "100")
+        EXPECT_NE(game.Element(bar + "bingoCoinTxtBox/bingoCoinTxt")["text"], "100")
             << "the paid cards show at once";
         game.Run("wait 3");
-        EXPECT_FALSE(Shown(game, bar + "nameTxt")) << "the game covers the screen";
+        EXPECT_FALSE(game.Shown(bar + "nameTxt")) << "the game covers the screen";
     }
 }
 

@@ -136,12 +136,42 @@ auto Near(std::array<int, 3> c, int tolerance) {
     };
 }
 
+// Pixels near colour c (each channel within tolerance) in a design-space rectangle.
+int CountNear(const Shot& shot, Area area, std::array<int, 3> c, int tolerance) {
+    return Count(shot, area, Near(c, tolerance));
+}
+
 // The flag of a script's line "# now TIME": its pictures show dated rewards at that moment.
 std::string NowFlagOfScript(const std::string& scriptName) {
     std::ifstream in(std::string(DAB_SCREENSHOT_SCRIPTS) + "/" + scriptName + ".script");
     for (std::string line; std::getline(in, line);)
         if (line.starts_with("# now ")) return " --now " + line.substr(6);
     return "";
+}
+
+// The pictures of docs/ come from these scripts: one that no longer fits the game (a tap the
+// screen refuses, a path that moved) would quietly picture something else.
+TEST(Program, EveryScreenshotScriptRunsWithoutAnError) {
+    const TempDir dir("program");
+    int runs = 0;
+    for (const auto& entry : fs::directory_iterator(DAB_SCREENSHOT_SCRIPTS)) {
+        if (entry.path().extension() != ".script") continue;
+        std::ifstream in(entry.path());
+        std::string flags = NowFlagOfScript(entry.path().stem().string()), line;
+        bool needsServer = false;
+        while (std::getline(in, line)) {
+            if (line == "# needs the server") needsServer = true;
+            if (line.starts_with("# flags ")) flags += " " + line.substr(8);
+        }
+        if (needsServer) continue;  // the window tests run those against a server
+        const std::string name = entry.path().stem().string();
+        const Result r = Shell(kGame + " --headless --seed 3 --data-dir " + (dir / name).string() + flags +
+                               " --script " + entry.path().string() + " 2>/dev/null");
+        EXPECT_EQ(r.code, 0) << name;
+        EXPECT_EQ(r.output.find("\"error\""), std::string::npos) << name << ": " << r.output.substr(0, 2000);
+        ++runs;
+    }
+    EXPECT_GT(runs, 0) << DAB_SCREENSHOT_SCRIPTS;
 }
 
 // Under a virtual X server the window draws the moment a script of docs/screenshots reaches.
@@ -211,6 +241,11 @@ void ExpectScreenshotOfScript(const std::string& scriptName, const std::vector<S
     for (const Shows& region : regions) EXPECT_GE(ShareOf(shot, region), region.atLeast) << region.what;
 }
 
+// Parts of the map's buttons, in design units: the settings gear's picture and the cupcake
+// button's white label; both dark under the shade of any popup of the map.
+constexpr Area kGearIcon{1832, 1022, 26, 30}, kCupcakeLabel{1790, 450, 100, 30};
+bool IsBright(const std::array<uint8_t, 4>& c) { return std::max({c[0], c[1], c[2]}) > 100; }
+
 int Spread(const std::array<uint8_t, 4>& c) {
     return std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]});
 }
@@ -244,13 +279,31 @@ TEST(Program, TheSoundStartsWithoutAClickAndNeverClips) {
     EXPECT_LT(peakOf(0, samples.size()), 32767) << "no sample is clipped";
 }
 
+// The pointer resting on Play: that button lights up, the other green button keeps its colour.
+TEST(Program, WindowDrawsTheButtonUnderThePointerLighter) {
+    ExpectScreenshotOfScript("setup-hover",
+                             {
+                                 {"Play, lighter under the pointer", 815, 835, 45, 30, {107, 211, 143}, 0.9},
+                                 {"the log-in button in its own green", 100, 200, 80, 30, kGreenButton, 0.9},
+                             });
+}
+
+// The pointer resting on a booster chip: its kind's name on a plate just under the row.
+TEST(Program, WindowDrawsTheNameOfTheBoosterUnderThePointer) {
+    ExpectScreenshotOfScript("booster-name",
+                             {
+                                 {"the plate", 40, 912, 160, 36, {21, 13, 47}, 0.3},
+                                 {"its name written on it", 60, 918, 120, 24, {255, 255, 255}, 0.15},
+                             });
+}
+
 // The first screen of a fresh install is the map.
 TEST(Program, WindowDrawsTheFirstScreen) {
     ExpectScreenshotOfScript(
         "first-screen", {
                             {"the top bar", 690, 8, 195, 124, {27, 16, 61}, 0.9},
-                            {"the latest location in its colour", 468, 735, 24, 45, {114, 255, 155}, 0.7},
-                            {"a locked location greyed", 690, 795, 30, 75, {110, 104, 128}, 0.7},
+                            {"the latest location in its colour", 468, 695, 24, 45, {114, 255, 155}, 0.7},
+                            {"a locked location greyed", 690, 755, 30, 75, {110, 104, 128}, 0.7},
                             {"the pink boosters button", 150, 975, 180, 60, {232, 72, 150}, 0.6},
                         });
 }
@@ -282,6 +335,26 @@ TEST(Program, WindowDrawsTheBoardOfAFourCardGame) {
     ExpectScreenshotOfScript("board", regions);
 }
 
+// A moment after the first card's bingo: confetti in its party colours over that card, none
+// over the card farthest from it.
+TEST(Program, WindowDrawsConfettiBurstingOutOfTheClaimedCard) {
+    if (Shell("command -v Xvfb").code != 0) GTEST_SKIP() << "Xvfb is not installed";
+    const Shot shot = ScreenshotOfScript("card-confetti");
+    ASSERT_EQ(shot.w, 1280);
+    const auto confetti = [&shot](Area card) {
+        int n = 0;
+        // Sky blue, orange and violet: confetti colours no card, ball or panel of the board uses.
+        for (const std::array<int, 3> colour : {std::array{80, 200, 255}, {255, 130, 60}, {170, 120, 255}})
+            n += CountNear(shot, card, colour, 20);
+        return n;
+    };
+    EXPECT_GT(confetti({786, 561, 385, 480}), 300) << "over the claimed card, the lower left one";
+    EXPECT_LT(confetti({1260, 40, 330, 430}), 10) << "over the card across the board";
+    // Its row in the ranking names the player and the card on one line: nothing written below it.
+    EXPECT_GT(Count(shot, {150, 480, 300, 20}, IsWhite), 30) << "the row's name";
+    EXPECT_LT(Count(shot, {150, 506, 60, 12}, IsWhite), 3) << "no second line";
+}
+
 TEST(Program, WindowDrawsTheBoardOfAllNumbersWithTheCalledOnesLit) {
     ExpectScreenshotOfScript(
         "numbers-board",
@@ -293,14 +366,36 @@ TEST(Program, WindowDrawsTheBoardOfAllNumbersWithTheCalledOnesLit) {
 }
 
 TEST(Program, WindowDrawsTheResultScreenWithItsClaimButton) {
-    ExpectScreenshotOfScript("result",
+    ExpectScreenshotOfScript(
+        "result", {
+                      {"the result panel", 225, 150, 750, 225, {64, 40, 130}, 0.9},
+                      {"the location title in gold", 720, 68, 480, 67, kGold, 0.12},
+                      {"the green claim button", 820, 950, 280, 60, kGreenButton, 0.7},
+                      {"the headline says the win and the place in gold", 760, 136, 400, 44, kGold, 0.1},
+                      {"the boosters tile is labelled", 1430, 606, 160, 28, {200, 190, 235}, 0.1},
+                      {"the gems tile is labelled", 1090, 366, 140, 28, {200, 190, 235}, 0.1},
+                      {"the coins tile is labelled", 1430, 366, 160, 28, {200, 190, 235}, 0.1},
+                  });
+}
+
+// A lost game with nothing daubed wins no box: its summary stands in the middle of the window.
+TEST(Program, WindowDrawsALossWithNothingWonAcrossTheWholeResultScreen) {
+    ExpectScreenshotOfScript("result-lost",
                              {
-                                 {"the result panel", 225, 150, 750, 225, {64, 40, 130}, 0.9},
-                                 {"the location title in gold", 720, 68, 480, 67, kGold, 0.12},
+                                 {"the summary in the middle", 860, 390, 200, 40, {255, 255, 255}, 0.15},
+                                 {"no box where the gems would be", 1020, 240, 260, 120, {64, 40, 130}, 0.95},
                                  {"the green claim button", 820, 950, 280, 60, kGreenButton, 0.7},
-                                 {"the headline says the place", 760, 136, 400, 44, {255, 255, 255}, 0.1},
-                                 {"the gems tile is labelled", 1090, 366, 140, 28, {200, 190, 235}, 0.1},
-                                 {"the coins tile is labelled", 1430, 366, 160, 28, {200, 190, 235}, 0.1},
+                             });
+}
+
+// The level gained on the claim of a won game: its title, its three labelled tiles and its claim.
+TEST(Program, WindowDrawsTheLevelUpPopupWithItsLabelledTilesAndClaim) {
+    ExpectScreenshotOfScript("levelup",
+                             {
+                                 {"the title in gold", 742, 345, 436, 60, kGold, 0.12},
+                                 {"the gems tile is labelled", 600, 676, 120, 28, {200, 190, 235}, 0.1},
+                                 {"the boosters tile is labelled", 1180, 676, 160, 28, {200, 190, 235}, 0.1},
+                                 {"the green claim button", 810, 800, 60, 45, kGreenButton, 0.8},
                              });
 }
 
@@ -326,11 +421,19 @@ TEST(Program, WindowDrawsTheMapTutorialsRoundLightOnTheLatestLocationWithItsPlay
     ExpectScreenshotOfScript(
         "map-tutorial",
         {
-            {"the latest location lit, in its own colour", 470, 820, 30, 25, {114, 255, 155}, 0.8},
-            {"the light is round: its square's corner shaded", 440, 700, 14, 14, {22, 14, 45}, 0.8},
-            {"a locked location under the shade", 1195, 465, 50, 10, {32, 27, 47}, 0.8},
-            {"the guidance's green Play button", 585, 530, 20, 40, kGreenButton, 0.8},
+            {"the latest location lit, in its own colour", 470, 780, 30, 25, {114, 255, 155}, 0.8},
+            {"the light is round: its square's corner shaded", 440, 660, 14, 14, {22, 14, 45}, 0.8},
+            {"a locked location under the shade", 1195, 453, 50, 10, {32, 27, 47}, 0.8},
+            {"the guidance's green Play button", 585, 490, 20, 40, kGreenButton, 0.8},
         });
+    if (Shell("command -v Xvfb").code != 0) GTEST_SKIP() << "Xvfb is not installed";
+    // Where the shade above and below meets the light's square, one even shade: no lighter or
+    // darker line along the square's top and bottom edges, which lie within these rows.
+    const Shot shot = ScreenshotOfScript("map-tutorial");
+    const Area top{440, 648, 16, 16}, bottom{440, 834, 16, 16};
+    EXPECT_EQ(CountNear(shot, top, {22, 14, 45}, 4), Count(shot, top, [](const auto&) { return true; }));
+    EXPECT_EQ(CountNear(shot, bottom, {20, 13, 42}, 4),
+              Count(shot, bottom, [](const auto&) { return true; }));
     ExpectScreenshotOfScript("map-tutorial-profile",
                              {
                                  {"the gold light round the player's picture", 7, 60, 5, 20, kGold, 0.7},
@@ -400,6 +503,10 @@ TEST(Program, WindowDrawsTheCupcakeCountdownAndItsCoinButton) {
                                             {"the countdown's plate", 775, 600, 60, 50, {14, 8, 36}, 0.5},
                                             {"the gold pay button", 820, 720, 200, 50, kGold, 0.5},
                                         });
+    if (Shell("command -v Xvfb").code != 0) GTEST_SKIP() << "Xvfb is not installed";
+    const Shot shot = ScreenshotOfScript("cupcake");
+    EXPECT_EQ(Count(shot, kGearIcon, IsBright), 0) << "the gear lies under the popup's shade";
+    EXPECT_EQ(Count(shot, kCupcakeLabel, IsWhite), 0) << "its own button lies under the shade";
 }
 
 // The rewarded clips of a store build (the desktop builds hide their buttons).
@@ -445,6 +552,17 @@ TEST(Program, WindowDrawsTheLoginRewardOnTheLeaderboards) {
                                  {"the green claim button", 1495, 700, 40, 20, kGreenButton, 0.9},
                              },
                              "--server http://127.0.0.1:" + std::to_string(server.Port()));
+    if (Shell("command -v Xvfb").code != 0) GTEST_SKIP() << "Xvfb is not installed";
+    // A long title (Russian) shrinks onto its one line, centred clear of the close button; a
+    // fresh server, where the script's account is new again.
+    dab::test::TestDatabase freshDb("sqlite");
+    dab::test::ServerProcess fresh(freshDb.Location());
+    const Shot shot = ScreenshotOfScript(
+        "login-reward", 5, "--language Russian --server http://127.0.0.1:" + std::to_string(fresh.Port()));
+    EXPECT_GT(Count(shot, {1500, 345, 260, 40}, IsGold), 200) << "the title";
+    EXPECT_EQ(Count(shot, {1775, 320, 15, 80}, IsGold), 0)
+        << "nothing of it beside or under the close button";
+    EXPECT_EQ(Count(shot, {1381, 390, 400, 40}, IsGold), 0) << "no second line";
 }
 
 TEST(Program, WindowDrawsTheMapCentredOnTheLatestLocationWithLockedOnesGreyed) {
@@ -464,6 +582,36 @@ TEST(Program, WindowDrawsTheMapCentredOnTheLatestLocationWithLockedOnesGreyed) {
     EXPECT_LT(shot.At(825, 120)[0], 40);
 }
 
+// The bottom bar's buttons in the languages with the longest words: between the picture and the
+// word, and between the word and the round end, only the button's own colour shows, so no word
+// runs into its picture or out of its button. The lowest location's name shows above the bar.
+TEST(Program, WindowDrawsTheMapsBottomBarWithPictureAndWordApartInEveryLanguage) {
+    if (Shell("command -v Xvfb").code != 0) GTEST_SKIP() << "Xvfb is not installed";
+    struct Gap {
+        const char* what;
+        Area area;
+        std::array<int, 3> fill;
+    };
+    const std::array<int, 3> kPink{232, 72, 150}, kBlue{90, 120, 240};
+    const Gap gaps[] = {
+        {"boosters: picture to word", {126, 990, 5, 40}, kPink},
+        {"boosters: word to the end", {438, 995, 10, 30}, kPink},
+        {"achievements: picture to word", {566, 990, 5, 40}, kBlue},
+        {"achievements: word to the end", {878, 995, 10, 30}, kBlue},
+    };
+    for (const char* language : {"English", "German", "Russian", "Turkish", "Spanish"}) {
+        SCOPED_TRACE(language);
+        const Shot shot = ScreenshotOfScript("map", 5, std::string("--language ") + language);
+        ASSERT_EQ(shot.w, 1280);
+        for (const Gap& gap : gaps) {
+            const int all = Count(shot, gap.area, [](const auto&) { return true; });
+            EXPECT_EQ(CountNear(shot, gap.area, gap.fill, 24), all) << gap.what;
+        }
+        // The market, lowest of the map's first row: its name between its stars and the bar.
+        EXPECT_GT(Count(shot, {380, 912, 240, 30}, IsWhite), 60) << "the lowest name above the bar";
+    }
+}
+
 TEST(Program, WindowDrawsTheLocationCardWithItsTitleAndPlayButton) {
     if (Shell("command -v Xvfb").code != 0) GTEST_SKIP() << "Xvfb is not installed";
     const Shot shot = ScreenshotOfScript("location-card");
@@ -476,11 +624,9 @@ TEST(Program, WindowDrawsTheLocationCardWithItsTitleAndPlayButton) {
     EXPECT_GT(Count(shot, {700, 495, 520, 60}, IsGold), 300);
     // The map under the card is dimmed: the latest location's colour is darker than uncovered.
     EXPECT_LT(shot.At(1190, 447)[0], 60);
-}
-
-// Pixels near colour c (each channel within tolerance) in a design-space rectangle.
-int CountNear(const Shot& shot, Area area, std::array<int, 3> c, int tolerance) {
-    return Count(shot, area, Near(c, tolerance));
+    // So are the map's buttons, the rewards' and the gear included.
+    EXPECT_EQ(Count(shot, kGearIcon, IsBright), 0);
+    EXPECT_EQ(Count(shot, kCupcakeLabel, IsWhite), 0);
 }
 
 TEST(Program, WindowDrawsTheSlotLobbyWithItsMachines) {

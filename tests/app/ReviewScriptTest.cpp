@@ -26,8 +26,7 @@ class ReviewScript : public ::testing::Test {
   protected:
     void SetUp() override {
         previousSink_ = SetLogSink([this](LogLevel, std::string_view line) { lines.emplace_back(line); });
-        // Past the first-run panel, which would take its turn before the request.
-        game.Run("prefs set-int StartupCustomizationFinished 1");
+        game.QuietMap();  // the rating popup alone over the map, so Escape reaches it or the settings
     }
     void TearDown() override { SetLogSink(previousSink_); }
 
@@ -201,6 +200,7 @@ TEST(Review, ABuildWithoutAStorePageNeverAsks) {
         "termsOfUse": "https://example.org/t", "supportMail": "help@example.org"})";
     HeadlessGame bare(1, root.Path());
     GameConstan::buildType = BuildType::Mac;
+    bare.QuietMap();
     bare.Run("prefs set-int AlreadyReviewed 4");
     bare.Run("scene 2");
     EXPECT_FALSE(bare.Shown(std::string(kMapPopup) + "title"));

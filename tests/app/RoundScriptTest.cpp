@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "HeadlessGame.h"
+#include "platform/ControlLook.h"
 
 namespace dab::testing {
 namespace {
@@ -18,7 +19,7 @@ using nlohmann::json;
 constexpr const char* kSetup = "preGameMenu/setupPanel/";
 
 // The shown elements under path, by their path.
-std::map<std::string, json> Shown(HeadlessGame& game, const std::string& path) {
+std::map<std::string, json> ShownUnder(HeadlessGame& game, const std::string& path) {
     std::map<std::string, json> out;
     const json answer = game.Run("ui " + path);
     for (const auto& e : answer["elements"]) out[e["path"].get<std::string>()] = e;
@@ -31,7 +32,7 @@ bool IsShown(HeadlessGame& game, const std::string& path) {
 }
 
 std::string TextOf(HeadlessGame& game, const std::string& path) {
-    const auto elements = Shown(game, path);
+    const auto elements = ShownUnder(game, path);
     auto it = elements.find(path);
     return it != elements.end() && it->second.contains("text") ? it->second["text"].get<std::string>() : "";
 }
@@ -39,7 +40,7 @@ std::string TextOf(HeadlessGame& game, const std::string& path) {
 // The called balls on the board now.
 int BallsShown(HeadlessGame& game) {
     int balls = 0;
-    for (const auto& [path, e] : Shown(game, "actualBingo/calledNrsGroup/winningNumbers"))
+    for (const auto& [path, e] : ShownUnder(game, "actualBingo/calledNrsGroup/winningNumbers"))
         if (path.ends_with("/letter")) ++balls;
     return balls;
 }
@@ -78,11 +79,11 @@ TEST(RoundScript, CardChoiceChipsLimitsAndThePaidCount) {
     EXPECT_EQ(TextOf(game, std::string(kSetup) + "textNrCards"), "2 Cards");
     ASSERT_TRUE(game.Run(std::string("tap ") + kSetup + "cardsSelections/card1").contains("ok"));
     EXPECT_EQ(TextOf(game, std::string(kSetup) + "textNrCards"), "1 Card");
-    EXPECT_EQ(Shown(game, minus)[minus]["button"], false) << "minus looks and is disabled at one card";
-    EXPECT_LT(Shown(game, minus)[minus]["opacity"].get<double>(), 1);
+    EXPECT_EQ(ShownUnder(game, minus)[minus]["button"], false) << "minus looks and is disabled at one card";
+    EXPECT_LT(ShownUnder(game, minus)[minus]["opacity"].get<double>(), 1);
     EXPECT_TRUE(game.Run("tap " + minus).contains("error"));
     ASSERT_TRUE(game.Run(std::string("tap ") + kSetup + "cardsSelections/card4").contains("ok"));
-    EXPECT_EQ(Shown(game, plus)[plus]["button"], false) << "plus is disabled at four cards";
+    EXPECT_EQ(ShownUnder(game, plus)[plus]["button"], false) << "plus is disabled at four cards";
     ASSERT_TRUE(game.Run("tap " + minus).contains("ok"));
     EXPECT_EQ(TextOf(game, std::string(kSetup) + "textNrCards"), "3 Cards");
 
@@ -94,6 +95,39 @@ TEST(RoundScript, CardChoiceChipsLimitsAndThePaidCount) {
     game.Run("wait 4");
     EXPECT_TRUE(IsShown(game, "tickets/2"));
     EXPECT_FALSE(IsShown(game, "tickets/3"));
+}
+
+// Every button of the shared look answers the pointer: lighter under it, darker while pressed,
+// its own colour again once the pointer moves on; a disabled one does not react.
+TEST(RoundScript, SetupButtonsShowHoverAndPressedStates) {
+    HeadlessGame game;
+    OpenSetup(game);
+    const std::string play = std::string(kSetup) + "NewPlayBut", plus = std::string(kSetup) + "NewPlusCards";
+    const Element& button = *game.Session().Loop().Current()->Root().FindDeep("NewPlayBut");
+    const Color own = button.fill;
+    const auto lookOf = [&game](const std::string& path) { return game.Element(path).value("look", ""); };
+
+    ASSERT_TRUE(game.Run("hover " + play).contains("ok"));
+    EXPECT_EQ(lookOf(play), "hover");
+    const Color hover = LookOf(button).fill;
+    EXPECT_GT(hover.r + hover.g + hover.b, own.r + own.g + own.b) << "lighter";
+    ASSERT_TRUE(game.Run("press " + play).contains("ok"));
+    EXPECT_EQ(lookOf(play), "pressed");
+    const Color pressed = LookOf(button).fill;
+    EXPECT_LT(pressed.r + pressed.g + pressed.b, own.r + own.g + own.b) << "darker";
+    EXPECT_GT(LookOf(button).offsetY, 0);
+    game.Run(std::string("hover ") + kSetup + "chooseLabel");
+    EXPECT_EQ(lookOf(play), "");
+    EXPECT_EQ(LookOf(button).fill, own) << "its own look once the pointer slid off";
+    game.Run("release");
+    EXPECT_EQ(TextOf(game, std::string(kSetup) + "textNrCards"), "2 Cards");
+    EXPECT_TRUE(game.Run("tap " + plus).contains("ok")) << "released off the button: no game was bought";
+
+    game.Run(std::string("tap ") + kSetup + "cardsSelections/card4");
+    game.Run("hover " + plus);
+    EXPECT_EQ(lookOf(plus), "") << "plus at its limit shows no hover";
+    game.Run(std::string("hover ") + kSetup + "cardsSelections/card2");
+    EXPECT_EQ(lookOf(std::string(kSetup) + "cardsSelections/card2"), "hover") << "the count chips too";
 }
 
 TEST(RoundScript, TheCountBoughtIsRememberedPerLocation) {
@@ -134,7 +168,8 @@ TEST(RoundScript, AReadyBoosterCannotBeFiredOnceTheGameIsFinishing) {
     game.Run("wait 3.7");
     ASSERT_TRUE(PlayToBingo(game));
     ASSERT_TRUE(IsShown(game, "timerEndPopup")) << "the only card's bingo ends the game";
-    ASSERT_EQ(Shown(game, "actualBingo/boosterBut")["actualBingo/boosterBut"]["animation"], "BoosterButPlay")
+    ASSERT_EQ(ShownUnder(game, "actualBingo/boosterBut")["actualBingo/boosterBut"]["animation"],
+              "BoosterButPlay")
         << "the daubs charged the button";
     const int boosters = game.Run("state")["GetBoostersNr"];
     game.Run("tap actualBingo/boosterBut");
@@ -146,11 +181,11 @@ TEST(RoundScript, EveryScreenShowsABoosterKindWithTheSamePictureAndName) {
     HeadlessGame game;
     game.Run("scene 2");
     ASSERT_TRUE(game.Run("tap mapScreen/boostersBut").contains("ok"));
-    const auto map = Shown(game, "mapScreen/boostersPopup/boostersPanel");
+    const auto map = ShownUnder(game, "mapScreen/boostersPopup/boostersPanel");
     OpenSetup(game);
     game.Run(std::string("tap ") + kSetup + "NewPlayBut");
     game.Run("wait 3.7");
-    const auto row = Shown(game, "actualBingo/localBoostersetails");
+    const auto row = ShownUnder(game, "actualBingo/localBoostersetails");
     const std::pair<const char*, const char*> kinds[] = {
         {"BoosterTreasure", "treasurePref"},      {"BoosterDoubleXP", "doubleXp"},
         {"BoosterDoubleCoins", "doubleCoinPref"}, {"BoosterSingleDaub", "daub1Pref"},
@@ -167,6 +202,15 @@ TEST(RoundScript, EveryScreenShowsABoosterKindWithTheSamePictureAndName) {
     }
     std::sort(pictures.begin(), pictures.end());
     EXPECT_EQ(std::unique(pictures.begin(), pictures.end()), pictures.end()) << "one picture per kind";
+
+    // The pointer resting on a chip names its kind beside it, and the name goes with the pointer.
+    const std::string chip = "actualBingo/localBoostersetails/doubleXp";
+    ASSERT_TRUE(game.Run("hover " + chip).contains("ok"));
+    EXPECT_EQ(game.Text("pointerTooltip"), row.at(chip)["tooltip"]);
+    EXPECT_EQ(game.Text("pointerTooltip"),
+              map.at("mapScreen/boostersPopup/boostersPanel/BoosterDoubleXP/label")["text"]);
+    game.Run("hover actualBingo/calledNrsGroup/title");
+    EXPECT_EQ(game.Text("pointerTooltip"), "<hidden>");
 }
 
 TEST(RoundScript, TheTopBarCountsUpOnceToItsValues) {

@@ -4,6 +4,9 @@
 // community page once, quitting, and the way back to the map only over a game.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "HeadlessGame.h"
 #include "state/GameConstan.h"
 
@@ -16,9 +19,10 @@ std::string W(const std::string& path) { return kWindow + path; }
 
 class SettingsScript : public ::testing::Test {
   protected:
-    // The map, then the window opened as a player does (Escape on the map). The player has
-    // answered the rating prompt, which would otherwise take the Escape of a later opening.
+    // The map, then the window opened as a player does (Escape on the map). Nothing is over the
+    // map, not even the rating prompt of a later opening, which would take the Escape.
     void OpenOnMap() {
+        game.QuietMap();
         game.Run("prefs set-int ReviewSent 1");
         game.Run("scene 2");
         game.Run("wait 1");
@@ -65,7 +69,7 @@ TEST_F(SettingsScript, EscapeOpensTheWindowOnTheMapAndClosesIt) {
     game.Run("wait 0.5");
     EXPECT_FALSE(Shown(W("title")));
     EXPECT_NE(game.Run("sounds").dump().find("sound_button_closed"), std::string::npos);
-    EXPECT_EQ(Tap("settingsBut")["ok"], true) << "the gear opens it too";
+    EXPECT_EQ(Tap("mapScreen/settingsBut")["ok"], true) << "the gear opens it too";
     game.Run("wait 0.5");
     EXPECT_TRUE(Shown(W("title")));
     Tap(W("closeBut"));
@@ -74,6 +78,7 @@ TEST_F(SettingsScript, EscapeOpensTheWindowOnTheMapAndClosesIt) {
 }
 
 TEST_F(SettingsScript, WithNoKeysOpeningWritesTheDefaultsAndShowsThem) {
+    game.QuietMap();
     game.Run("scene 2");
     game.Run("wait 1");
     for (const char* key : {"Vibration", "Voice", "fullscreenOn"}) game.Run(std::string("prefs del ") + key);
@@ -292,6 +297,85 @@ TEST_F(SettingsScript, OverAGameTheWindowLeadsBackToTheMap) {
     Tap(W("backToMapBut"));
     game.Run("wait 2");
     EXPECT_EQ(game.Run("scene")["scene"], 2);
+}
+
+// Escape over a map popup closes the topmost one as its ✕ does, and only with none left opens the
+// window; a popup with no ✕ showing (a reward waiting to be taken, a wheel to turn) keeps it and
+// pays nothing.
+TEST(SettingsEscape, OnTheMapClosesTheTopmostPopupAsItsCloseButtonDoes) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> opens;  // after a level-7 player's map with nothing over it
+        std::string popup;               // shown until Escape closes it
+        bool closes = true;
+        std::string under = {};  // a popup under it, closed by the next Escape
+    };
+    const std::string kGrid = "mapScreen/stageScrollRect/grid/";
+    const std::string kCalendar = "tap rewards/dailyRewards/";
+    const std::vector<Case> cases{
+        {"the boosters' list", {"tap mapScreen/boostersBut"}, "mapScreen/boostersPopup"},
+        {"a location's card", {"tap " + kGrid + "locations/0"}, "mapScreen/popupLocationSelector"},
+        {"a chest not ready yet", {"tap " + kGrid + "chests/harbourChest"}, "mapScreen/chestNotReadyPopup"},
+        {"the achievements", {"tap mapScreen/achievementsBut"}, "achievements/actualAchievePop"},
+        {"a finished achievement's note",
+         {"prefs set-float _Achievement_1 1", "scene 2", "wait 0.5"},
+         "achievements/popupNewAchievement"},
+        {"the profile", {"tap topBar/avatarRing"}, "profile/window"},
+        {"the profile over a location's card",
+         {"tap " + kGrid + "locations/0", "tap topBar/avatarRing"},
+         "profile/window",
+         true,
+         "mapScreen/popupLocationSelector"},
+        {"the calendar after today's claim", {"tap mapScreen/dailyRewardsBut"}, "rewards/dailyRewards"},
+        {"the cupcakes",
+         {"prefs set-string LastRewardTime 2026-12-23T09:00:00Z",
+          "prefs set-string ClaimedCupcakes 1798016400",
+          "prefs set-string reactivateClaimedCupcakesTime 1798030800", "scene 2", "wait 1",
+          "tap mapScreen/CupCake"},
+         "rewards/cupcakes"},
+        {"the rating prompt",
+         {"prefs del ReviewSent", "prefs set-int AlreadyReviewed 16", "scene 2", "wait 1"},
+         "review/ratePopup"},
+        {"today's reward, waiting to be claimed",
+         {"prefs del LastReward", "prefs del LastRewardTime", "scene 2", "wait 1"},
+         "rewards/dailyRewards",
+         false},
+        {"the wheel after today's reward, before its turn",
+         {"prefs del LastReward", "prefs del LastRewardTime", "scene 2", "wait 1",
+          kCalendar + "window/claimBut", kCalendar + "panelReward/rewardCloseBut"},
+         "rewards/roulette",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadlessGame game;
+        game.QuietMap();
+        for (const char* quiet :
+             {"prefs set-int ReviewSent 1", "prefs set-int CurrentXP 1050", "scene 2", "wait 1"})
+            game.Run(quiet);
+        for (const std::string& command : c.opens) game.Run(command);
+        game.Run("wait 0.5");
+        ASSERT_TRUE(game.Shown(c.popup));
+        const nlohmann::json before = game.Run("state");
+        game.Run("key Escape");
+        game.Run("wait 0.5");
+        EXPECT_EQ(game.Shown(c.popup), !c.closes);
+        EXPECT_FALSE(game.Shown(W("title"))) << "one Escape, one popup";
+        if (!c.closes) {
+            EXPECT_EQ(game.Run("state"), before) << "nothing paid, nothing lost";
+            continue;
+        }
+        if (!c.under.empty()) {
+            EXPECT_TRUE(game.Shown(c.under));
+            game.Run("key Escape");
+            game.Run("wait 0.5");
+            EXPECT_FALSE(game.Shown(c.under));
+            EXPECT_FALSE(game.Shown(W("title")));
+        }
+        game.Run("key Escape");
+        game.Run("wait 0.5");
+        EXPECT_TRUE(game.Shown(W("title"))) << "with none left, Escape opens the window";
+    }
 }
 
 }  // namespace

@@ -8,11 +8,6 @@
 namespace dab::testing {
 namespace {
 
-bool Shown(HeadlessGame& game, const std::string& path) {
-    const auto answer = game.Run("ui " + path);
-    return !answer.contains("hidden") && !answer.contains("error");
-}
-
 bool SpinReady(HeadlessGame& game) {
     return game.Run("ui bottomBar/btnSpin")["elements"][0]["button"].get<bool>();
 }
@@ -37,7 +32,7 @@ TEST(Slots, TheSetupScreensSlotButtonLeadsThroughTheIntroToTheLobby) {
     bool shown = false;
     for (int attempt = 0; attempt < 30 && !shown; ++attempt) {
         game.Run("scene 3");
-        shown = Shown(game, "preGameMenu/bottomBar/slotsBut");
+        shown = game.Shown("preGameMenu/bottomBar/slotsBut");
     }
     ASSERT_TRUE(shown) << "the slot button never showed";
     EXPECT_TRUE(game.Run("tap preGameMenu/bottomBar/slotsBut")["ok"].get<bool>());
@@ -108,14 +103,14 @@ TEST(Slots, AFreeSpinRunPlaysItselfOutWithNoCoinsLeft) {
         // Until the spin is over and the button back, or a run has begun.
         for (int second = 0; second < 30 && !ran && !SpinReady(game); ++second) {
             game.Run("wait 1");
-            ran = Shown(game, "FreeSpinBackground");
+            ran = game.Shown("FreeSpinBackground");
         }
     }
     ASSERT_TRUE(ran) << "no spin won free spins";
     EXPECT_EQ(Coins(game), 0);
     // The run spins by itself, auto-spin off and no coins, until its end announcement.
     for (int i = 0; i < 300 && !SpinReady(game); ++i) game.Run("wait 1");
-    EXPECT_FALSE(Shown(game, "FreeSpinBackground")) << "the run never ended";
+    EXPECT_FALSE(game.Shown("FreeSpinBackground")) << "the run never ended";
     EXPECT_TRUE(SpinReady(game));
     game.Run("tap bottomBar/btnSpin");
     game.Run("wait 1");

@@ -10,23 +10,12 @@
 namespace dab::testing {
 namespace {
 
-std::string Text(HeadlessGame& game, const std::string& path) {
-    const auto ui = game.Run("ui " + path);
-    if (!ui.contains("elements") || ui["elements"].empty() || ui.contains("hidden")) return "<hidden>";
-    return ui["elements"][0].value("text", "");
-}
-
-bool Shown(HeadlessGame& game, const std::string& path) {
-    const auto ui = game.Run("ui " + path);
-    return ui.contains("elements") && !ui.contains("hidden");
-}
-
 TEST(Startup, TheLoaderCountsUpAndHandsOverToTheMainMenuThenPlayGoesToTheMapThroughTheOverlay) {
     HeadlessGame game;
     ASSERT_EQ(game.Run("scene 0")["name"], "Loader");
     std::vector<int> percentages;
     for (int frame = 0; frame < 20; ++frame) {
-        const std::string text = Text(game, "loader/percentageText");
+        const std::string text = game.Text("loader/percentageText");
         if (text == "<hidden>") break;  // the main menu took over
         ASSERT_TRUE(text.starts_with("Loading: ") && text.ends_with("%")) << text;
         percentages.push_back(std::stoi(text.substr(9)));
@@ -37,16 +26,16 @@ TEST(Startup, TheLoaderCountsUpAndHandsOverToTheMainMenuThenPlayGoesToTheMapThro
     EXPECT_TRUE(std::is_sorted(percentages.begin(), percentages.end()));
     EXPECT_GE(percentages.back(), 80) << "the menu shows once the load is at least 80 % made";
     EXPECT_LT(percentages.back(), 100) << "it need not reach 100 first";
-    EXPECT_EQ(Text(game, "title"), "Dabbleton Bingo");
-    EXPECT_EQ(Text(game, "versionNr"), "v.2035");
+    EXPECT_EQ(game.Text("title"), "Dabbleton Bingo");
+    EXPECT_EQ(game.Text("versionNr"), "v.2035");
 
     game.Run("tap playBut");
     game.Run("tap playBut");  // a second press while the overlay shows loads nothing more
-    EXPECT_TRUE(Shown(game, "LoadingOverlay"));
+    EXPECT_TRUE(game.Shown("LoadingOverlay"));
     game.Run("wait 1.5");
-    EXPECT_EQ(Text(game, "title"), "Dabbleton Bingo") << "still the menu before 1.6 s";
+    EXPECT_EQ(game.Text("title"), "Dabbleton Bingo") << "still the menu before 1.6 s";
     game.Run("wait 0.2");
-    EXPECT_TRUE(Shown(game, "mapScreen"));
+    EXPECT_TRUE(game.Shown("mapScreen"));
     const auto sounds = game.Run("sounds");
     EXPECT_EQ(
         std::count_if(sounds.begin(), sounds.end(), [](auto& s) { return s["cue"] == "sound_button_click"; }),
@@ -58,25 +47,25 @@ TEST(Startup, OnTheMacBuildTheConsentPopupWaitsForTheFirstLoadThenShowsUntilAcce
     GameConstan::buildType = BuildType::Mac;
     game.Run("scene 1");
     game.Run("wait 0.1");
-    EXPECT_FALSE(Shown(game, "privacyPolicy/popup")) << "no DeviceOS before the map's first load";
+    EXPECT_FALSE(game.Shown("privacyPolicy/popup")) << "no DeviceOS before the map's first load";
     game.Run("scene 2");  // the map's load writes DeviceOS
     game.Run("scene 1");
     game.Run("wait 0.1");
-    ASSERT_TRUE(Shown(game, "privacyPolicy/popup"));
+    ASSERT_TRUE(game.Shown("privacyPolicy/popup"));
     game.Run("tap privacyPolicy/popup/window/privacyPolicyBut");
     game.Run("tap privacyPolicy/popup/window/termsOfUseBut");
     EXPECT_EQ(game.Run("urls"),
               nlohmann::json({"https://dabbleton.example/privacy", "https://dabbleton.example/terms"}));
-    EXPECT_TRUE(Shown(game, "privacyPolicy/popup")) << "reading the pages accepts nothing";
+    EXPECT_TRUE(game.Shown("privacyPolicy/popup")) << "reading the pages accepts nothing";
     game.Run("tap privacyPolicy/popup/window/acceptBut");
-    EXPECT_FALSE(Shown(game, "privacyPolicy/popup"));
+    EXPECT_FALSE(game.Shown("privacyPolicy/popup"));
     EXPECT_EQ(game.Run("prefs get PrivacyPolicySaved")["int"], 1);
 
     game.Restart();
     GameConstan::buildType = BuildType::Mac;
     game.Run("scene 1");
     game.Run("wait 0.1");
-    EXPECT_FALSE(Shown(game, "privacyPolicy/popup")) << "once accepted it never returns";
+    EXPECT_FALSE(game.Shown("privacyPolicy/popup")) << "once accepted it never returns";
 }
 
 TEST(Startup, OtherBuildsAskByTheDeviceLanguageAndEnglishOneStartInThree) {
@@ -102,7 +91,7 @@ TEST(Startup, OtherBuildsAskByTheDeviceLanguageAndEnglishOneStartInThree) {
     for (int start = 0; start < 12; ++start) {
         game.Run("scene 1");
         game.Run("wait 0.05");
-        seen.insert(Shown(game, "privacyPolicy/popup"));
+        seen.insert(game.Shown("privacyPolicy/popup"));
     }
     EXPECT_EQ(seen, (std::set<bool>{false, true}));
     Platform().device.systemLanguage = "German";
@@ -112,7 +101,7 @@ TEST(Startup, OtherBuildsAskByTheDeviceLanguageAndEnglishOneStartInThree) {
     for (int start = 0; start < 3; ++start) {
         game.Run("scene 1");
         game.Run("wait 0.05");
-        EXPECT_FALSE(Shown(game, "privacyPolicy/popup"));
+        EXPECT_FALSE(game.Shown("privacyPolicy/popup"));
     }
 }
 

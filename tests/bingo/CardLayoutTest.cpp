@@ -241,6 +241,46 @@ TEST_F(CardLayoutTest, ANumberOnACardOutOfSightBlinksItsArrowUntilThatPairIsShow
     EXPECT_FLOAT_EQ(brain->arrowDown->opacity, 1);
 }
 
+// The called-number panel keeps its two buttons (the board of all numbers and the settings gear)
+// and its title apart and inside it, and no card reaches over it, on every device, build and card
+// count.
+TEST_F(CardLayoutTest, TheCalledPanelsButtonsNeverOverlapOnAnyLayout) {
+    struct Box {
+        float left, top, right, bottom;
+    };
+    const auto boxOf = [](const Element& e) {
+        float scale = 1;
+        for (const Element* p = &e; p; p = p->Parent()) scale *= p->scale;
+        const Vec2 at = e.AbsolutePosition();
+        return Box{at.x, at.y, at.x + e.rect.w * scale, at.y + e.rect.h * scale};
+    };
+    const auto overlap = [](Box a, Box b) {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    };
+    const std::pair<BuildType, Screen> devices[] = {
+        {BuildType::Mac, kDesktop},       {BuildType::Windows, kDesktop},   {BuildType::GooglePlay, kPhone},
+        {BuildType::GooglePlay, kFolded}, {BuildType::GooglePlay, kTablet}, {BuildType::Amazon, kTablet},
+        {BuildType::Amazon, kLowTablet},  {BuildType::IOS, kPhone},         {BuildType::IOS, kIpad}};
+    for (const auto& [build, screen] : devices)
+        for (int cards = 1; cards <= 4; ++cards) {
+            SCOPED_TRACE(std::string(BuildTypeName(build)) + " " + screen.model + " " +
+                         std::to_string(cards));
+            Play(build, screen, cards, 2);
+            const Element& panel = At("actualBingo/calledNrsGroup");
+            const Box board = boxOf(At("actualBingo/calledNrsGroup/boardBut"));
+            const Box gear = boxOf(At("actualBingo/calledNrsGroup/settingsBut"));
+            const Box inside = boxOf(panel);
+            const Box title = boxOf(At("actualBingo/calledNrsGroup/title"));
+            EXPECT_FALSE(overlap(board, gear));
+            EXPECT_FALSE(overlap(title, board) || overlap(title, gear)) << "the title between them";
+            for (const Box b : {board, gear})
+                EXPECT_TRUE(b.left >= inside.left && b.right <= inside.right && b.top >= inside.top &&
+                            b.bottom <= inside.bottom);
+            for (int k = 0; k < cards; ++k)
+                EXPECT_FALSE(overlap(boxOf(brain->tickets[k]->element()), inside)) << "card " << k;
+        }
+}
+
 TEST_F(CardLayoutTest, TheRankingPanelMovesByBuildAndDevice) {
     struct Case {
         BuildType build;

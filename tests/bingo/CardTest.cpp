@@ -186,7 +186,9 @@ TEST_F(BingoTest, ItemsSitClearOfTheDigitsAndCollectiblesStayInsideTheWindowInEv
                 const Element& cell = *card.Cells[i];
                 const Rect digits = DigitsOf(cell);
                 EXPECT_FALSE(Overlap(card.Chip(i).rect, digits)) << cards << " cards, cell " << i;
-                if (Element* item = card.EventImageOf(i)) EXPECT_FALSE(Overlap(item->rect, digits));
+                if (Element* item = card.EventImageOf(i)) {
+                    EXPECT_FALSE(Overlap(item->rect, digits));
+                }
             }
             const Element& free = *card.Cells[kCentreCell]->Find("freeMark");
             EXPECT_FALSE(Overlap(free.rect, DigitsOf(*card.Cells[kCentreCell])))

@@ -45,8 +45,8 @@ TEST_F(LoopTest, AClaimPaysOnceAndTheSameLocationLoadsOneSecondAfter) {
     ASSERT_GT(won, 0);
     const int loadsBefore = loads;
     ASSERT_TRUE(loop.Tap(*brain->finishPopup->butClaim));
-    ASSERT_TRUE(loop.Tap(*brain->finishPopup->butClaim));
-    EXPECT_EQ(GameConstan::GetCoin(), coins + won) << "the second press pays nothing";
+    EXPECT_FALSE(loop.Tap(*brain->finishPopup->butClaim)) << "claimed: the button is gone";
+    EXPECT_EQ(GameConstan::GetCoin(), coins + won);
     EXPECT_EQ(GameConstan::tempBingos, 0);
     EXPECT_FALSE(brain->levelupPopup->element().Shown());
     loop.Advance(2.5);

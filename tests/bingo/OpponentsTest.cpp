@@ -1,6 +1,7 @@
 // The computer opponents: how many of which tier, when they take their bingos, their names;
 // the ranking rows.
 #include <cctype>
+#include <set>
 
 #include "BingoFixture.h"
 #include "bingo/MyAi.h"
@@ -63,15 +64,13 @@ TEST_F(MyAiTest, WithoutBoostersTheOpponentsNeedFourToSixMoreCalls) {
 
 TEST_F(MyAiTest, NamesJoinAGivenNameASeparatorAndASuffix) {
     const BotsData& data = ShippedData().bots;
+    std::set<std::string> joined;
+    for (const std::string& given : data.possibleNames)
+        for (const std::string& suffix : data.possibleNamesAdditions)
+            for (const char* sep : {"_", "-", ""}) joined.insert(given + sep + suffix);
     for (int k = 0; k < 200; ++k) {
         ai.GenerateRandomBots(0);
-        for (const std::string& name : ai.generatedBotsNames) {
-            bool matched = false;
-            for (const std::string& given : data.possibleNames)
-                for (const std::string& suffix : data.possibleNamesAdditions)
-                    for (const char* sep : {"_", "-", ""}) matched = matched || name == given + sep + suffix;
-            EXPECT_TRUE(matched) << name;
-        }
+        for (const std::string& name : ai.generatedBotsNames) EXPECT_TRUE(joined.contains(name)) << name;
     }
 }
 

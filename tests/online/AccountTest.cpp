@@ -250,7 +250,7 @@ class SettingsAccountTest : public AccountTest {
     void OpenSettings(OnlineGame& game) {
         ASSERT_TRUE(game.RunUntil([&] { return game.Loop().Current()->Number() == 2; }));
         game.RunFor(0.5);
-        ASSERT_EQ(game.Run("key Escape"), R"({"ok":true})");
+        ASSERT_EQ(game.Run("tap mapScreen/settingsBut"), R"({"ok":true})");
         ASSERT_TRUE(game.Shown(std::string(kSettings) + "logoutBut"));
     }
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/ControlLook.h"
 #include "platform/FrameLoop.h"
 
 namespace dab {
@@ -77,6 +78,81 @@ TEST_F(FrameLoopTest, ClicksHitTheTopmostButtonAndBlockersStopThem) {
     log.clear();
     EXPECT_EQ(loop.ClickAt({150, 150}), nullptr);
     EXPECT_EQ(log, "");
+}
+
+// The look a control is drawn with as the pointer rests on it, presses it, slides off and leaves.
+TEST_F(FrameLoopTest, AControlLooksLighterUnderThePointerAndDarkerWhilePressed) {
+    loop.LoadScene(1);
+    loop.Frame(0);
+    Element& button = *loop.Current()->Root().Find("button");
+    const Color green{58, 196, 106, 255};
+    button.fill = green;
+    const auto look = [&](PointerEvent::Kind kind, Vec2 at) {
+        loop.Push(PointerEvent{kind, at});
+        loop.Frame(0);
+        return LookOf(button);
+    };
+    using Kind = PointerEvent::Kind;
+    const auto lighter = [&](Color c) { return c.r > green.r && c.g > green.g && c.b > green.b; };
+    const auto darker = [&](Color c) { return c.r < green.r && c.g < green.g && c.b < green.b; };
+
+    EXPECT_EQ(LookOf(button).fill, green) << "no pointer yet";
+    EXPECT_TRUE(lighter(look(Kind::Move, {150, 150}).fill)) << "hover";
+    EXPECT_EQ(loop.PointerTarget(), &button);
+    const ControlLook pressed = look(Kind::Down, {150, 150});
+    EXPECT_TRUE(darker(pressed.fill));
+    EXPECT_GT(pressed.offsetY, 0) << "a pressed button sinks";
+    EXPECT_EQ(look(Kind::Move, {160, 155}).fill, pressed.fill) << "still pressed as it moves on the button";
+    EXPECT_EQ(look(Kind::Move, {20, 20}).fill, green) << "slid off while pressed: the normal look";
+    EXPECT_TRUE(darker(look(Kind::Move, {150, 150}).fill)) << "back on: pressed again";
+    log.clear();
+    EXPECT_TRUE(lighter(look(Kind::Up, {150, 150}).fill)) << "released: hover again";
+    EXPECT_EQ(log.find("click"), 0u);
+    EXPECT_EQ(look(Kind::Leave, {}).fill, green) << "the pointer left the window";
+    EXPECT_EQ(loop.PointerTarget(), nullptr);
+    EXPECT_EQ(look(Kind::Move, {20, 20}).fill, green) << "resting elsewhere";
+
+    log.clear();
+    look(Kind::Down, {150, 150});
+    look(Kind::Move, {20, 20});
+    look(Kind::Up, {20, 20});
+    EXPECT_EQ(log.find("click"), std::string::npos) << "released off the button: the press is taken back";
+}
+
+TEST_F(FrameLoopTest, OnlyAControlThatCanBeClickedNowGetsAPointerLook) {
+    loop.LoadScene(1);
+    loop.Frame(0);
+    Element& root = loop.Current()->Root();
+    Element& button = *root.Find("button");
+    button.fill = Color{232, 72, 150, 255};
+    loop.Push(PointerEvent{PointerEvent::Kind::Move, {150, 150}});
+    loop.Frame(0);
+    ASSERT_EQ(button.pointerLook, PointerLook::Hover);
+
+    button.SetVisible(false);
+    loop.Frame(0);
+    EXPECT_EQ(button.pointerLook, PointerLook::None) << "a hidden control drops its look";
+    button.SetVisible(true);
+    button.interactable = false;
+    loop.Frame(0);
+    EXPECT_EQ(button.pointerLook, PointerLook::None) << "a disabled control shows none";
+    button.interactable = true;
+
+    // A popup's backdrop closes on a click, but it is no control; a picture button grows instead.
+    Element& backdrop = root.Add("backdrop", Rect{0, 0, 1920, 1080});
+    backdrop.fill = Color{0, 0, 0, 160};
+    backdrop.blocksClicks = true;
+    backdrop.onClick = [] {};
+    Element& picture = backdrop.Add("picture", Rect{600, 600, 100, 100});
+    picture.image = "emoji:🎁";
+    picture.onClick = [] {};
+    loop.Frame(0);
+    EXPECT_EQ(backdrop.pointerLook, PointerLook::None);
+    EXPECT_EQ(button.pointerLook, PointerLook::None) << "covered by the backdrop";
+    loop.Push(PointerEvent{PointerEvent::Kind::Move, {650, 650}});
+    loop.Frame(0);
+    EXPECT_EQ(picture.pointerLook, PointerLook::Hover);
+    EXPECT_GT(LookOf(picture).scale, 1);
 }
 
 TEST_F(FrameLoopTest, ClicksFollowTheScaleOfEveryParent) {

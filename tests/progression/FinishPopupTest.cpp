@@ -66,6 +66,27 @@ TEST_F(ResultScreenTest, EndStepAndClaimButtonOnSchedule) {
     }
 }
 
+// The end of the screen leaves no hole: a lone box of the grid's last row stands in its middle,
+// and a game that won nothing spreads its summary over the whole window.
+TEST_F(ResultScreenTest, TheBoxesWonCloseUpAndALossWithNothingFillsTheWidth) {
+    const auto middle = [](const Element* e) { return e->rect.x + e->rect.w / 2; };
+    Open({.place = 6, .daubs = 30});  // gems, coins and experience, no booster
+    At(14);
+    ASSERT_TRUE(finish->rewXp->Visible() && !finish->rewBoost->Visible());
+    EXPECT_FLOAT_EQ(middle(finish->rewXp), (middle(finish->rewGems) + middle(finish->rewCoins)) / 2)
+        << "the third box in the middle under the first two";
+    EXPECT_GT(finish->rewXp->rect.y, finish->rewGems->rect.y);
+
+    NewScene();
+    Open({.place = 12});
+    At(3.5);
+    const Element& summary = *scene->Find("finishPopup/window/summary");
+    ASSERT_TRUE(summary.Shown());
+    for (const Element* box : {finish->rewGems, finish->rewCoins, finish->rewXp, finish->rewBoost})
+        EXPECT_FALSE(box->Visible());
+    EXPECT_FLOAT_EQ(middle(&summary), scene->Find("finishPopup/window")->rect.w / 2);
+}
+
 TEST_F(ResultScreenTest, WinPlaysWinAndConfettiLossPlaysLoss) {
     Open({.place = 3});
     EXPECT_EQ(finish->placeVar->text, "3rd");
@@ -109,17 +130,20 @@ TEST_F(ResultScreenTest, TokensFlyFromThePanelToTheBoxAndReturnToThePool) {
     ASSERT_NE(gem, nullptr);
     EXPECT_TRUE(gem->Visible());
     EXPECT_EQ(gem->Child(1)->text, "+5");
+    EXPECT_EQ(gem->Child(1)->opacity, 1) << "the amount is read where the token appears";
     const Vec2 start = gem->AbsolutePosition();
     At(2.75);
     const Vec2 mid = gem->AbsolutePosition();
     EXPECT_GT(mid.x, start.x) << "on its way right, to the gem box";
+    EXPECT_EQ(gem->Child(1)->opacity, 0) << "in flight it would cross the labels";
     EXPECT_FALSE(finish->rewGems->Visible());
     At(3.11);
     EXPECT_FALSE(gem->Visible());
     EXPECT_TRUE(finish->rewGems->Visible());
-    At(8.0);  // the bingo gem token of the cards panel takes the same pooled element
+    At(7.6);  // the bingo gem token of the cards panel takes the same pooled element
     EXPECT_TRUE(gem->Visible());
     EXPECT_EQ(gem->Child(1)->text, "+10");
+    EXPECT_EQ(gem->Child(1)->opacity, 1);
     EXPECT_EQ(tokens.Find("movingGemObj1"), nullptr);
     At(9);
     EXPECT_EQ(CounterText(finish->gemsVar), "15");
@@ -263,8 +287,9 @@ TEST_F(ResultScreenTest, ClaimPressedTwicePaysOnce) {
     Open({.place = 1, .daubs = 30, .bingos = 1});
     finish->claimButtonPressed = [&presses] { ++presses; };
     ClaimWhenShown();
-    ASSERT_TRUE(Tap(finish->butClaim));
-    EXPECT_EQ(presses, 2) << "each press tells the game";
+    EXPECT_EQ(presses, 1) << "the press tells the game";
+    EXPECT_FALSE(Tap(finish->butClaim)) << "claimed: the button is gone";
+    finish->Claimed();
     EXPECT_EQ(GameConstan::GetCoin(), 60);
     EXPECT_EQ(GameConstan::GetGem(), 15);
     EXPECT_EQ(GameConstan::GetCurrent_XP(), 12);

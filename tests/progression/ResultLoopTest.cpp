@@ -41,6 +41,12 @@ TEST_F(ResultLoopTest, ALevelUpKeepsTheSceneUntilItsOwnClaim) {
     EXPECT_EQ(loads, 1) << "the level-up popup is still open";
     loop.Advance(0.2);
     ASSERT_TRUE(loop.Tap(*levelup.claimBut));
+    // The results show again until the scene changes; their claim, once paid, stays gone.
+    const Element& resultsClaim = *bingo->Find("finishPopup/otherObj/butClaim");
+    for (int frame = 0; frame < 60 && loads == 1; ++frame) {
+        EXPECT_FALSE(resultsClaim.Shown()) << "frame " << frame << " after the level-up claim";
+        loop.Frame(1.0 / 60);
+    }
     loop.Advance(1 + 1.6 + 0.1);
     EXPECT_EQ(loads, 2);
 }

@@ -5,14 +5,13 @@
 #include <set>
 
 #include "HeadlessGame.h"
+#include "RewardPaths.h"
 #include "platform/RewardedClip.h"
 #include "rewards/AdsC.h"
 #include "state/GameConstan.h"
 
 namespace dab::testing {
 namespace {
-
-const std::string kCupcake = "rewards/cupcakes/window/";
 
 // A level-4 player on the map of a build, with today's daily reward claimed.
 struct ClipsGame {
@@ -39,8 +38,8 @@ TEST(Clips, TheMacBuildShowsNoClipButtonsAndTheStoreBuildsDo) {
                                        {BuildType::GooglePlay, true},
                                        {BuildType::IOS, true}}) {
         ClipsGame c(build);
-        EXPECT_EQ(c.game.Shown("rewards/watchAdBut"), shown) << static_cast<int>(build);
-        c.Tap("rewards/CupCake");
+        EXPECT_EQ(c.game.Shown("mapScreen/watchAdBut"), shown) << static_cast<int>(build);
+        c.Tap("mapScreen/CupCake");
         c.game.Run("wait 0.3");
         ASSERT_TRUE(c.Tap(kCupcake + "claimBut"));
         EXPECT_EQ(c.game.Shown(kCupcake + "skipBut"), shown) << static_cast<int>(build);
@@ -49,7 +48,7 @@ TEST(Clips, TheMacBuildShowsNoClipButtonsAndTheStoreBuildsDo) {
 
 TEST(Clips, TheClipIsTheGamesOwnLabelledSoAndAWatchedOnePaysOneGemOnce) {
     ClipsGame c(BuildType::GooglePlay);
-    ASSERT_TRUE(c.Tap("rewards/watchAdBut"));
+    ASSERT_TRUE(c.Tap("mapScreen/watchAdBut"));
     c.game.Run("wait 0.3");
     ASSERT_TRUE(c.Tap("rewards/watchAd/window/watchBut"));
     c.Tap("rewards/watchAd/window/watchBut");  // a second press asks for no second clip
@@ -67,12 +66,12 @@ TEST(Clips, TheClipIsTheGamesOwnLabelledSoAndAWatchedOnePaysOneGemOnce) {
     c.Tap("rewards/watchVideoForEarn/window/closeBut");  // a double click
     c.game.Run("wait 0.5");
     EXPECT_EQ(c.Gems(), gems + 1);
-    EXPECT_FALSE(c.game.Shown("rewards/watchAdBut"));  // one gem per map visit
+    EXPECT_FALSE(c.game.Shown("mapScreen/watchAdBut"));  // one gem per map visit
 }
 
 TEST(Clips, ASkippedClipPaysNothingAndTheOfferStays) {
     ClipsGame c(BuildType::GooglePlay);
-    c.Tap("rewards/watchAdBut");
+    c.Tap("mapScreen/watchAdBut");
     c.game.Run("wait 0.3");
     ASSERT_TRUE(c.Tap("rewards/watchAd/window/watchBut"));
     const int gems = c.Gems();
@@ -87,7 +86,7 @@ TEST(Clips, ASkippedClipPaysNothingAndTheOfferStays) {
 
 TEST(Clips, AWatchedClipCutsTheCupcakeWaitByAnHourOncePerWindow) {
     ClipsGame c(BuildType::GooglePlay);
-    c.Tap("rewards/CupCake");
+    c.Tap("mapScreen/CupCake");
     c.game.Run("wait 0.3");
     ASSERT_TRUE(c.Tap(kCupcake + "claimBut"));
     // A skipped clip first: nothing moves, the offer stays.
@@ -110,12 +109,12 @@ TEST(Clips, TheGiftBoxBehindAClipPaysOneOrTwoGemsOnce) {
     int shownSeeds = 0;
     for (uint64_t seed = 1; seed <= 40 && shownSeeds < 12; ++seed) {
         ClipsGame c(BuildType::GooglePlay, seed);
-        if (!c.game.Shown("rewards/giftBut")) continue;
+        if (!c.game.Shown("mapScreen/giftBut")) continue;
         ++shownSeeds;
-        ASSERT_TRUE(c.Tap("rewards/giftBut"));
+        ASSERT_TRUE(c.Tap("mapScreen/giftBut"));
         c.WatchToTheEnd();
         ASSERT_TRUE(c.game.Shown("rewards/giftBox")) << seed;
-        EXPECT_FALSE(c.game.Shown("rewards/giftBut"));
+        EXPECT_FALSE(c.game.Shown("mapScreen/giftBut"));
         EXPECT_FALSE(c.game.Shown("rewards/giftBox/window/claimBut"));
         ASSERT_TRUE(c.Tap("rewards/giftBox/window/tapArea"));
         const int gems = c.Gems();

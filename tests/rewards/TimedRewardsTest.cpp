@@ -6,6 +6,7 @@
 #include <map>
 
 #include "HeadlessGame.h"
+#include "RewardPaths.h"
 #include "platform/json/FileNotifications.h"
 #include "rewards/LoyalityPrizes.h"
 #include "rewards/MyLoginReward.h"
@@ -13,10 +14,6 @@
 
 namespace dab::testing {
 namespace {
-
-const std::string kCupcake = "rewards/cupcakes/window/";
-const std::string kCalendar = "rewards/dailyRewards/window/";
-const std::string kLoyalty = "rewards/loyalityPrizes/window/";
 
 ZonedTime At(const std::string& iso) {
     const auto t = ParseIsoTime(iso);
@@ -53,7 +50,7 @@ struct RewardsGame {
     bool Shown(const std::string& path) { return game.Shown(path); }
     std::string Text(const std::string& path) { return game.Text(path); }
     void OpenCupcake() {
-        Tap("rewards/CupCake");
+        Tap("mapScreen/CupCake");
         game.Run("wait 0.2");
     }
     bool Tap(const std::string& path) { return game.Run("tap " + path).value("ok", false); }
@@ -70,7 +67,7 @@ TEST(Cupcake, TheIconShowsFromLevelThree) {
     for (const auto& [xp, shown] : {std::pair{0, false}, {100, false}, {190, true}, {5000, true}}) {
         RewardsGame r;
         r.Map(xp);
-        EXPECT_EQ(r.Shown("rewards/CupCake"), shown) << xp;
+        EXPECT_EQ(r.Shown("mapScreen/CupCake"), shown) << xp;
     }
 }
 
@@ -287,7 +284,7 @@ TEST(Calendar, OpensByItselfWithDayOneForAPlayerWhoHasPlayed) {
     RewardsGame fresh;
     fresh.Map(0);
     EXPECT_FALSE(fresh.Shown("rewards/dailyRewards"));
-    EXPECT_TRUE(fresh.Shown("rewards/dailyRewardsBut/notificationSign"));
+    EXPECT_TRUE(fresh.Shown("mapScreen/dailyRewardsBut/notificationSign"));
 
     RewardsGame r;
     r.Map(1);
@@ -305,7 +302,7 @@ TEST(Calendar, TheMapBehindItTakesNoKeysUntilItCloses) {
     r.Map();
     const auto scrolled = [&r] { return r.game.Element("mapScreen/stageScrollRect/grid")["x"].get<float>(); };
     const float start = scrolled();
-    ASSERT_TRUE(r.Tap("rewards/dailyRewardsBut"));
+    ASSERT_TRUE(r.Tap("mapScreen/dailyRewardsBut"));
     r.game.Run("wait 0.3");
     r.game.Run("key Right");
     r.game.Run("wait 1");
@@ -336,7 +333,7 @@ TEST(Calendar, PaysDayByDayEveryTwentyFourHoursThenStartsOver) {
         // A minute short of a day: nothing, and the countdown says so.
         r.ComeBack(FormatIsoTime({now + 86400 - 60, 0}));
         EXPECT_FALSE(r.Shown("rewards/dailyRewards")) << day + 1;
-        ASSERT_TRUE(r.Tap("rewards/dailyRewardsBut"));
+        ASSERT_TRUE(r.Tap("mapScreen/dailyRewardsBut"));
         r.game.Run("wait 0.3");
         EXPECT_EQ(r.Text(kCalendar + "textTimeDue"), "Next reward in 00:01:00");
         now += 86400;
@@ -363,7 +360,7 @@ TEST(Calendar, AClockSetBackPaysNothingAndTheDayCountsFromThen) {
     r.game.Run("prefs set-string LastRewardTime 2026-12-24T10:00:00Z");  // the clock went back 24 h
     r.Map();
     EXPECT_FALSE(r.Shown("rewards/dailyRewards"));
-    EXPECT_FALSE(r.Shown("rewards/dailyRewardsBut/notificationSign"));
+    EXPECT_FALSE(r.Shown("mapScreen/dailyRewardsBut/notificationSign"));
     r.ComeBack("2026-12-24T09:59:00Z");
     EXPECT_FALSE(r.Shown("rewards/dailyRewards"));
     r.ComeBack("2026-12-24T10:00:00Z");  // a day after the moment the clock was found back

@@ -6,9 +6,6 @@
 namespace dab::test {
 namespace {
 
-const std::int64_t kWednesdayNoon = UtcTime(2030, 3, 6, 12);
-const std::vector<std::string> kWeekLongSessions = {"--session-hours", "720"};
-
 class StatisticsLimitsTest : public ServerTest {
   protected:
     void SetUp() override {

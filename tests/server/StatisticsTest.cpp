@@ -13,10 +13,6 @@
 namespace dab::test {
 namespace {
 
-const std::int64_t kWednesdayNoon = UtcTime(2030, 3, 6, 12);  // a week starting Monday 2030-03-04
-// Sessions that outlast the days a test jumps over.
-const std::vector<std::string> kWeekLongSessions = {"--session-hours", "720"};
-
 struct Row {
     int position;
     std::string name;

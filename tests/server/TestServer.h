@@ -100,6 +100,10 @@ class ServerProcess {
 
 // Unix seconds of a UTC date and time.
 std::int64_t UtcTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+// Wednesday noon of a week starting Monday 2030-03-04.
+inline const std::int64_t kWednesdayNoon = UtcTime(2030, 3, 6, 12);
+// Sessions that outlast the days a test jumps over.
+inline const std::vector<std::string> kWeekLongSessions = {"--session-hours", "720"};
 
 bool PostgresAvailable();
 bool RedisAvailable();

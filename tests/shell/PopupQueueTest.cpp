@@ -58,7 +58,7 @@ TEST(PopupQueue, OpensEachInItsTurnOnceTheOneBeforeHasClosed) {
         loop.Advance(1);
         EXPECT_EQ(shown(), std::vector<std::string>{next}) << "it stays up until it closes";
         root.Find(std::string(next) + "/popup")->SetVisible(false);
-        loop.Advance(FrameLoop::kFrame);
+        loop.Advance(0.2);
     }
     EXPECT_TRUE(shown().empty());
     EXPECT_FALSE(PopupQueue::instance->Busy());

@@ -54,6 +54,27 @@ class Offscreen : public ::testing::Test {
         frame_ = renderer_->Capture();
         ASSERT_TRUE(frame_);
     }
+    // A renderer made without an output, its pictures worked out for this one's size, then
+    // given the output; before runs on it first,
+    // afterwards runs between the two, before the output is there.
+    void UsePreparedRenderer(const std::function<void(SdlRenderer&)>& before = {},
+                             const std::function<void(SdlRenderer&)>& afterwards = {}) {
+        auto prepared = std::make_unique<SdlRenderer>(nullptr);
+        if (before) before(*prepared);
+        prepared->PreparePictures(root, surface_->w, surface_->h);
+        if (afterwards) afterwards(*prepared);
+        prepared->SetRenderer(sdl_);
+        renderer_ = std::move(prepared);
+    }
+    // Every pixel of the last frame.
+    std::vector<uint8_t> FramePixels() const {
+        std::vector<uint8_t> out;
+        for (int y = 0; y < frame_->h; ++y) {
+            const auto* row = static_cast<const uint8_t*>(frame_->pixels) + y * frame_->pitch;
+            out.insert(out.end(), row, row + frame_->w * 4);
+        }
+        return out;
+    }
     Rgba At(int x, int y) const {
         const uint8_t* p = static_cast<const uint8_t*>(frame_->pixels) + y * frame_->pitch + x * 4;
         return {p[0], p[1], p[2], p[3]};
@@ -217,6 +238,40 @@ TEST_F(Offscreen, EmojiDrawInColour) {
         return std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b}) > 60;
     });
     EXPECT_GT(coloured, 2000) << "a grey or missing glyph has no saturated pixels";
+}
+
+TEST_F(Offscreen, PicturesWorkedOutBeforeTheOutputExistsDrawTheSameFrame) {
+    Element& bg = root.Add("bg", {0, 0, 1920, 1080});
+    bg.image = "gradient";
+    bg.tint = kBlue;
+    root.Add("coin", {200, 200, 200, 200}).image = "emoji:🪙";
+    root.Add("wide", {600, 200, 600, 150}).image = "emoji:💎";  // kept in proportion
+    Element& star = root.Add("star", {1300, 600, 160, 160});
+    star.image = "star";
+    star.opacity = 0.5f;
+    root.Add("hidden", {200, 600, 200, 200}).image = "emoji:🔒";
+    root.Find("hidden")->SetVisible(false);
+    Draw();
+    const std::vector<uint8_t> plain = FramePixels();
+
+    UsePreparedRenderer();
+    Draw();
+    EXPECT_EQ(FramePixels(), plain);
+
+    // The frame shows the pictures as they were worked out, not made again.
+    const auto solid = [](uint8_t r, uint8_t g, uint8_t b) {
+        return [=](int w, int h) {
+            Pixels p(w, h);
+            for (size_t i = 0; i < p.rgba.size(); i += 4)
+                p.rgba[i] = r, p.rgba[i + 1] = g, p.rgba[i + 2] = b, p.rgba[i + 3] = 255;
+            return p;
+        };
+    };
+    root.Add("probe", {1400, 100, 200, 200}).image = "probe";  // pixels 700..800 x 50..150
+    UsePreparedRenderer([&](SdlRenderer& r) { r.Images().Register("probe", solid(220, 30, 30)); },
+                        [&](SdlRenderer& r) { r.Images().Register("probe", solid(30, 60, 200)); });
+    Draw();
+    EXPECT_TRUE(Near(At(750, 100), kRed));
 }
 
 // The picture file's own pixel at a point given as fractions of its size.

@@ -46,6 +46,7 @@ void Add(Hash& hash, const Element& e) {
     hash.Value(e.fillAmount);
     hash.Value(e.clipChildren);
     hash.Value(e.caret);
+    hash.Value(e.pointerLook);
     hash.Value(e.Children().size());
     for (const auto& child : e.Children()) Add(hash, *child);
 }

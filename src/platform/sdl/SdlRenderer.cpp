@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "platform/ControlLook.h"
 #include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/Services.h"
@@ -23,6 +24,14 @@ constexpr std::string_view kEmojiPrefix = "emoji:";
 
 SDL_Color Faded(Color c, float opacity) {
     return {c.r, c.g, c.b, static_cast<uint8_t>(std::clamp(c.a * opacity + 0.5f, 0.0f, 255.0f))};
+}
+
+// A box's pixels: each edge rounded to the nearest pixel, so boxes that share an edge meet
+// without a gap or an overlap, and a clip takes the same pixels as a box drawn on it.
+SDL_Rect WholePixels(const SDL_FRect& box) {
+    const int left = static_cast<int>(std::lround(box.x)), top = static_cast<int>(std::lround(box.y));
+    return {left, top, static_cast<int>(std::lround(box.x + box.w)) - left,
+            static_cast<int>(std::lround(box.y + box.h)) - top};
 }
 
 int ClampSide(float pixels) { return std::clamp(static_cast<int>(std::lround(pixels)), 0, kMaxTextureSide); }
@@ -48,6 +57,11 @@ bool IsResourcePath(const std::string& id) {
         return false;
     return std::all_of(id.begin(), id.end(),
                        [](unsigned char c) { return std::isalnum(c) || c == '/' || c == '_' || c == '-'; });
+}
+
+// An image's texture, by what it shows and at what size.
+std::string ImageKey(const std::string& id, int width, int height) {
+    return id + '\x1f' + std::to_string(width) + 'x' + std::to_string(height);
 }
 
 bool Opaque(const Pixels& pixels) {
@@ -102,26 +116,39 @@ void SdlRenderer::Draw(const Element& root) {
     RestoreClip();
     DrawElement(root, Transform{view.offsetX, view.offsetY, view.scale, 1});
     SDL_RenderSetClipRect(renderer_, nullptr);
+    prepared_.clear();  // what this frame did not use (the tree moved since) is not kept
+}
+
+void SdlRenderer::PreparePictures(const Element& root, int outputWidth, int outputHeight) {
+    const DesignView view = DesignView::Fit(outputWidth, outputHeight);
+    designClip_ = {static_cast<int>(std::lround(view.offsetX)), static_cast<int>(std::lround(view.offsetY)),
+                   static_cast<int>(std::lround(kDesignWidth * view.scale)),
+                   static_cast<int>(std::lround(kDesignHeight * view.scale))};
+    preparing_ = true;
+    DrawElement(root, Transform{view.offsetX, view.offsetY, view.scale, 1});
+    preparing_ = false;
 }
 
 void SdlRenderer::DrawElement(const Element& e, const Transform& parent) {
     if (!e.Visible()) return;
+    const ControlLook look = LookOf(e);
+    const float scale = e.scale * look.scale;
     Transform own;
     own.opacity = parent.opacity * e.opacity;
-    own.scale = parent.scale * e.scale;
+    own.scale = parent.scale * scale;
     // Nothing below a transparent or collapsed element can show, as both multiply down.
     if (own.opacity <= 0 || own.scale <= 0) return;
-    own.x = parent.x + parent.scale * (e.rect.x + e.rect.w / 2 * (1 - e.scale));
-    own.y = parent.y + parent.scale * (e.rect.y + e.rect.h / 2 * (1 - e.scale));
+    own.x = parent.x + parent.scale * (e.rect.x + e.rect.w / 2 * (1 - scale));
+    own.y = parent.y + parent.scale * (e.rect.y + look.offsetY + e.rect.h / 2 * (1 - scale));
     const SDL_FRect box{own.x, own.y, e.rect.w * own.scale, e.rect.h * own.scale};
 
-    const bool hasBox = e.fill.a > 0 || (e.outline.a > 0 && e.outlineWidth > 0);
+    const bool hasBox = look.fill.a > 0 || (look.outline.a > 0 && e.outlineWidth > 0);
     // Out of sight, its own box, picture and text are not drawn (nor rendered into textures);
     // its children may still show, as they can lie outside it.
     const bool seen = CanShow(box);
     if (seen && (hasBox || !e.image.empty()) && ClipToFill(e, box)) {
-        if (hasBox) DrawBox(e, box, own.scale, own.opacity);
-        if (!e.image.empty()) DrawImage(e, box, own.opacity);
+        if (hasBox) DrawBox(e, look, box, own.scale, own.opacity);
+        if (!e.image.empty()) DrawImage(e, look.tint, box, own.opacity);
         if (e.fillAmount < 1) RestoreClip();
     }
     if ((!e.text.empty() || e.caret >= 0) && seen) DrawText(e, box, own.scale, own.opacity);
@@ -130,8 +157,7 @@ void SdlRenderer::DrawElement(const Element& e, const Transform& parent) {
         return;
     }
     const SDL_Rect outer = designClip_;
-    const SDL_Rect inner{static_cast<int>(std::floor(box.x)), static_cast<int>(std::floor(box.y)),
-                         static_cast<int>(std::ceil(box.w)), static_cast<int>(std::ceil(box.h))};
+    const SDL_Rect inner = WholePixels(box);
     if (SDL_IntersectRect(&outer, &inner, &designClip_)) {
         RestoreClip();
         for (const auto& child : e.Children()) DrawElement(*child, own);
@@ -160,22 +186,24 @@ bool SdlRenderer::ClipToFill(const Element& e, const SDL_FRect& box) {
                         static_cast<int>(std::ceil(box.h)) + 3};
     SDL_Rect clip;
     if (!SDL_IntersectRect(&fill, &designClip_, &clip)) return false;
-    SDL_RenderSetClipRect(renderer_, &clip);
+    if (!preparing_) SDL_RenderSetClipRect(renderer_, &clip);
     return true;
 }
 
-void SdlRenderer::RestoreClip() { SDL_RenderSetClipRect(renderer_, &designClip_); }
+void SdlRenderer::RestoreClip() {
+    if (!preparing_) SDL_RenderSetClipRect(renderer_, &designClip_);
+}
 
-void SdlRenderer::DrawBox(const Element& e, const SDL_FRect& box, float scale, float opacity) {
+void SdlRenderer::DrawBox(const Element& e, const ControlLook& look, const SDL_FRect& box, float scale,
+                          float opacity) {
+    if (preparing_) return;
     // Whole pixels: a box's texture is copied one to one, the fastest copy either renderer has.
-    const int left = static_cast<int>(std::lround(box.x)), top = static_cast<int>(std::lround(box.y));
-    const int width = static_cast<int>(std::lround(box.x + box.w)) - left;
-    const int height = static_cast<int>(std::lround(box.y + box.h)) - top;
+    const auto [left, top, width, height] = WholePixels(box);
     // A square box with no outline is a plain rectangle: filled directly, it needs no picture (a
     // full-screen backdrop would be 8 MB to paint, upload and keep).
-    const bool outlined = e.outlineWidth > 0 && e.outline.a > 0;
+    const bool outlined = e.outlineWidth > 0 && look.outline.a > 0;
     if (std::lround(e.cornerRadius * scale * 4) == 0 && !outlined) {
-        const SDL_Color c = Faded(e.fill, opacity);
+        const SDL_Color c = Faded(look.fill, opacity);
         if (c.a == 0 || width <= 0 || height <= 0) return;
         const SDL_Rect target{left, top, width, height};
         // An opaque one replaces what is under it: no blending per pixel.
@@ -185,13 +213,13 @@ void SdlRenderer::DrawBox(const Element& e, const SDL_FRect& box, float scale, f
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         return;
     }
-    const Sized* texture = BoxTexture(e, width, height, scale);
+    const Sized* texture = BoxTexture(e, look, width, height, scale);
     if (!texture) return;
     const SDL_Rect target{left - 1, top - 1, texture->width, texture->height};
     SDL_RenderCopy(renderer_, Prepare(*texture, Color{255, 255, 255, 255}, opacity), nullptr, &target);
 }
 
-void SdlRenderer::DrawImage(const Element& e, const SDL_FRect& box, float opacity) {
+void SdlRenderer::DrawImage(const Element& e, Color tint, const SDL_FRect& box, float opacity) {
     SDL_FRect target = box;
     std::string id = e.image;
     if (e.image.starts_with(kEmojiPrefix)) {
@@ -206,9 +234,15 @@ void SdlRenderer::DrawImage(const Element& e, const SDL_FRect& box, float opacit
     }
     const int width = ClampSide(target.w), height = ClampSide(target.h);
     if (width == 0 || height == 0) return;
+    if (preparing_) {
+        const std::string key = ImageKey(id, width, height);
+        if (!imageCache_.Get(key) && !prepared_.contains(key))
+            prepared_.emplace(key, ImagePixels(id, width, height));
+        return;
+    }
     const Sized* image = ImageTexture(id, width, height);
     if (!image) return;
-    SDL_Texture* texture = Prepare(*image, e.tint, opacity);
+    SDL_Texture* texture = Prepare(*image, tint, opacity);
     if (e.rotation == 0) {
         SDL_RenderCopyF(renderer_, texture, nullptr, &target);
         return;
@@ -218,11 +252,16 @@ void SdlRenderer::DrawImage(const Element& e, const SDL_FRect& box, float opacit
 }
 
 void SdlRenderer::DrawText(const Element& e, const SDL_FRect& outer, float scale, float opacity) {
+    if (preparing_) return;
     const float padding = std::min(e.textPadding * scale, outer.w / 4);
     const SDL_FRect box{outer.x + padding, outer.y, outer.w - 2 * padding, outer.h};
-    const int pixelSize = std::min(static_cast<int>(std::lround(e.fontSize * scale)), 512);
-    if (pixelSize < 2) return;
+    int pixelSize = std::min(static_cast<int>(std::lround(e.fontSize * scale)), 512);
     const int wrapWidth = box.w >= 1 ? static_cast<int>(box.w) : 0;
+    if (e.shrinkToFit && fonts_ && wrapWidth > 0 && !e.text.empty()) {
+        const int natural = TextWidth(*fonts_, e.text, TextStyle{pixelSize, e.bold, e.align, 0});
+        if (natural > wrapWidth) pixelSize = pixelSize * wrapWidth / natural;
+    }
+    if (pixelSize < 2) return;
     const Sized* text = e.text.empty() ? nullptr : TextTexture(e, pixelSize, wrapWidth);
     const int textWidth = text ? text->width : 0;
     // Right-to-left text stands against the right edge where others start at the left; the
@@ -254,18 +293,19 @@ void SdlRenderer::DrawCaret(const Element& e, float textX, const SDL_FRect& box,
     SDL_RenderFillRectF(renderer_, &caret);
 }
 
-const SdlRenderer::Sized* SdlRenderer::BoxTexture(const Element& e, int width, int height, float scale) {
+const SdlRenderer::Sized* SdlRenderer::BoxTexture(const Element& e, const ControlLook& look, int width,
+                                                  int height, float scale) {
     if (width <= 0 || height <= 0 || width > kMaxTextureSide || height > kMaxTextureSide) return nullptr;
     // Radius and ring in quarter pixels: a box that does not change always finds its texture.
     const auto quarters = [](float pixels) { return static_cast<int>(std::lround(pixels * 4)); };
     const auto rgba = [](Color c) { return (c.r << 24 | c.g << 16 | c.b << 8 | c.a) & 0xffffffffu; };
     const int radius = quarters(e.cornerRadius * scale), ring = quarters(e.outlineWidth * scale);
     const std::string key = std::to_string(width) + 'x' + std::to_string(height) + ' ' +
-                            std::to_string(radius) + ' ' + std::to_string(rgba(e.fill)) + ' ' +
-                            std::to_string(ring) + ' ' + std::to_string(rgba(e.outline));
+                            std::to_string(radius) + ' ' + std::to_string(rgba(look.fill)) + ' ' +
+                            std::to_string(ring) + ' ' + std::to_string(rgba(look.outline));
     if (const Sized* cached = boxCache_.Get(key)) return cached;
-    const Pixels pixels =
-        RoundedBoxPixels(width, height, radius / 4.0f, Faded(e.fill, 1), ring / 4.0f, Faded(e.outline, 1));
+    const Pixels pixels = RoundedBoxPixels(width, height, radius / 4.0f, Faded(look.fill, 1), ring / 4.0f,
+                                           Faded(look.outline, 1));
     TexturePtr texture = Upload(pixels);
     if (!texture) return nullptr;
     SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeNearest);  // always copied one to one
@@ -301,29 +341,33 @@ const SdlRenderer::Sized* SdlRenderer::TextTexture(const Element& e, int pixelSi
 }
 
 const SdlRenderer::Sized* SdlRenderer::ImageTexture(const std::string& id, int width, int height) {
-    const std::string key = id + '\x1f' + std::to_string(width) + 'x' + std::to_string(height);
+    const std::string key = ImageKey(id, width, height);
     if (const Sized* cached = imageCache_.Get(key)) return cached;
     Pixels pixels;
-    if (id.starts_with(kEmojiPrefix)) {
-        const Pixels* bitmap = EmojiBitmap(id.substr(kEmojiPrefix.size()));
-        if (!bitmap) return nullptr;
-        pixels = ShrinkTo(*bitmap, width, height);
-    } else if (const Pixels* picture = PictureFile(id)) {
-        // A picture file wins over a generator of the same name (the painted location pictures
-        // over the plain built-in ones).
-        pixels = ShrinkTo(*picture, width, height);
-    } else if (const ImageGenerator* generate = images_.Find(id)) {
-        pixels = (*generate)(width, height);
-    } else if (const auto wedges = ParseWedges(id)) {
-        pixels = Wedges(*wedges, width, height);
+    if (const auto ready = prepared_.find(key); ready != prepared_.end()) {
+        pixels = std::move(ready->second);
+        prepared_.erase(ready);
     } else {
-        WarnOnce("Unknown image: " + id);
-        return nullptr;
+        pixels = ImagePixels(id, width, height);
     }
     TexturePtr texture = Upload(pixels);
     if (!texture) return nullptr;
     return &imageCache_.Put(key,
                             Sized{std::move(texture), pixels.width, pixels.height, false, Opaque(pixels)});
+}
+
+Pixels SdlRenderer::ImagePixels(const std::string& id, int width, int height) {
+    if (id.starts_with(kEmojiPrefix)) {
+        const Pixels* bitmap = EmojiBitmap(id.substr(kEmojiPrefix.size()));
+        return bitmap ? ShrinkTo(*bitmap, width, height) : Pixels{};
+    }
+    // A picture file wins over a generator of the same name (the painted location pictures
+    // over the plain built-in ones).
+    if (const Pixels* picture = PictureFile(id)) return ShrinkTo(*picture, width, height);
+    if (const ImageGenerator* generate = images_.Find(id)) return (*generate)(width, height);
+    if (const auto wedges = ParseWedges(id)) return Wedges(*wedges, width, height);
+    WarnOnce("Unknown image: " + id);
+    return {};
 }
 
 const Pixels* SdlRenderer::EmojiBitmap(const std::string& emoji) {

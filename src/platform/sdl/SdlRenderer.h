@@ -7,12 +7,14 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/ControlLook.h"
 #include "platform/Element.h"
 #include "platform/sdl/DesignView.h"
 #include "platform/sdl/FontChain.h"
@@ -44,8 +46,8 @@ using FontPtr = std::unique_ptr<TTF_Font, SdlDeleter>;
 
 class SdlRenderer {
   public:
-    // The renderer stays the caller's and must outlive this. A font that does not open is logged
-    // and its text or emoji are not drawn; nothing else fails.
+    // The renderer stays the caller's and must outlive this (null: one is set before drawing). A
+    // font that does not open is logged and its text or emoji are not drawn; nothing else fails.
     explicit SdlRenderer(SDL_Renderer* renderer, FontPaths fonts = {});
     ~SdlRenderer();
     SdlRenderer(const SdlRenderer&) = delete;
@@ -53,6 +55,13 @@ class SdlRenderer {
 
     // Clears the output to the bar colour and draws the shown part of the tree. Does not present.
     void Draw(const Element& root);
+    // Works out, without drawing, the pictures (emoji, picture files, generated images) that
+    // drawing the tree into an output of this size needs, so the next Draw only uploads them.
+    // Needs no renderer: a thread can do it while the window opens, as long as nothing else
+    // uses this renderer or changes the tree meanwhile.
+    void PreparePictures(const Element& root, int outputWidth, int outputHeight);
+    // The renderer to draw into, when it was not there at construction.
+    void SetRenderer(SDL_Renderer* renderer) { renderer_ = renderer; }
 
     // The design space as it fits the renderer's current output size.
     DesignView View() const;
@@ -83,8 +92,9 @@ class SdlRenderer {
     };
 
     void DrawElement(const Element& e, const Transform& parent);
-    void DrawBox(const Element& e, const SDL_FRect& box, float scale, float opacity);
-    void DrawImage(const Element& e, const SDL_FRect& box, float opacity);
+    // The box and picture in the colours of the element's look (its hover or pressed state).
+    void DrawBox(const Element& e, const ControlLook& look, const SDL_FRect& box, float scale, float opacity);
+    void DrawImage(const Element& e, Color tint, const SDL_FRect& box, float opacity);
     void DrawText(const Element& e, const SDL_FRect& box, float scale, float opacity);
     // A text field's caret, before byte e.caret of its one-line text that starts at textX.
     void DrawCaret(const Element& e, float textX, const SDL_FRect& box, int pixelSize, float opacity);
@@ -96,11 +106,13 @@ class SdlRenderer {
 
     const Sized* TextTexture(const Element& e, int pixelSize, int wrapWidth);
     // The box of e at width × height window pixels (with its one-pixel soft margin).
-    const Sized* BoxTexture(const Element& e, int width, int height, float scale);
+    const Sized* BoxTexture(const Element& e, const ControlLook& look, int width, int height, float scale);
     // Readies texture to be copied with its colours multiplied by mod and its alpha by
     // mod.a × opacity; returns it.
     SDL_Texture* Prepare(const Sized& texture, Color mod, float opacity);
     const Sized* ImageTexture(const std::string& id, int width, int height);
+    // The picture an image id names at width × height; empty (warned) when it names none.
+    Pixels ImagePixels(const std::string& id, int width, int height);
     const Pixels* EmojiBitmap(const std::string& emoji);
     // The decoded picture file an id names; nullptr when it names none or it does not decode.
     const Pixels* PictureFile(const std::string& id);
@@ -117,6 +129,9 @@ class SdlRenderer {
     LruCache<Sized> boxCache_{512};
     LruCache<Pixels> emojiBitmaps_{256};
     LruCache<Pixels> pictures_{8};
+    // Images worked out by PreparePictures, by their texture's key, until they are uploaded.
+    std::map<std::string, Pixels> prepared_;
+    bool preparing_ = false;  // DrawElement only works out pictures
     std::string pictureRoot_;
     SDL_Rect designClip_{};
     std::set<std::string> warned_;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "platform/Log.h"
 #include "platform/SystemLanguage.h"
@@ -66,8 +67,9 @@ Vec2 PointToPixels(SDL_Window* window, SDL_Renderer* renderer, int x, int y) {
 }
 
 // Hands the window's pending events to the loop; false once the window is asked to close.
+// followPointer false: the pointer's resting place is the script's, whatever the desktop's pointer does.
 bool PumpEvents(SDL_Window* window, SDL_Renderer* renderer, const SdlRenderer& draw, FrameLoop& loop,
-                bool& exposed) {
+                bool followPointer, bool& exposed) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
@@ -75,6 +77,8 @@ bool PumpEvents(SDL_Window* window, SDL_Renderer* renderer, const SdlRenderer& d
                 return false;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_EXPOSED) exposed = true;
+                if (event.window.event == SDL_WINDOWEVENT_LEAVE && followPointer)
+                    loop.Push(PointerEvent{PointerEvent::Kind::Leave, {}});
                 break;
             // A press and release is a click; movement between them with the button held is a drag.
             case SDL_MOUSEBUTTONDOWN:
@@ -85,11 +89,12 @@ bool PumpEvents(SDL_Window* window, SDL_Renderer* renderer, const SdlRenderer& d
                         draw.WindowToDesign(
                             PointToPixels(window, renderer, event.button.x, event.button.y))});
                 break;
+            // With the button up, a move is the pointer resting somewhere: the hover looks follow it.
             case SDL_MOUSEMOTION:
-                if (event.motion.state & SDL_BUTTON_LMASK)
-                    loop.Push(PointerEvent{PointerEvent::Kind::Move,
-                                           draw.WindowToDesign(PointToPixels(window, renderer, event.motion.x,
-                                                                             event.motion.y))});
+                if (!followPointer) break;
+                loop.Push(PointerEvent{
+                    PointerEvent::Kind::Move,
+                    draw.WindowToDesign(PointToPixels(window, renderer, event.motion.x, event.motion.y))});
                 break;
             case SDL_MOUSEWHEEL: {
                 int x = 0, y = 0;
@@ -174,6 +179,31 @@ class FrameClock {
     double slept_ = 0;
 };
 
+// The hand over a control the pointer can click, the arrow elsewhere.
+class PointerShape {
+  public:
+    PointerShape()
+        : hand_(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND)),
+          arrow_(SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW)) {}
+    ~PointerShape() {
+        SDL_FreeCursor(hand_);
+        SDL_FreeCursor(arrow_);
+    }
+    PointerShape(const PointerShape&) = delete;
+    PointerShape& operator=(const PointerShape&) = delete;
+
+    void Follow(bool overControl) {
+        if (overControl == overControl_) return;
+        overControl_ = overControl;
+        if (SDL_Cursor* shape = overControl ? hand_ : arrow_) SDL_SetCursor(shape);
+    }
+
+  private:
+    SDL_Cursor* hand_;
+    SDL_Cursor* arrow_;
+    bool overControl_ = false;
+};
+
 // How long the window may sleep after this frame: none while something moves, else until the
 // scene's next timer, capped so that answers of worker threads are still picked up promptly.
 std::optional<double> IdleWait(const FrameLoop& loop) {
@@ -182,21 +212,23 @@ std::optional<double> IdleWait(const FrameLoop& loop) {
     return std::min(next.value_or(kLongestSleep), kLongestSleep);
 }
 
-int RunFrames(FrameLoop& loop, const WindowOptions& options, SDL_Window* window, SDL_Renderer* renderer) {
-    SdlRenderer draw(renderer, options.fonts);
-    draw.SetPictureRoot(options.pictureRoot);
+int RunFrames(FrameLoop& loop, const WindowOptions& options, SDL_Window* window, SDL_Renderer* renderer,
+              SdlRenderer& draw) {
     const bool vsync = HasVsync(renderer);
     const Element empty("empty");
     FrameClock clock(options.fixedDt);
+    PointerShape pointer;
     // A counted run (screenshots, benchmarks) draws every frame, so its pictures and timings
-    // do not depend on what changed.
+    // do not depend on what changed; nor on where the desktop's pointer happens to rest.
     const bool everyFrame = options.frames > 0;
     std::optional<uint64_t> shown;
     int viewWidth = 0, viewHeight = 0;
+
     for (int frame = 1;; ++frame) {
         bool exposed = false;
-        if (!PumpEvents(window, renderer, draw, loop, exposed)) return 0;
+        if (!PumpEvents(window, renderer, draw, loop, !everyFrame, exposed)) return 0;
         loop.Frame(clock.Next());
+        pointer.Follow(loop.PointerTarget() != nullptr);
         const Element& root = loop.Current() ? loop.Current()->Root() : empty;
         int width = 0, height = 0;
         SDL_GetRendererOutputSize(renderer, &width, &height);
@@ -227,6 +259,14 @@ int RunFrames(FrameLoop& loop, const WindowOptions& options, SDL_Window* window,
     }
 }
 
+// Joins a thread however the scope ends.
+struct JoinOnExit {
+    std::thread& thread;
+    ~JoinOnExit() {
+        if (thread.joinable()) thread.join();
+    }
+};
+
 int OpenAndRun(FrameLoop& loop, const WindowOptions& options) {
     VideoSession video;
     if (!video.Ok()) {
@@ -244,6 +284,15 @@ int OpenAndRun(FrameLoop& loop, const WindowOptions& options) {
     const bool atDesktopSize = fullScreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0;
     const int width = atDesktopSize ? desktop.w : options.width;
     const int height = atDesktopSize ? desktop.h : options.height;
+    // Meanwhile a thread opens the fonts and works out the pictures of the first frame: the
+    // window takes a while to appear, and most of that is waiting on the display.
+    std::unique_ptr<SdlRenderer> draw;
+    std::thread prepare([&draw, &options, scene = loop.Current(), width, height] {
+        draw = std::make_unique<SdlRenderer>(nullptr, options.fonts);
+        draw->SetPictureRoot(options.pictureRoot);
+        if (scene) draw->PreparePictures(scene->Root(), width, height);
+    });
+    const JoinOnExit prepared{prepare};
     const auto open = [&options, width, height](Uint32 windowFlags) {
         return WindowPtr(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                           SDL_WINDOWPOS_CENTERED, width, height, windowFlags));
@@ -264,8 +313,10 @@ int OpenAndRun(FrameLoop& loop, const WindowOptions& options) {
         LogError(std::string("No renderer: ") + SDL_GetError());
         return 1;
     }
+    prepare.join();
+    draw->SetRenderer(renderer.get());
     if (options.appWindow) options.appWindow->Attach(window.get());
-    const int status = RunFrames(loop, options, window.get(), renderer.get());
+    const int status = RunFrames(loop, options, window.get(), renderer.get(), *draw);
     if (options.appWindow) options.appWindow->Attach(nullptr);
     return status;
 }

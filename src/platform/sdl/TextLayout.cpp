@@ -13,7 +13,7 @@
 namespace dab {
 namespace {
 
-constexpr SDL_Color kWhite{255, 255, 255, 255};
+constexpr SDL_Color kGlyphWhite{255, 255, 255, 255};
 
 struct SurfaceFree {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
@@ -290,7 +290,7 @@ DrawnLine DrawLine(FontChain& fonts, const Paragraph& p, size_t begin, size_t en
     for (const Piece& piece : pieces) {
         if (!piece.pick.font) continue;
         Prepare(fonts, piece, style);
-        Surface glyphs(TTF_RenderUTF8_Blended(piece.pick.font, Utf8Of(p, piece).c_str(), kWhite));
+        Surface glyphs(TTF_RenderUTF8_Blended(piece.pick.font, Utf8Of(p, piece).c_str(), kGlyphWhite));
         if (!glyphs) continue;
         const float scale = ScaleOf(piece, style);
         const SDL_Rect size{0, static_cast<int>(std::lround(TTF_FontAscent(piece.pick.font) * scale)),
