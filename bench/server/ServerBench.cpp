@@ -38,29 +38,22 @@ struct Settings {
     std::string workers = "4";
 };
 
-std::vector<Row> RedisReference(const std::vector<int>& cpus) {
+// On a unix socket in the bench's folder: a fixed port could be taken by another run.
+std::vector<Row> RedisReference(const std::vector<int>& cpus, const std::string& dir) {
     if (std::system("command -v redis-server >/dev/null && command -v redis-benchmark >/dev/null") != 0)
         return {};
-    const std::string port = "56379";
-    pid_t redis = StartPinned({"redis-server", "--port", port, "--save", "", "--appendonly", "no"}, cpus);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    std::vector<Row> rows = RedisBenchmark("-p " + port,
+    const std::string socket = dir + "/reference-redis.sock";
+    pid_t redis = StartPinned({"redis-server", "--port", "0", "--unixsocket", socket, "--save", "",
+                               "--appendonly", "no", "--dir", dir},
+                              cpus);
+    for (int i = 0; i < 200 && !std::filesystem::exists(socket); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    std::vector<Row> rows = RedisBenchmark("-s " + socket,
                                            {{"redis ZADD", "ZADD lb __rand_int__ member:__rand_int__"},
                                             {"redis ZREVRANK", "ZREVRANK lb member:__rand_int__"}},
                                            "-c 16 -n 200000 -r 100000");
     Stop(redis, SIGTERM);
     return rows;
-}
-
-// CPU seconds a process has used.
-double CpuSeconds(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string field;
-    for (int i = 0; i < 13 && stat >> field; ++i) {
-    }
-    long user = 0, system = 0;
-    stat >> user >> system;
-    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 // A server limited to 1,024 descriptors; 1,100 connections from 50 addresses hold it full,
@@ -84,9 +77,9 @@ void HealthAtDescriptorLimit(const std::string& dir, const std::vector<int>& cpu
         if (!ec) asio::write(*socket, asio::buffer(partial), ec);
         if (!ec) held.push_back(std::move(socket));
     }
-    double cpuBefore = CpuSeconds(server);
+    double cpuBefore = CpuSeconds({server});
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    double idleCpu = (CpuSeconds(server) - cpuBefore) / 2;
+    double idleCpu = (CpuSeconds({server}) - cpuBefore) / 2;
     std::vector<double> latencies;
     int answered = 0;
     for (int i = 0; i < kChecks; ++i) {
@@ -280,7 +273,7 @@ int main(int argc, char** argv) {
     WaitForPort(dir + "/port");
     double restartMs = std::chrono::duration<double, std::milli>(SteadyClock::now() - restartBegin).count();
     Stop(server, SIGTERM);
-    for (const Row& r : RedisReference(serverCpus)) rows.push_back(r);
+    for (const Row& r : RedisReference(serverCpus, dir)) rows.push_back(r);
 
     std::printf(
         "\n%d players, %s, server on 2 cores (%s I/O threads, %s workers), %d connections, %.0f s each\n\n",

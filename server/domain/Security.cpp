@@ -2,6 +2,8 @@
 #include "domain/Security.h"
 
 #include <sodium.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <stdexcept>
@@ -9,6 +11,11 @@
 
 namespace dab::server {
 namespace {
+
+// Low enough that the sockets and workers always win a core, high enough that hashes still get
+// through (slowly) while the cores are busy: at 19 an e-mail login could take longer than the
+// request timeout under full load.
+constexpr int kHashingNice = 10;
 
 std::string ToHex(const unsigned char* bytes, std::size_t size) {
     std::string hex(size * 2 + 1, '\0');
@@ -37,13 +44,51 @@ std::string HashSecret(std::string_view secret) {
 PasswordHasher::PasswordHasher(int maxConcurrent, std::chrono::milliseconds wait)
     : turns_(std::clamp(maxConcurrent, 1, 1024)), wait_(wait) {
     if (sodium_init() < 0) throw std::runtime_error("libsodium failed to start");
+    for (int i = 0; i < std::clamp(maxConcurrent, 1, 1024); ++i) threads_.emplace_back([this] { Serve(); });
+}
+
+PasswordHasher::~PasswordHasher() {
+    {
+        std::lock_guard lock(queueMutex_);
+        stopping_ = true;
+    }
+    queued_.notify_all();
+    for (std::thread& t : threads_) t.join();
+}
+
+void PasswordHasher::Serve() {
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kHashingNice);
+    for (;;) {
+        std::packaged_task<int()> task;
+        {
+            std::unique_lock lock(queueMutex_);
+            queued_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            if (queue_.empty()) return;
+            task = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        task();
+    }
+}
+
+int PasswordHasher::OnHashingThread(std::function<int()> work) {
+    std::packaged_task<int()> task(std::move(work));
+    std::future<int> done = task.get_future();
+    {
+        std::lock_guard lock(queueMutex_);
+        queue_.push_back(std::move(task));
+    }
+    queued_.notify_one();
+    return done.get();
 }
 
 std::optional<std::string> PasswordHasher::Hash(const std::string& password) {
     if (!turns_.try_acquire_for(wait_)) return std::nullopt;
     char hash[crypto_pwhash_STRBYTES];
-    int rc = crypto_pwhash_str(hash, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                               crypto_pwhash_MEMLIMIT_INTERACTIVE);
+    int rc = OnHashingThread([&] {
+        return crypto_pwhash_str(hash, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                 crypto_pwhash_MEMLIMIT_INTERACTIVE);
+    });
     turns_.release();
     if (rc != 0) return std::nullopt;  // out of memory: as busy
     return std::string(hash);
@@ -51,7 +96,8 @@ std::optional<std::string> PasswordHasher::Hash(const std::string& password) {
 
 PasswordCheck PasswordHasher::Verify(const std::string& hash, const std::string& password) {
     if (!turns_.try_acquire_for(wait_)) return PasswordCheck::Busy;
-    int rc = crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size());
+    int rc = OnHashingThread(
+        [&] { return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()); });
     turns_.release();
     return rc == 0 ? PasswordCheck::Match : PasswordCheck::Mismatch;
 }

@@ -3,13 +3,19 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <functional>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <semaphore>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
+#include <vector>
 
 namespace dab::server {
 
@@ -22,18 +28,33 @@ std::string HashSecret(std::string_view secret);
 enum class PasswordCheck { Match, Mismatch, Busy };
 
 // Argon2id at libsodium's interactive limits (at least). Each hash takes tens of megabytes,
-// so at most `maxConcurrent` run at once; a caller waits up to `wait` for a turn.
+// so at most `maxConcurrent` run at once; a caller waits up to `wait` for a turn. The hashes
+// run on threads of their own at a low priority (nice 10), so the other threads always win a
+// core; the caller sleeps meanwhile and goes on at its own priority (a low-priority thread
+// holding the database's writer would hold up everyone's writes).
 class PasswordHasher {
   public:
     PasswordHasher(int maxConcurrent, std::chrono::milliseconds wait);
+    ~PasswordHasher();
+    PasswordHasher(const PasswordHasher&) = delete;
+    PasswordHasher& operator=(const PasswordHasher&) = delete;
 
     // Nothing when no turn came in time.
     std::optional<std::string> Hash(const std::string& password);
     PasswordCheck Verify(const std::string& hash, const std::string& password);
 
   private:
+    // Runs `work` on a hashing thread and waits for it.
+    int OnHashingThread(std::function<int()> work);
+    void Serve();
+
     std::counting_semaphore<1024> turns_;
     std::chrono::milliseconds wait_;
+    std::mutex queueMutex_;
+    std::condition_variable queued_;
+    std::deque<std::packaged_task<int()>> queue_;
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
 };
 
 // Failed logins per account and client address: after kFreeFailures the pair waits, twice

@@ -3,7 +3,6 @@
 #include "http/HttpServer.h"
 
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -25,11 +24,6 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
-
-// Low enough that the sockets and workers always win a core, high enough that hashes still get
-// through (slowly) while the cores are busy: at 19 an e-mail login could take longer than the
-// request timeout under full load.
-constexpr int kHashingNice = 10;
 
 class Connection;
 
@@ -79,16 +73,6 @@ struct Shared {
     asio::thread_pool hashers;
     std::atomic<int> hashing{0};  // requests queued for or running on the hashers
 };
-
-// A hashing thread yields to the socket threads and workers: a flood of registrations then
-// slows only the registrations, never the logins and reads waiting for a core.
-void LowerThisThreadOnce() {
-    static thread_local bool lowered = [] {
-        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kHashingNice);
-        return true;
-    }();
-    (void)lowered;
-}
 
 bool IsParseError(const beast::error_code& ec) {
     return &ec.category() == &http::make_error_code(http::error::bad_method).category() &&
@@ -201,7 +185,6 @@ class Connection : public std::enable_shared_from_this<Connection> {
     void Handle(asio::thread_pool& pool, ApiRequest api, unsigned version, bool keepAlive) {
         bool hashing = &pool == &shared_.hashers;
         asio::post(pool, [self = shared_from_this(), api = std::move(api), version, keepAlive, hashing] {
-            if (hashing) LowerThisThreadOnce();
             ApiReply reply = self->shared_.handler(api);
             if (hashing) self->shared_.hashing.fetch_sub(1);
             asio::post(self->stream_.get_executor(),
