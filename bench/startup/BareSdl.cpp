@@ -1,7 +1,8 @@
 // The yardstick of the start-up benchmark: the least an SDL game must do before its first
 // frame, that is open a window and a renderer, open a font and draw one text, and present it.
 // The window is the one the game opens on a first start (full screen on the desktop, resizable,
-// high-dpi aware, vsync), so both pay the same for the display's size.
+// high-dpi aware, vsync), so both pay the same for the display's size, and made ready for
+// OpenGL as the game's is, so SDL need not make it a second time for the renderer.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -10,9 +11,12 @@
 int main() {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
     if (TTF_Init() != 0) return 1;
-    SDL_Window* window =
-        SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
-                         SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    const Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    auto open = [](Uint32 with) {
+        return SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720, with);
+    };
+    SDL_Window* window = open(flags | SDL_WINDOW_OPENGL);
+    if (!window) window = open(flags);
     SDL_Renderer* renderer =
         window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)
                : nullptr;
