@@ -242,8 +242,9 @@ void ExpectScreenshotOfScript(const std::string& scriptName, const std::vector<S
 }
 
 // Parts of the map's buttons, in design units: the settings gear's picture and the cupcake
-// button's white label; both dark under the shade of any popup of the map.
-constexpr Area kGearIcon{1832, 1022, 26, 30}, kCupcakeLabel{1790, 450, 100, 30};
+// button's white label; both dark under the shade of any popup of the map. So is the top bar's
+// white count of gems.
+constexpr Area kGearIcon{1832, 1022, 26, 30}, kCupcakeLabel{1790, 450, 100, 30}, kGemCount{1090, 50, 100, 40};
 bool IsBright(const std::array<uint8_t, 4>& c) { return std::max({c[0], c[1], c[2]}) > 100; }
 
 int Spread(const std::array<uint8_t, 4>& c) {
@@ -507,6 +508,7 @@ TEST(Program, WindowDrawsTheCupcakeCountdownAndItsCoinButton) {
     const Shot shot = ScreenshotOfScript("cupcake");
     EXPECT_EQ(Count(shot, kGearIcon, IsBright), 0) << "the gear lies under the popup's shade";
     EXPECT_EQ(Count(shot, kCupcakeLabel, IsWhite), 0) << "its own button lies under the shade";
+    EXPECT_EQ(Count(shot, kGemCount, IsWhite), 0) << "so does the top bar";
 }
 
 // The rewarded clips of a store build (the desktop builds hide their buttons).
@@ -578,8 +580,9 @@ TEST(Program, WindowDrawsTheMapCentredOnTheLatestLocationWithLockedOnesGreyed) {
     const auto locked = shot.At(1190, 447);
     EXPECT_LT(Spread(locked), 40);
     EXPECT_NEAR(locked[0], 110, 15);
-    // The top bar over the map.
+    // The top bar over the map, its counts bright with no popup over it.
     EXPECT_LT(shot.At(825, 120)[0], 40);
+    EXPECT_GT(Count(shot, kGemCount, IsWhite), 50);
 }
 
 // The bottom bar's buttons in the languages with the longest words: between the picture and the
@@ -627,6 +630,8 @@ TEST(Program, WindowDrawsTheLocationCardWithItsTitleAndPlayButton) {
     // So are the map's buttons, the rewards' and the gear included.
     EXPECT_EQ(Count(shot, kGearIcon, IsBright), 0);
     EXPECT_EQ(Count(shot, kCupcakeLabel, IsWhite), 0);
+    // And the top bar, as under the rewards' popups.
+    EXPECT_EQ(Count(shot, kGemCount, IsWhite), 0);
 }
 
 TEST(Program, WindowDrawsTheSlotLobbyWithItsMachines) {
