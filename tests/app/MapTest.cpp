@@ -285,10 +285,7 @@ TEST(Map, APopupsShadeTakesTheClicksOnTheTopBar) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         HeadlessGame game;
-        game.QuietMap();
-        for (const char* quiet :
-             {"prefs set-int ReviewSent 1", "prefs set-int CurrentXP 1050", "scene 2", "wait 1"})
-            game.Run(quiet);
+        game.OpenQuietMapAtLevel7();
         if (!c.opens.empty()) {
             game.Run(c.opens);
             game.Run("wait 0.3");
