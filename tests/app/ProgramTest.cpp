@@ -529,6 +529,7 @@ TEST(Program, WindowDrawsTheGiftBoxAfterAWatchedClip) {
                              {
                                  {"the window", 680, 290, 100, 100, {64, 40, 130}, 0.9},
                                  {"the gift's gold box", 900, 540, 40, 40, {245, 176, 62}, 0.3},
+                                 {"the gold plate under it that says to tap", 770, 650, 30, 50, kGold, 0.9},
                                  {"the map dimmed behind", 60, 200, 100, 100, {22, 14, 46}, 0.5},
                              },
                              "--build-type GooglePlay");
