@@ -101,12 +101,12 @@ void MyShowRewardAdsButton::OnShowComplete(ClipOutcome outcome) {
 WatchAd::WatchAd(Scene& scene, Element& element, Element& reward)
     : Behaviour(scene, element), ReWardPopUp(&reward) {
     Element& window =
-        RewardPopup::Window(scene, element, {610, 300, 700, 460}, "UI.WatchAd.Title", "closeBut", nullptr);
+        RewardPopup::Window(scene, element, {560, 300, 800, 460}, "UI.WatchAd.Title", "closeBut", nullptr);
     window.Find("closeBut")->onClick = [this] { Closed(); };
-    ui::Icon(window, "icon", {290, 100, 120, 120}, "emoji:🎬");
-    ui::Label(window, "TimeWatchAds", {40, 230, 620, 60}, TextKey{"UI.WatchAd.Description"}, 30, ui::kMuted);
+    ui::Icon(window, "icon", {340, 100, 120, 120}, "emoji:🎬");
+    ui::Label(window, "TimeWatchAds", {40, 230, 720, 60}, TextKey{"UI.WatchAd.Description"}, 30, ui::kMuted);
     watchBut = &ui::Button(
-        window, "watchBut", {200, 320, 300, 100}, TextKey{"UI.WatchAd.Watch"}, ui::kGreen,
+        window, "watchBut", {250, 320, 300, 100}, TextKey{"UI.WatchAd.Watch"}, ui::kGreen,
         [this] { WatchVideo(); }, 44);
     AdsC::Instance().watchAd = this;
 }

@@ -540,9 +540,31 @@ TEST(Program, WindowDrawsTheOfferOfAGemForAClip) {
                              {
                                  {"the window", 680, 380, 100, 60, {64, 40, 130}, 0.9},
                                  {"the green watch button", 820, 630, 60, 40, kGreenButton, 0.9},
-                                 {"the close button", 1255, 300, 20, 20, {220, 70, 110}, 0.5},
+                                 {"the close button", 1310, 300, 20, 20, {220, 70, 110}, 0.5},
                              },
                              "--build-type GooglePlay");
+}
+
+// A reward popup's title in a language of long words (Russian) keeps nearly its full size where
+// its window has room, and shrinks before it touches the window's edge where it has none.
+TEST(Program, WindowDrawsTheRewardTitlesInRussianNearTheirSizeAndClearOfTheEdges) {
+    if (Shell("command -v Xvfb").code != 0) GTEST_SKIP() << "Xvfb is not installed";
+    // The rows of the capture (1.5 design units each) where the area shows gold.
+    const auto goldRows = [](const Shot& shot, Area area) {
+        int rows = 0;
+        for (float y = area.y; y < area.y + area.h; y += 1.5f)
+            rows += Count(shot, {area.x, y, area.w, 1}, IsGold) >= 2;
+        return rows;
+    };
+    const Shot gem = ScreenshotOfScript("gem-popup", 5, "--language Russian --build-type GooglePlay");
+    // Its capitals and the tail of its "ц" span 27 rows; shrunk to three quarters, 23.
+    EXPECT_GE(goldRows(gem, {600, 320, 660, 80}), 26) << "the title of the offer of a gem";
+    const Shot gift = ScreenshotOfScript("gift-box", 5, "--language Russian --build-type GooglePlay");
+    EXPECT_GT(Count(gift, {700, 290, 520, 60}, IsGold), 300) << "the gift box's title";
+    for (const Area edge : {Area{662, 284, 24, 72}, Area{1234, 284, 24, 72}})
+        EXPECT_EQ(Count(gift, edge, IsGold), 0) << "a margin between the title and the window's edge";
+    // Its plate's words shrink onto one line, leaving the plate's lower edge bare.
+    EXPECT_GE(ShareOf(gift, {"", 800, 703, 320, 8, kGold, 0}), 0.95) << "the plate's words on one line";
 }
 
 TEST(Program, WindowDrawsTheLoginRewardOnTheLeaderboards) {
