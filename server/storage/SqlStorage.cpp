@@ -272,21 +272,9 @@ class SqlStorage final : public Storage {
 
     std::optional<std::string> FindSession(const std::string& ticketHash, std::int64_t now) override {
         if (redis_)
-            if (std::optional<RedisRanks::Session> kept = redis_->FindSession(ticketHash)) {
-                if (kept->ended || kept->expiresAt <= now) return std::nullopt;
-                return kept->playerId;
-            }
-        std::optional<RedisRanks::Session> found =
-            Read([&](SqlConnection& c) -> std::optional<RedisRanks::Session> {
-                SqlResult r =
-                    c.Exec("SELECT player_id, expires_at FROM sessions WHERE ticket_hash = $1", {ticketHash});
-                if (r.Empty()) return std::nullopt;
-                return RedisRanks::Session{false, r.Text(0, 0), r.Int(0, 1)};
-            });
-        if (!found) return std::nullopt;
-        if (redis_) redis_->KeepSession(ticketHash, *found);
-        if (found->expiresAt <= now) return std::nullopt;
-        return found->playerId;
+            if (std::optional<RedisRanks::Session> kept = redis_->FindSession(ticketHash))
+                return LivePlayer(*kept, now);
+        return StoredSession(ticketHash, now);
     }
 
     void DeleteSession(const std::string& ticketHash) override {
@@ -333,29 +321,30 @@ class SqlStorage final : public Storage {
         }
     }
 
-    std::vector<RankedEntry> GetLeaderboard(const std::string& name, std::int64_t period, std::int64_t start,
-                                            std::int64_t count) override {
-        return Named(Listing(name, period, start, count), start);
+    std::optional<std::vector<RankedEntry>> GetLeaderboard(const std::string& ticketHash, std::int64_t now,
+                                                           const std::string& name, std::int64_t period,
+                                                           std::int64_t start, std::int64_t count) override {
+        std::optional<SessionRead<RedisRanks::Page>> session = WithSession<RedisRanks::Page>(
+            ticketHash, now, [&] { return redis_->PageFor(ticketHash, name, period, start, count); });
+        if (!session) return std::nullopt;
+        if (!session->read) session->read = Listing(name, period, start, count);
+        return Named(std::move(*session->read), start);
     }
 
-    std::vector<RankedEntry> GetLeaderboardAround(const std::string& playerId, const std::string& name,
-                                                  std::int64_t period, std::int64_t count) override {
-        std::optional<RedisRanks::Window> window;
-        if (redis_) window = redis_->Around(name, period, playerId, count);
-        if (!window) {
-            window.emplace();
-            std::int64_t listed = CountEntries(name, period);
-            std::optional<std::int64_t> position = PositionOf(playerId, name, period);
-            window->own = position.value_or(listed);
-            window->hasValue = position.has_value();
-            std::int64_t total = position ? listed : listed + 1;
-            window->start = std::max<std::int64_t>(0, std::min(window->own - count / 2, total - count));
-            window->page = Listing(name, period, window->start, count);
-        }
+    std::optional<std::vector<RankedEntry>> GetLeaderboardAround(const std::string& ticketHash,
+                                                                 std::int64_t now, const std::string& name,
+                                                                 std::int64_t period,
+                                                                 std::int64_t count) override {
+        std::optional<SessionRead<RedisRanks::Window>> session = WithSession<RedisRanks::Window>(
+            ticketHash, now, [&] { return redis_->AroundFor(ticketHash, name, period, count); });
+        if (!session) return std::nullopt;
+        const std::string& playerId = session->playerId;
+        if (!session->read) session->read = CountedWindow(playerId, name, period, count);
+        RedisRanks::Window& window = *session->read;
         // Listed last, right after the page it follows.
-        if (!window->hasValue && window->start + count > window->own)
-            window->page.push_back({playerId, 0, window->ownName});
-        return Named(std::move(window->page), window->start);
+        if (!window.hasValue && window.start + count > window.own)
+            window.page.push_back({playerId, 0, window.ownName});
+        return Named(std::move(window.page), window.start);
     }
 
     bool AwardWeeklyMarkers(const WeeklyAward& award, std::int64_t now) override {
@@ -489,8 +478,65 @@ class SqlStorage final : public Storage {
         if (ranks_ || redis_) PendingRanks().push_back({name, period, playerId, value, seq});
     }
 
-    // Player ids and values from `start`: from the order in memory or in Redis, else counted in
-    // the database (which gives the names too).
+    static std::optional<std::string> LivePlayer(const RedisRanks::Session& session, std::int64_t now) {
+        if (session.ended || session.expiresAt <= now) return std::nullopt;
+        return session.playerId;
+    }
+
+    // The player of a live session as the database holds it; Redis keeps what was read.
+    std::optional<std::string> StoredSession(const std::string& ticketHash, std::int64_t now) {
+        std::optional<RedisRanks::Session> found =
+            Read([&](SqlConnection& c) -> std::optional<RedisRanks::Session> {
+                SqlResult r =
+                    c.Exec("SELECT player_id, expires_at FROM sessions WHERE ticket_hash = $1", {ticketHash});
+                if (r.Empty()) return std::nullopt;
+                return RedisRanks::Session{false, r.Text(0, 0), r.Int(0, 1)};
+            });
+        if (!found) return std::nullopt;
+        if (redis_) redis_->KeepSession(ticketHash, *found);
+        return LivePlayer(*found, now);
+    }
+
+    // A session ticket's player, and what `askRedis` read for it in the same round trip where
+    // Redis holds the session (`read` is empty where Redis could not answer: the caller reads
+    // the database). A ticket Redis does not hold yet is looked up in the database, which
+    // keeps it in Redis, and Redis is asked again. Nothing when the session is not live.
+    template <typename T>
+    struct SessionRead {
+        std::string playerId;
+        std::optional<T> read;
+    };
+    template <typename T, typename Ask>
+    std::optional<SessionRead<T>> WithSession(const std::string& ticketHash, std::int64_t now, Ask askRedis) {
+        std::optional<RedisRanks::ForSession<T>> answer;
+        if (redis_) answer = askRedis();
+        if (!answer || !answer->session) {
+            std::optional<std::string> playerId = StoredSession(ticketHash, now);
+            if (!playerId) return std::nullopt;
+            if (answer) answer = askRedis();
+            if (!answer || !answer->session) return SessionRead<T>{*playerId, std::nullopt};
+        }
+        std::optional<std::string> playerId = LivePlayer(*answer->session, now);
+        if (!playerId) return std::nullopt;
+        return SessionRead<T>{*playerId, std::move(answer->read)};
+    }
+
+    // The window around a player from the order in memory, else counted in the database.
+    RedisRanks::Window CountedWindow(const std::string& playerId, const std::string& name,
+                                     std::int64_t period, std::int64_t count) {
+        RedisRanks::Window window;
+        std::int64_t listed = CountEntries(name, period);
+        std::optional<std::int64_t> position = PositionOf(playerId, name, period);
+        window.own = position.value_or(listed);
+        window.hasValue = position.has_value();
+        std::int64_t total = position ? listed : listed + 1;
+        window.start = std::max<std::int64_t>(0, std::min(window.own - count / 2, total - count));
+        window.page = Listing(name, period, window.start, count);
+        return window;
+    }
+
+    // Player ids and values from `start`: from the order in memory, else counted in the
+    // database (which gives the names too).
     RedisRanks::Page Listing(const std::string& name, std::int64_t period, std::int64_t start,
                              std::int64_t count) {
         RedisRanks::Page page;
@@ -499,9 +545,6 @@ class SqlStorage final : public Storage {
                 page.push_back({std::move(playerId), value, std::nullopt});
             return page;
         }
-        if (redis_)
-            if (std::optional<RedisRanks::Page> listed = redis_->PageOf(name, period, start, count))
-                return std::move(*listed);
         return Read([&](SqlConnection& c) {
             SqlResult r = c.Exec(
                 "SELECT s.player_id, p.display_name, s.value FROM stats s JOIN players p ON p.id = "
