@@ -5,11 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 
@@ -125,11 +129,17 @@ class SqlStorage final : public Storage {
         return work(*lease);
     }
 
+    // With one writer, the writes that wait for it are committed together (below); with
+    // PostgreSQL each runs in a transaction of its own on a pooled connection.
     template <typename F>
     auto Write(F&& work) {
         if (dialect_.singleWriter) {
-            std::lock_guard lock(writerMutex_);
-            return InTransaction(*writer_, work);
+            std::optional<decltype(work(*writer_))> result;
+            QueuedWrite write;
+            write.run = [&](SqlConnection& c) { result.emplace(work(c)); };
+            CommitWithOthers(write);
+            if (write.error) std::rethrow_exception(write.error);
+            return std::move(*result);
         }
         auto lease = pool_.Acquire();
         return InTransaction(*lease, work);
@@ -141,6 +151,13 @@ class SqlStorage final : public Storage {
         return pending;
     }
 
+    void AfterCommit(SqlConnection& c) {
+        if (ranks_) ranks_->Apply(PendingRanks());
+        // What Redis misses now, the catch-up brings from the database.
+        if (redis_) redis_->Apply(PendingRanks());
+        c.MaintainLog();
+    }
+
     template <typename F>
     auto InTransaction(SqlConnection& c, F& work) {
         PendingRanks().clear();
@@ -148,10 +165,7 @@ class SqlStorage final : public Storage {
         try {
             auto result = work(c);
             c.Exec("COMMIT");
-            if (ranks_) ranks_->Apply(PendingRanks());
-            // What Redis misses now, the catch-up brings from the database.
-            if (redis_) redis_->Apply(PendingRanks());
-            c.MaintainLog();
+            AfterCommit(c);
             return result;
         } catch (...) {
             PendingRanks().clear();
@@ -162,6 +176,92 @@ class SqlStorage final : public Storage {
             }
             throw;
         }
+    }
+
+    // A write waiting for the single writer; answered (done) only after the commit that holds it.
+    struct QueuedWrite {
+        std::function<void(SqlConnection&)> run;
+        std::exception_ptr error;  // what the write threw, or the failure of its commit
+        bool done = false;
+    };
+
+    // Group commit: a write joins the queue; the first writer to find no commit running takes
+    // every queued write (its own among them) into one transaction, and the others wait for its
+    // commit. So one commit's cost (the transaction, the log's frames) serves many writes, and
+    // no write waits long for a lock it would hold only briefly.
+    void CommitWithOthers(QueuedWrite& write) {
+        std::unique_lock lock(queueMutex_);
+        queued_.push_back(&write);
+        committed_.wait(lock, [&] { return write.done || !committing_; });
+        if (write.done) return;
+        committing_ = true;
+        std::vector<QueuedWrite*> batch;
+        batch.swap(queued_);
+        lock.unlock();
+        CommitBatch(batch);
+        lock.lock();
+        for (QueuedWrite* w : batch) w->done = true;
+        committing_ = false;
+        lock.unlock();
+        committed_.notify_all();
+    }
+
+    void CommitBatch(const std::vector<QueuedWrite*>& batch) {
+        if (batch.size() > 1 && CommitTogether(batch)) return;
+        for (QueuedWrite* w : batch) {
+            w->error = nullptr;
+            try {
+                auto run = [w](SqlConnection& c) {
+                    w->run(c);
+                    return 0;
+                };
+                InTransaction(*writer_, run);
+            } catch (...) {
+                w->error = std::current_exception();
+            }
+        }
+    }
+
+    // Each write runs in a savepoint of the shared transaction, so one that fails or refuses
+    // is undone alone. False when the transaction failed as a whole (its commit, or a failure
+    // SQLite ends the whole transaction for): nothing of it was written, and each write is then
+    // run again on its own.
+    bool CommitTogether(const std::vector<QueuedWrite*>& batch) {
+        SqlConnection& c = *writer_;
+        PendingRanks().clear();
+        try {
+            c.Exec(dialect_.beginWrite);
+            for (QueuedWrite* w : batch) {
+                std::size_t ranked = PendingRanks().size();
+                c.Exec("SAVEPOINT queued");
+                try {
+                    w->run(c);
+                } catch (...) {
+                    w->error = std::current_exception();
+                    PendingRanks().resize(ranked);
+                    c.Exec("ROLLBACK TO queued");
+                }
+                c.Exec("RELEASE queued");
+            }
+            c.Exec("COMMIT");
+        } catch (const std::exception&) {
+            PendingRanks().clear();
+            try {
+                c.Exec("ROLLBACK");
+            } catch (const std::exception&) {
+                // The failure ended the transaction already.
+            }
+            return false;
+        }
+        try {
+            AfterCommit(c);
+        } catch (...) {
+            // Committed, but the order kept beside the database missed it: reported as a failure,
+            // as a write of its own is.
+            for (QueuedWrite* w : batch)
+                if (!w->error) w->error = std::current_exception();
+        }
+        return true;
     }
 
   public:
@@ -739,8 +839,11 @@ class SqlStorage final : public Storage {
     int maxSessions_;
     const SqlDialect& dialect_;
     ConnectionPool pool_;
-    std::mutex writerMutex_;
     std::unique_ptr<SqlConnection> writer_;
+    std::mutex queueMutex_;  // guards the queue of writes for the single writer
+    std::condition_variable committed_;
+    std::vector<QueuedWrite*> queued_;
+    bool committing_ = false;
     std::unique_ptr<RankIndex> ranks_;  // SQLite without Redis
     std::unique_ptr<RedisRanks> redis_;
     std::unique_ptr<NameCache> names_;  // SQLite without Redis
