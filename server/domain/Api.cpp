@@ -17,11 +17,15 @@ using json = nlohmann::json;
 struct Call {
     const json& body;
     const ApiRequest& request;
-    std::string playerId;  // set for routes that need a session
+    std::string playerId;  // set for routes whose ticket is checked first
 };
 
+// What a route asks of the session ticket: nothing, a live session before it runs, or a live
+// session checked by the route itself together with its read.
+enum class Ticket { None, Checked, WithRead };
+
 struct Route {
-    bool needsSession;
+    Ticket ticket;
     std::function<json(Service&, const Call&)> run;
 };
 
@@ -108,19 +112,19 @@ std::map<std::string, std::string> UserDataOf(const json& body) {
 const std::unordered_map<std::string, Route>& Routes() {
     static const std::unordered_map<std::string, Route> routes = {
         {"/Client/LoginWithEmailAddress",
-         {false,
+         {Ticket::None,
           [](Service& s, const Call& c) {
               return LoginData(s.LoginWithEmail(String(c.body, "Email"), String(c.body, "Password"),
                                                 c.request.clientAddress));
           }}},
         {"/Client/LoginWithCustomID",
-         {false,
+         {Ticket::None,
           [](Service& s, const Call& c) {
               return LoginData(s.LoginWithDevice(String(c.body, "CustomId"), Boolean(c.body, "CreateAccount"),
                                                  c.request.clientAddress));
           }}},
         {"/Client/RegisterPlayFabUser",
-         {false,
+         {Ticket::None,
           [](Service& s, const Call& c) {
               Registration r{String(c.body, "Username", false), String(c.body, "Email", false),
                              String(c.body, "Password"), String(c.body, "DisplayName", false),
@@ -133,40 +137,40 @@ const std::unordered_map<std::string, Route>& Routes() {
                           {"Username", ToLower(r.username)}};
           }}},
         {"/Client/UpdateUserTitleDisplayName",
-         {true,
+         {Ticket::Checked,
           [](Service& s, const Call& c) {
               std::string name = String(c.body, "DisplayName");
               s.SetDisplayName(c.playerId, name);
               return json{{"DisplayName", name}};
           }}},
         {"/Client/UpdatePlayerStatistics",
-         {true,
+         {Ticket::Checked,
           [](Service& s, const Call& c) {
               s.UpdateStatistics(c.playerId, StatisticsOf(c.body));
               return json::object();
           }}},
         {"/Client/GetLeaderboard",
-         {true,
+         {Ticket::WithRead,
           [](Service& s, const Call& c) {
-              return LeaderboardData(s.GetLeaderboard(String(c.body, "StatisticName"),
+              return LeaderboardData(s.GetLeaderboard(c.request.ticket, String(c.body, "StatisticName"),
                                                       Integer(c.body, "StartPosition", 0, INT32_MAX),
                                                       Integer(c.body, "MaxResultsCount", 1, INT32_MAX)));
           }}},
         {"/Client/GetLeaderboardAroundPlayer",
-         {true,
+         {Ticket::WithRead,
           [](Service& s, const Call& c) {
               return LeaderboardData(
-                  s.GetLeaderboardAroundPlayer(c.playerId, String(c.body, "StatisticName"),
+                  s.GetLeaderboardAroundPlayer(c.request.ticket, String(c.body, "StatisticName"),
                                                Integer(c.body, "MaxResultsCount", 1, INT32_MAX)));
           }}},
         {"/Client/UpdateUserData",
-         {true,
+         {Ticket::Checked,
           [](Service& s, const Call& c) {
               s.UpdateUserData(c.playerId, UserDataOf(c.body));
               return json::object();
           }}},
         {"/Client/GetUserData",
-         {true,
+         {Ticket::Checked,
           [](Service& s, const Call& c) {
               json data = json::object();
               for (const auto& [name, entry] : s.GetUserData(c.playerId))
@@ -176,13 +180,13 @@ const std::unordered_map<std::string, Route>& Routes() {
               return reply;
           }}},
         {"/Client/Logout",
-         {true,
+         {Ticket::Checked,
           [](Service& s, const Call& c) {
               s.Logout(c.request.ticket);
               return json::object();
           }}},
         {"/Client/DeleteAccount",
-         {true,
+         {Ticket::Checked,
           [](Service& s, const Call& c) {
               s.DeleteAccount(c.playerId);
               return json::object();
@@ -195,6 +199,17 @@ ApiReply Success(json data, const std::string& route) {
     json envelope = {{"code", 200}, {"status", "OK"}};
     envelope["data"] = std::move(data);
     return {200, envelope.dump(-1, ' ', false, json::error_handler_t::replace), route, false, ""};
+}
+
+// A route that checks its ticket with its read answers a bad ticket before a bad field, as
+// the routes whose ticket is checked first do.
+json RunWithRead(Service& service, const Route& route, const Call& call) {
+    try {
+        return route.run(service, call);
+    } catch (const ApiError& error) {
+        if (error.kind != ErrorKind::NotAuthenticated) service.Authenticate(call.request.ticket);
+        throw;
+    }
 }
 
 json ParseBody(const std::string& body) {
@@ -256,8 +271,11 @@ ApiReply Api::Handle(const ApiRequest& request) {
         }
         service_.RunDueResets();
         Call call{body, request, ""};
-        if (route->second.needsSession) call.playerId = service_.Authenticate(request.ticket);
-        return Success(route->second.run(service_, call), name);
+        const Route& chosen = route->second;
+        if (chosen.ticket == Ticket::Checked) call.playerId = service_.Authenticate(request.ticket);
+        return Success(chosen.ticket == Ticket::WithRead ? RunWithRead(service_, chosen, call)
+                                                         : chosen.run(service_, call),
+                       name);
     } catch (const ApiError& error) {
         return ErrorReply(error.kind, error.what(), name);
     } catch (const std::exception& error) {

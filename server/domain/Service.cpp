@@ -14,6 +14,22 @@ constexpr std::size_t kPlayerIdBytes = 8;
 
 [[noreturn]] void Fail(ErrorKind kind, const std::string& message) { throw ApiError(kind, message); }
 
+std::string TicketHash(const std::string& ticket) {
+    if (ticket.empty())
+        Fail(ErrorKind::NotAuthenticated, "This route needs a session ticket in X-Authorization");
+    return HashSecret(ticket);
+}
+
+[[noreturn]] void RefuseTicket() {
+    Fail(ErrorKind::NotAuthenticated, "The session ticket is unknown or has expired; log in again");
+}
+
+// What a read on behalf of a ticket answered: nothing when the ticket's session is not live.
+std::vector<RankedEntry> ForLiveSession(std::optional<std::vector<RankedEntry>> read) {
+    if (!read) RefuseTicket();
+    return std::move(*read);
+}
+
 void CheckEmail(const std::string& email) {
     if (!IsValidEmail(email)) Fail(ErrorKind::InvalidEmailAddress, "Email address is not valid");
 }
@@ -131,11 +147,8 @@ Login Service::Register(const Registration& r, const std::string& currentPlayer,
 }
 
 std::string Service::Authenticate(const std::string& ticket) {
-    if (ticket.empty())
-        Fail(ErrorKind::NotAuthenticated, "This route needs a session ticket in X-Authorization");
-    std::optional<std::string> playerId = storage_.FindSession(HashSecret(ticket), clock_.Now());
-    if (!playerId)
-        Fail(ErrorKind::NotAuthenticated, "The session ticket is unknown or has expired; log in again");
+    std::optional<std::string> playerId = storage_.FindSession(TicketHash(ticket), clock_.Now());
+    if (!playerId) RefuseTicket();
     return *playerId;
 }
 
@@ -164,20 +177,24 @@ void Service::UpdateStatistics(const std::string& playerId,
         Fail(ErrorKind::InvalidParams, "statistic value grows faster than games can pay");
 }
 
-std::vector<RankedEntry> Service::GetLeaderboard(const std::string& statistic, std::int64_t start,
-                                                 std::int64_t count) {
+std::vector<RankedEntry> Service::GetLeaderboard(const std::string& ticket, const std::string& statistic,
+                                                 std::int64_t start, std::int64_t count) {
     CheckStatistic(statistic);
     CheckCount(count);
     if (start < 0) Fail(ErrorKind::InvalidParams, "StartPosition cannot be negative");
-    return storage_.GetLeaderboard(statistic, CurrentPeriod(statistic, clock_.Now()), start, count);
+    std::int64_t now = clock_.Now();
+    return ForLiveSession(storage_.GetLeaderboard(TicketHash(ticket), now, statistic,
+                                                  CurrentPeriod(statistic, now), start, count));
 }
 
-std::vector<RankedEntry> Service::GetLeaderboardAroundPlayer(const std::string& playerId,
+std::vector<RankedEntry> Service::GetLeaderboardAroundPlayer(const std::string& ticket,
                                                              const std::string& statistic,
                                                              std::int64_t count) {
     CheckStatistic(statistic);
     CheckCount(count);
-    return storage_.GetLeaderboardAround(playerId, statistic, CurrentPeriod(statistic, clock_.Now()), count);
+    std::int64_t now = clock_.Now();
+    return ForLiveSession(storage_.GetLeaderboardAround(TicketHash(ticket), now, statistic,
+                                                        CurrentPeriod(statistic, now), count));
 }
 
 void Service::UpdateUserData(const std::string& playerId, const std::map<std::string, std::string>& entries) {

@@ -65,9 +65,11 @@ class Service {
     void SetDisplayName(const std::string& playerId, const std::string& name);
     void UpdateStatistics(const std::string& playerId,
                           const std::vector<std::pair<std::string, std::int64_t>>& values);
-    std::vector<RankedEntry> GetLeaderboard(const std::string& statistic, std::int64_t start,
-                                            std::int64_t count);
-    std::vector<RankedEntry> GetLeaderboardAroundPlayer(const std::string& playerId,
+    // Leaderboard reads for the holder of `ticket`, which is checked together with the read
+    // (refused as Authenticate refuses it).
+    std::vector<RankedEntry> GetLeaderboard(const std::string& ticket, const std::string& statistic,
+                                            std::int64_t start, std::int64_t count);
+    std::vector<RankedEntry> GetLeaderboardAroundPlayer(const std::string& ticket,
                                                         const std::string& statistic, std::int64_t count);
 
     void UpdateUserData(const std::string& playerId, const std::map<std::string, std::string>& entries);

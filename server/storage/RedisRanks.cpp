@@ -48,39 +48,49 @@ if keep > 0 then
 end
 return 0)";
 
-// The names of a page's players (false where unknown), from the keys ARGV[1] .. id.
+// Shared by the reads. `names`: the display names of a page's players (false where unknown),
+// then of `own` when given, from the keys ARGV[1] .. id, in one command.
 constexpr const char* kNamesFunction = R"(
-local function names(prefix, page)
-  local list = {}
-  for i = 1, #page, 2 do
-    list[#list + 1] = redis.call('GET', prefix .. string.sub(page[i], 17))
-  end
-  return list
+local function names(prefix, page, own)
+  local keys = {}
+  for i = 1, #page, 2 do keys[#keys + 1] = prefix .. string.sub(page[i], 17) end
+  if own then keys[#keys + 1] = prefix .. own end
+  if #keys == 0 then return {} end
+  return redis.call('MGET', unpack(keys))
 end
 )";
 
-// ARGV: names prefix, start, stop. Answers {page with scores, names}; -1 when not loaded.
-constexpr const char* kPageBody = R"(
-if redis.call('HEXISTS', KEYS[2], '~loaded') == 0 then return -1 end
-local page = redis.call('ZREVRANGE', KEYS[1], ARGV[2], ARGV[3], 'WITHSCORES')
-return {page, names(ARGV[1], page)})";
+// KEYS[3]: the ticket's session, kept as "EXPIRES PLAYER" or kEnded. Without a live one the
+// answer is {session} alone and the server decides (an ended ticket, or one to look up in the
+// database); so it is when the board (KEYS[1], with its members hash KEYS[2]) is not loaded.
+constexpr const char* kSessionPrelude = R"(
+local session = redis.call('GET', KEYS[3])
+local space = session and string.find(session, ' ', 1, true)
+if not space then return {session} end
+local player = string.sub(session, space + 1)
+)";
 
-// The window of ARGV[3] entries around player ARGV[2], centred and kept inside the list, where
-// a player without a value comes after everyone with one. ARGV[1]: names prefix. Answers
-// {start, own position, 1 when the player has a value, page with scores, names, the player's own
-// name when without a value}; -1 when not loaded.
+// ARGV: names prefix, start, stop. Answers {session, page with scores, names}.
+constexpr const char* kPageBody = R"(
+if redis.call('HEXISTS', KEYS[2], '~loaded') == 0 then return {session} end
+local page = redis.call('ZREVRANGE', KEYS[1], ARGV[2], ARGV[3], 'WITHSCORES')
+return {session, page, names(ARGV[1], page, false)})";
+
+// The window of ARGV[2] entries around the session's player, centred and kept inside the list,
+// where a player without a value comes after everyone with one. ARGV[1]: names prefix. Answers
+// {session, start, own position, 1 when the player has a value, page with scores, names and,
+// for a player without a value, their own name last}.
 constexpr const char* kAroundBody = R"(
-if redis.call('HEXISTS', KEYS[2], '~loaded') == 0 then return -1 end
+local marks = redis.call('HMGET', KEYS[2], '~loaded', player)
+if not marks[1] then return {session} end
+local member = marks[2]
 local listed = redis.call('ZCARD', KEYS[1])
-local count = tonumber(ARGV[3])
-local member = redis.call('HGET', KEYS[2], ARGV[2])
+local count = tonumber(ARGV[2])
 local own, total = listed, listed + 1
 if member then own, total = redis.call('ZREVRANK', KEYS[1], member), listed end
 local start = math.max(0, math.min(own - math.floor(count / 2), total - count))
 local page = redis.call('ZREVRANGE', KEYS[1], start, start + count - 1, 'WITHSCORES')
-local ownName = false
-if not member then ownName = redis.call('GET', ARGV[1] .. ARGV[2]) end
-return {start, own, member and 1 or 0, page, names(ARGV[1], page), ownName})";
+return {session, start, own, member and 1 or 0, page, names(ARGV[1], page, not member and player)})";
 
 // KEYS: the watermark. Raised, never lowered: catch-ups of two servers may finish in any order.
 constexpr const char* kRaiseScript = R"(
@@ -89,8 +99,9 @@ if tonumber(ARGV[1]) > current then redis.call('SET', KEYS[1], ARGV[1]) end
 return 0)";
 
 enum Script { kApply, kPage, kAround, kRaise, kScripts };
-const std::string kScriptTexts[kScripts] = {kApplyScript, std::string(kNamesFunction) + kPageBody,
-                                            std::string(kNamesFunction) + kAroundBody, kRaiseScript};
+const std::string kScriptTexts[kScripts] = {
+    kApplyScript, std::string(kNamesFunction) + kSessionPrelude + kPageBody,
+    std::string(kNamesFunction) + kSessionPrelude + kAroundBody, kRaiseScript};
 
 struct Failure : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -357,51 +368,75 @@ RedisRanks::Page PageFrom(const redisReply* members, const redisReply* names) {
     return page;
 }
 
-}  // namespace
-
-std::optional<RedisRanks::Page> RedisRanks::PageOf(const std::string& name, std::int64_t period,
-                                                   std::int64_t start, std::int64_t count) {
-    Board board{name, period};
-    bool loaded = true;
-    Page page;
-    if (!Run([&](Connection& connection) {
-            std::vector<std::string> args = connection.Eval(kPage, {BoardKey(board), MembersKey(board)});
-            args.insert(args.end(), {NameKey(""), std::to_string(start), std::to_string(start + count - 1)});
-            ReplyPtr reply = connection.Command(args);
-            loaded = reply->type == REDIS_REPLY_ARRAY && reply->elements == 2;
-            if (loaded) page = PageFrom(reply->element[0], reply->element[1]);
-        }))
+// A session kept as "EXPIRES PLAYER", or kEnded; nothing for anything else, which this service
+// did not write: the database decides.
+std::optional<RedisRanks::Session> SessionFrom(const std::optional<std::string>& kept) {
+    if (!kept) return std::nullopt;
+    if (*kept == kEnded) return RedisRanks::Session{true, "", 0};
+    std::size_t space = kept->find(' ');
+    if (space == std::string::npos || space == 0 || space > 18 ||
+        kept->find_first_not_of("0123456789") != space)
         return std::nullopt;
-    if (!loaded) {
-        Want(board);
-        return std::nullopt;
-    }
-    return page;
+    return RedisRanks::Session{false, kept->substr(space + 1), std::stoll(kept->substr(0, space))};
 }
 
-std::optional<RedisRanks::Window> RedisRanks::Around(const std::string& name, std::int64_t period,
-                                                     const std::string& playerId, std::int64_t count) {
+// The reads' answer: an array that opens with the session, then the read when there is one.
+const redisReply& ReadAnswer(const redisReply& reply) {
+    if (reply.type != REDIS_REPLY_ARRAY || reply.elements == 0)
+        throw Failure("Redis: a read answered no session");
+    return reply;
+}
+
+}  // namespace
+
+std::optional<RedisRanks::ForSession<RedisRanks::Page>> RedisRanks::PageFor(const std::string& ticketHash,
+                                                                            const std::string& name,
+                                                                            std::int64_t period,
+                                                                            std::int64_t start,
+                                                                            std::int64_t count) {
     Board board{name, period};
-    bool loaded = true;
-    Window window;
+    ForSession<Page> answer;
     if (!Run([&](Connection& connection) {
-            std::vector<std::string> args = connection.Eval(kAround, {BoardKey(board), MembersKey(board)});
-            args.insert(args.end(), {NameKey(""), playerId, std::to_string(count)});
+            std::vector<std::string> args =
+                connection.Eval(kPage, {BoardKey(board), MembersKey(board), SessionKey(ticketHash)});
+            args.insert(args.end(), {NameKey(""), std::to_string(start), std::to_string(start + count - 1)});
             ReplyPtr reply = connection.Command(args);
-            loaded = reply->type == REDIS_REPLY_ARRAY && reply->elements == 6;
-            if (!loaded) return;
-            window.start = reply->element[0]->integer;
-            window.own = reply->element[1]->integer;
-            window.hasValue = reply->element[2]->integer == 1;
-            window.page = PageFrom(reply->element[3], reply->element[4]);
-            window.ownName = TextOf(reply->element[5]);
+            const redisReply& list = ReadAnswer(*reply);
+            answer.session = SessionFrom(TextOf(list.element[0]));
+            if (list.elements == 3) answer.read = PageFrom(list.element[1], list.element[2]);
         }))
         return std::nullopt;
-    if (!loaded) {
-        Want(board);
+    if (answer.session && !answer.session->ended && !answer.read) Want(board);
+    return answer;
+}
+
+std::optional<RedisRanks::ForSession<RedisRanks::Window>> RedisRanks::AroundFor(const std::string& ticketHash,
+                                                                                const std::string& name,
+                                                                                std::int64_t period,
+                                                                                std::int64_t count) {
+    Board board{name, period};
+    ForSession<Window> answer;
+    if (!Run([&](Connection& connection) {
+            std::vector<std::string> args =
+                connection.Eval(kAround, {BoardKey(board), MembersKey(board), SessionKey(ticketHash)});
+            args.insert(args.end(), {NameKey(""), std::to_string(count)});
+            ReplyPtr reply = connection.Command(args);
+            const redisReply& list = ReadAnswer(*reply);
+            answer.session = SessionFrom(TextOf(list.element[0]));
+            if (list.elements != 6) return;
+            Window window;
+            window.start = list.element[1]->integer;
+            window.own = list.element[2]->integer;
+            window.hasValue = list.element[3]->integer == 1;
+            window.page = PageFrom(list.element[4], list.element[5]);
+            const redisReply* names = list.element[5];
+            if (names->type == REDIS_REPLY_ARRAY && names->elements > window.page.size())
+                window.ownName = TextOf(names->element[window.page.size()]);
+            answer.read = std::move(window);
+        }))
         return std::nullopt;
-    }
-    return window;
+    if (answer.session && !answer.session->ended && !answer.read) Want(board);
+    return answer;
 }
 
 bool RedisRanks::KeepNames(const std::vector<std::pair<std::string, std::string>>& names) {
@@ -420,19 +455,13 @@ bool RedisRanks::SetName(const std::string& playerId, const std::string& name) {
     });
 }
 
-// Kept as "EXPIRES PLAYER", or kEnded.
 std::optional<RedisRanks::Session> RedisRanks::FindSession(const std::string& ticketHash) {
     std::optional<std::string> kept;
     if (!Run([&](Connection& connection) {
             kept = TextOf(connection.Command({"GET", SessionKey(ticketHash)}).get());
         }))
         return std::nullopt;
-    if (!kept) return std::nullopt;
-    if (*kept == kEnded) return Session{true, "", 0};
-    std::size_t space = kept->find(' ');
-    if (space == std::string::npos || space == 0 || kept->find_first_not_of("0123456789") != space)
-        return std::nullopt;  // not written by this service: ask the database
-    return Session{false, kept->substr(space + 1), std::stoll(kept->substr(0, space))};
+    return SessionFrom(kept);
 }
 
 bool RedisRanks::KeepSession(const std::string& ticketHash, const Session& session) {

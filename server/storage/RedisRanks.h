@@ -61,11 +61,6 @@ class RedisRanks {
     // loaded yet: it is then wanted): the caller asks the database instead.
     // Writes committed changes through; false when Redis did not take them.
     bool Apply(const std::vector<Change>& changes);
-    // Each read is one round trip, with the display names Redis holds.
-    std::optional<Page> PageOf(const std::string& name, std::int64_t period, std::int64_t start,
-                               std::int64_t count);
-    std::optional<Window> Around(const std::string& name, std::int64_t period, const std::string& playerId,
-                                 std::int64_t count);
 
     // Display names, kept beside the boards for a while so reads need no database. Names read
     // from the database are added only where Redis has none, so a rename written meanwhile is
@@ -84,6 +79,19 @@ class RedisRanks {
         std::int64_t expiresAt = 0;
     };
     std::optional<Session> FindSession(const std::string& ticketHash);
+    // A board read on behalf of a ticket, with its session, in one round trip: `session` as
+    // FindSession answers it; `read` (with the display names Redis holds) only when the session
+    // is there and not ended (its expiry is the caller's to check) and the board is loaded.
+    template <typename T>
+    struct ForSession {
+        std::optional<Session> session;
+        std::optional<T> read;
+    };
+    std::optional<ForSession<Page>> PageFor(const std::string& ticketHash, const std::string& name,
+                                            std::int64_t period, std::int64_t start, std::int64_t count);
+    // Around the session's player.
+    std::optional<ForSession<Window>> AroundFor(const std::string& ticketHash, const std::string& name,
+                                                std::int64_t period, std::int64_t count);
     bool KeepSession(const std::string& ticketHash, const Session& session);
     bool EndSessions(const std::vector<std::string>& ticketHashes);
 

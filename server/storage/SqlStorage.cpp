@@ -5,11 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 
@@ -125,11 +129,17 @@ class SqlStorage final : public Storage {
         return work(*lease);
     }
 
+    // With one writer, the writes that wait for it are committed together (below); with
+    // PostgreSQL each runs in a transaction of its own on a pooled connection.
     template <typename F>
     auto Write(F&& work) {
         if (dialect_.singleWriter) {
-            std::lock_guard lock(writerMutex_);
-            return InTransaction(*writer_, work);
+            std::optional<decltype(work(*writer_))> result;
+            QueuedWrite write;
+            write.run = [&](SqlConnection& c) { result.emplace(work(c)); };
+            CommitWithOthers(write);
+            if (write.error) std::rethrow_exception(write.error);
+            return std::move(*result);
         }
         auto lease = pool_.Acquire();
         return InTransaction(*lease, work);
@@ -141,6 +151,13 @@ class SqlStorage final : public Storage {
         return pending;
     }
 
+    void AfterCommit(SqlConnection& c) {
+        if (ranks_) ranks_->Apply(PendingRanks());
+        // What Redis misses now, the catch-up brings from the database.
+        if (redis_) redis_->Apply(PendingRanks());
+        c.MaintainLog();
+    }
+
     template <typename F>
     auto InTransaction(SqlConnection& c, F& work) {
         PendingRanks().clear();
@@ -148,10 +165,7 @@ class SqlStorage final : public Storage {
         try {
             auto result = work(c);
             c.Exec("COMMIT");
-            if (ranks_) ranks_->Apply(PendingRanks());
-            // What Redis misses now, the catch-up brings from the database.
-            if (redis_) redis_->Apply(PendingRanks());
-            c.MaintainLog();
+            AfterCommit(c);
             return result;
         } catch (...) {
             PendingRanks().clear();
@@ -162,6 +176,92 @@ class SqlStorage final : public Storage {
             }
             throw;
         }
+    }
+
+    // A write waiting for the single writer; answered (done) only after the commit that holds it.
+    struct QueuedWrite {
+        std::function<void(SqlConnection&)> run;
+        std::exception_ptr error;  // what the write threw, or the failure of its commit
+        bool done = false;
+    };
+
+    // Group commit: a write joins the queue; the first writer to find no commit running takes
+    // every queued write (its own among them) into one transaction, and the others wait for its
+    // commit. So one commit's cost (the transaction, the log's frames) serves many writes, and
+    // no write waits long for a lock it would hold only briefly.
+    void CommitWithOthers(QueuedWrite& write) {
+        std::unique_lock lock(queueMutex_);
+        queued_.push_back(&write);
+        committed_.wait(lock, [&] { return write.done || !committing_; });
+        if (write.done) return;
+        committing_ = true;
+        std::vector<QueuedWrite*> batch;
+        batch.swap(queued_);
+        lock.unlock();
+        CommitBatch(batch);
+        lock.lock();
+        for (QueuedWrite* w : batch) w->done = true;
+        committing_ = false;
+        lock.unlock();
+        committed_.notify_all();
+    }
+
+    void CommitBatch(const std::vector<QueuedWrite*>& batch) {
+        if (batch.size() > 1 && CommitTogether(batch)) return;
+        for (QueuedWrite* w : batch) {
+            w->error = nullptr;
+            try {
+                auto run = [w](SqlConnection& c) {
+                    w->run(c);
+                    return 0;
+                };
+                InTransaction(*writer_, run);
+            } catch (...) {
+                w->error = std::current_exception();
+            }
+        }
+    }
+
+    // Each write runs in a savepoint of the shared transaction, so one that fails or refuses
+    // is undone alone. False when the transaction failed as a whole (its commit, or a failure
+    // SQLite ends the whole transaction for): nothing of it was written, and each write is then
+    // run again on its own.
+    bool CommitTogether(const std::vector<QueuedWrite*>& batch) {
+        SqlConnection& c = *writer_;
+        PendingRanks().clear();
+        try {
+            c.Exec(dialect_.beginWrite);
+            for (QueuedWrite* w : batch) {
+                std::size_t ranked = PendingRanks().size();
+                c.Exec("SAVEPOINT queued");
+                try {
+                    w->run(c);
+                } catch (...) {
+                    w->error = std::current_exception();
+                    PendingRanks().resize(ranked);
+                    c.Exec("ROLLBACK TO queued");
+                }
+                c.Exec("RELEASE queued");
+            }
+            c.Exec("COMMIT");
+        } catch (const std::exception&) {
+            PendingRanks().clear();
+            try {
+                c.Exec("ROLLBACK");
+            } catch (const std::exception&) {
+                // The failure ended the transaction already.
+            }
+            return false;
+        }
+        try {
+            AfterCommit(c);
+        } catch (...) {
+            // Committed, but the order kept beside the database missed it: reported as a failure,
+            // as a write of its own is.
+            for (QueuedWrite* w : batch)
+                if (!w->error) w->error = std::current_exception();
+        }
+        return true;
     }
 
   public:
@@ -272,21 +372,9 @@ class SqlStorage final : public Storage {
 
     std::optional<std::string> FindSession(const std::string& ticketHash, std::int64_t now) override {
         if (redis_)
-            if (std::optional<RedisRanks::Session> kept = redis_->FindSession(ticketHash)) {
-                if (kept->ended || kept->expiresAt <= now) return std::nullopt;
-                return kept->playerId;
-            }
-        std::optional<RedisRanks::Session> found =
-            Read([&](SqlConnection& c) -> std::optional<RedisRanks::Session> {
-                SqlResult r =
-                    c.Exec("SELECT player_id, expires_at FROM sessions WHERE ticket_hash = $1", {ticketHash});
-                if (r.Empty()) return std::nullopt;
-                return RedisRanks::Session{false, r.Text(0, 0), r.Int(0, 1)};
-            });
-        if (!found) return std::nullopt;
-        if (redis_) redis_->KeepSession(ticketHash, *found);
-        if (found->expiresAt <= now) return std::nullopt;
-        return found->playerId;
+            if (std::optional<RedisRanks::Session> kept = redis_->FindSession(ticketHash))
+                return LivePlayer(*kept, now);
+        return StoredSession(ticketHash, now);
     }
 
     void DeleteSession(const std::string& ticketHash) override {
@@ -333,29 +421,30 @@ class SqlStorage final : public Storage {
         }
     }
 
-    std::vector<RankedEntry> GetLeaderboard(const std::string& name, std::int64_t period, std::int64_t start,
-                                            std::int64_t count) override {
-        return Named(Listing(name, period, start, count), start);
+    std::optional<std::vector<RankedEntry>> GetLeaderboard(const std::string& ticketHash, std::int64_t now,
+                                                           const std::string& name, std::int64_t period,
+                                                           std::int64_t start, std::int64_t count) override {
+        std::optional<SessionRead<RedisRanks::Page>> session = WithSession<RedisRanks::Page>(
+            ticketHash, now, [&] { return redis_->PageFor(ticketHash, name, period, start, count); });
+        if (!session) return std::nullopt;
+        if (!session->read) session->read = Listing(name, period, start, count);
+        return Named(std::move(*session->read), start);
     }
 
-    std::vector<RankedEntry> GetLeaderboardAround(const std::string& playerId, const std::string& name,
-                                                  std::int64_t period, std::int64_t count) override {
-        std::optional<RedisRanks::Window> window;
-        if (redis_) window = redis_->Around(name, period, playerId, count);
-        if (!window) {
-            window.emplace();
-            std::int64_t listed = CountEntries(name, period);
-            std::optional<std::int64_t> position = PositionOf(playerId, name, period);
-            window->own = position.value_or(listed);
-            window->hasValue = position.has_value();
-            std::int64_t total = position ? listed : listed + 1;
-            window->start = std::max<std::int64_t>(0, std::min(window->own - count / 2, total - count));
-            window->page = Listing(name, period, window->start, count);
-        }
+    std::optional<std::vector<RankedEntry>> GetLeaderboardAround(const std::string& ticketHash,
+                                                                 std::int64_t now, const std::string& name,
+                                                                 std::int64_t period,
+                                                                 std::int64_t count) override {
+        std::optional<SessionRead<RedisRanks::Window>> session = WithSession<RedisRanks::Window>(
+            ticketHash, now, [&] { return redis_->AroundFor(ticketHash, name, period, count); });
+        if (!session) return std::nullopt;
+        const std::string& playerId = session->playerId;
+        if (!session->read) session->read = CountedWindow(playerId, name, period, count);
+        RedisRanks::Window& window = *session->read;
         // Listed last, right after the page it follows.
-        if (!window->hasValue && window->start + count > window->own)
-            window->page.push_back({playerId, 0, window->ownName});
-        return Named(std::move(window->page), window->start);
+        if (!window.hasValue && window.start + count > window.own)
+            window.page.push_back({playerId, 0, window.ownName});
+        return Named(std::move(window.page), window.start);
     }
 
     bool AwardWeeklyMarkers(const WeeklyAward& award, std::int64_t now) override {
@@ -489,8 +578,65 @@ class SqlStorage final : public Storage {
         if (ranks_ || redis_) PendingRanks().push_back({name, period, playerId, value, seq});
     }
 
-    // Player ids and values from `start`: from the order in memory or in Redis, else counted in
-    // the database (which gives the names too).
+    static std::optional<std::string> LivePlayer(const RedisRanks::Session& session, std::int64_t now) {
+        if (session.ended || session.expiresAt <= now) return std::nullopt;
+        return session.playerId;
+    }
+
+    // The player of a live session as the database holds it; Redis keeps what was read.
+    std::optional<std::string> StoredSession(const std::string& ticketHash, std::int64_t now) {
+        std::optional<RedisRanks::Session> found =
+            Read([&](SqlConnection& c) -> std::optional<RedisRanks::Session> {
+                SqlResult r =
+                    c.Exec("SELECT player_id, expires_at FROM sessions WHERE ticket_hash = $1", {ticketHash});
+                if (r.Empty()) return std::nullopt;
+                return RedisRanks::Session{false, r.Text(0, 0), r.Int(0, 1)};
+            });
+        if (!found) return std::nullopt;
+        if (redis_) redis_->KeepSession(ticketHash, *found);
+        return LivePlayer(*found, now);
+    }
+
+    // A session ticket's player, and what `askRedis` read for it in the same round trip where
+    // Redis holds the session (`read` is empty where Redis could not answer: the caller reads
+    // the database). A ticket Redis does not hold yet is looked up in the database, which
+    // keeps it in Redis, and Redis is asked again. Nothing when the session is not live.
+    template <typename T>
+    struct SessionRead {
+        std::string playerId;
+        std::optional<T> read;
+    };
+    template <typename T, typename Ask>
+    std::optional<SessionRead<T>> WithSession(const std::string& ticketHash, std::int64_t now, Ask askRedis) {
+        std::optional<RedisRanks::ForSession<T>> answer;
+        if (redis_) answer = askRedis();
+        if (!answer || !answer->session) {
+            std::optional<std::string> playerId = StoredSession(ticketHash, now);
+            if (!playerId) return std::nullopt;
+            if (answer) answer = askRedis();
+            if (!answer || !answer->session) return SessionRead<T>{*playerId, std::nullopt};
+        }
+        std::optional<std::string> playerId = LivePlayer(*answer->session, now);
+        if (!playerId) return std::nullopt;
+        return SessionRead<T>{*playerId, std::move(answer->read)};
+    }
+
+    // The window around a player from the order in memory, else counted in the database.
+    RedisRanks::Window CountedWindow(const std::string& playerId, const std::string& name,
+                                     std::int64_t period, std::int64_t count) {
+        RedisRanks::Window window;
+        std::int64_t listed = CountEntries(name, period);
+        std::optional<std::int64_t> position = PositionOf(playerId, name, period);
+        window.own = position.value_or(listed);
+        window.hasValue = position.has_value();
+        std::int64_t total = position ? listed : listed + 1;
+        window.start = std::max<std::int64_t>(0, std::min(window.own - count / 2, total - count));
+        window.page = Listing(name, period, window.start, count);
+        return window;
+    }
+
+    // Player ids and values from `start`: from the order in memory, else counted in the
+    // database (which gives the names too).
     RedisRanks::Page Listing(const std::string& name, std::int64_t period, std::int64_t start,
                              std::int64_t count) {
         RedisRanks::Page page;
@@ -499,9 +645,6 @@ class SqlStorage final : public Storage {
                 page.push_back({std::move(playerId), value, std::nullopt});
             return page;
         }
-        if (redis_)
-            if (std::optional<RedisRanks::Page> listed = redis_->PageOf(name, period, start, count))
-                return std::move(*listed);
         return Read([&](SqlConnection& c) {
             SqlResult r = c.Exec(
                 "SELECT s.player_id, p.display_name, s.value FROM stats s JOIN players p ON p.id = "
@@ -696,8 +839,11 @@ class SqlStorage final : public Storage {
     int maxSessions_;
     const SqlDialect& dialect_;
     ConnectionPool pool_;
-    std::mutex writerMutex_;
     std::unique_ptr<SqlConnection> writer_;
+    std::mutex queueMutex_;  // guards the queue of writes for the single writer
+    std::condition_variable committed_;
+    std::vector<QueuedWrite*> queued_;
+    bool committing_ = false;
     std::unique_ptr<RankIndex> ranks_;  // SQLite without Redis
     std::unique_ptr<RedisRanks> redis_;
     std::unique_ptr<NameCache> names_;  // SQLite without Redis

@@ -111,14 +111,21 @@ class Storage {
 
     // All changes or none. Returns false when a change refused.
     virtual bool UpdateStatistics(const std::string& playerId, const std::vector<StatChange>& changes) = 0;
+    // Leaderboard reads on behalf of a session ticket (its hash), checked in the same step as
+    // the read (with Redis one round trip answers both): nothing when the session is unknown or
+    // has expired at `now`.
     // Ranked by value, highest first; equal values by who reached them first.
-    virtual std::vector<RankedEntry> GetLeaderboard(const std::string& name, std::int64_t period,
-                                                    std::int64_t start, std::int64_t count) = 0;
-    // `count` entries around the player, centred and kept inside the list; a player without a
-    // value is listed after everyone who has one, with 0.
-    virtual std::vector<RankedEntry> GetLeaderboardAround(const std::string& playerId,
-                                                          const std::string& name, std::int64_t period,
-                                                          std::int64_t count) = 0;
+    virtual std::optional<std::vector<RankedEntry>> GetLeaderboard(const std::string& ticketHash,
+                                                                   std::int64_t now, const std::string& name,
+                                                                   std::int64_t period, std::int64_t start,
+                                                                   std::int64_t count) = 0;
+    // `count` entries around the session's player, centred and kept inside the list; a player
+    // without a value is listed after everyone who has one, with 0.
+    virtual std::optional<std::vector<RankedEntry>> GetLeaderboardAround(const std::string& ticketHash,
+                                                                         std::int64_t now,
+                                                                         const std::string& name,
+                                                                         std::int64_t period,
+                                                                         std::int64_t count) = 0;
     // Writes the markers unless another process already did for that week. True when this call did.
     virtual bool AwardWeeklyMarkers(const WeeklyAward& award, std::int64_t now) = 0;
 

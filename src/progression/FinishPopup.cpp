@@ -177,9 +177,9 @@ void FinishPopup::CheckIfNewLocationUnlocked() {
 
 void FinishPopup::VisualAnimations() {
     PrintNewPlaceNr();
-    Pulse(*placeBg, 1.04f, 1.2);
-    Pulse(*rays, 1.12f, 1.6);
-    Pulse(*locationName, 1.05f, 2.0);
+    ui::Pulse(scene().tweens, *placeBg, 1.04f, 1.2);
+    ui::Pulse(scene().tweens, *rays, 1.12f, 1.6);
+    ui::Pulse(scene().tweens, *locationName, 1.05f, 2.0);
     ScheduleInput input;
     input.place = GameConstan::tempPlace;
     input.daubs = GameConstan::tempNumbers;
@@ -382,17 +382,6 @@ void FinishPopup::DelayConfetti(double time, bool firstPlace) {
     });
 }
 
-void FinishPopup::Pulse(Element& e, float to, double period) {
-    Tweens& tweens = scene().tweens;
-    tweens.ScaleTo(e, to, period / 2, Ease::InOutSine,
-                   TweenOptions{false, 0, [this, &e, to, period] {
-                                    scene().tweens.ScaleTo(e, 1, period / 2, Ease::InOutSine,
-                                                           TweenOptions{false, 0, [this, &e, to, period] {
-                                                                            Pulse(e, to, period);
-                                                                        }});
-                                }});
-}
-
 void FinishPopup::RemoveAnimationComp(int typ) {
     Element& panel = typ == 1 ? *placeBg : *cardsPrize;
     scene().tweens.CancelAll(panel);
@@ -416,8 +405,8 @@ void FinishPopup::DelayHidePlacesOpenCardsArea() {
     rays->SetVisible(true);
     rays->scale = 1;
     scene().timers.After(0.35, [this] {
-        Pulse(*cardsPrize, 1.04f, 1.2);
-        Pulse(*rays, 1.12f, 1.6);
+        ui::Pulse(scene().tweens, *cardsPrize, 1.04f, 1.2);
+        ui::Pulse(scene().tweens, *rays, 1.12f, 1.6);
     });
 }
 

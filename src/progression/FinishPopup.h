@@ -133,7 +133,6 @@ class FinishPopup : public Behaviour {
     void DelayStarAppear(double time, int index);
     void SlideDown(Element& panel);
     void ShowBox(Element& box);
-    void Pulse(Element& e, float to, double period);
 
     const Datas* Record() const;
     bool ChristmasGame() const { return outcome_.eventChristmas; }

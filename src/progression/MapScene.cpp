@@ -37,12 +37,14 @@ MapTutorial& MapScene::BuildMapTutorial(Element& root, MapScreen& map, Topbar& t
 void MapScene::Build() {
     Element& root = Root();
     ui::Backdrop(root);
-    // The load must run before the top bar reconciles the boosters: objects start in spawn order.
-    // The top bar comes after the map, so it stays over the scrolled map and its popups.
+    // The top bar lies under the map, whose scrolled part starts below it, so the shade of every
+    // popup, the map's own and those over it, covers the bar too and takes its clicks. The load
+    // must run before the top bar reconciles the boosters: objects start in spawn order.
+    Element& bar = root.Add("topBar", Rect{0, 0, kDesignWidth, 140});
     MapScreen& map = Spawn<MapScreen>(root.Add("mapScreen", kFullScreen), dataBase_, layout_);
     BuildEventButtons(*this, map.element());
     map.AddToButtons(*map.element().Find("events"));
-    Topbar& topbar = Spawn<Topbar>(root.Add("topBar", Rect{0, 0, kDesignWidth, 140}));
+    Topbar& topbar = Spawn<Topbar>(bar);
     if (Achievements::instance) {
         Spawn<AchievementsWindow>(root.Add("achievements", kFullScreen), map.element(),
                                   *Achievements::instance);

@@ -101,12 +101,12 @@ void MyShowRewardAdsButton::OnShowComplete(ClipOutcome outcome) {
 WatchAd::WatchAd(Scene& scene, Element& element, Element& reward)
     : Behaviour(scene, element), ReWardPopUp(&reward) {
     Element& window =
-        RewardPopup::Window(scene, element, {610, 300, 700, 460}, "UI.WatchAd.Title", "closeBut", nullptr);
+        RewardPopup::Window(scene, element, {560, 300, 800, 460}, "UI.WatchAd.Title", "closeBut", nullptr);
     window.Find("closeBut")->onClick = [this] { Closed(); };
-    ui::Icon(window, "icon", {290, 100, 120, 120}, "emoji:🎬");
-    ui::Label(window, "TimeWatchAds", {40, 230, 620, 60}, TextKey{"UI.WatchAd.Description"}, 30, ui::kMuted);
+    ui::Icon(window, "icon", {340, 100, 120, 120}, "emoji:🎬");
+    ui::Label(window, "TimeWatchAds", {40, 230, 720, 60}, TextKey{"UI.WatchAd.Description"}, 30, ui::kMuted);
     watchBut = &ui::Button(
-        window, "watchBut", {200, 320, 300, 100}, TextKey{"UI.WatchAd.Watch"}, ui::kGreen,
+        window, "watchBut", {250, 320, 300, 100}, TextKey{"UI.WatchAd.Watch"}, ui::kGreen,
         [this] { WatchVideo(); }, 44);
     AdsC::Instance().watchAd = this;
 }
@@ -178,7 +178,11 @@ RewardsFreeGem::RewardsFreeGem(Scene& scene, Element& element) : Behaviour(scene
     Element& window = RewardPopup::Window(scene, element, {660, 260, 600, 540}, "UI.Gift.Title", "");
     giftBox = &ui::Icon(window, "giftBox", {175, 110, 250, 250}, "emoji:🎁");
     giftBox->animation = "bounce";
-    ui::Label(*giftBox, "tapText", {-100, 260, 450, 60}, TextKey{"UI.Gift.Tap"}, 34, ui::kMuted);
+    // The box goes only once opened and claimed, so it has no close button: a pulsing gold plate
+    // under it says what to do.
+    tapText = &ui::Panel(*giftBox, "tapText", {-115, 270, 480, 76}, ui::kGold, 38);
+    ui::Label(*tapText, "text", {20, 0, 440, 76}, TextKey{"UI.Gift.Tap"}, 36, ui::kInkOnGold, true)
+        .shrinkToFit = true;
     gemIcon = &ui::Hidden(ui::Icon(window, "gemIcon", {150, 140, 150, 150}, "emoji:💎"));
     ui::Label(*gemIcon, "amount", {160, 0, 200, 150}, "", 80, ui::kWhite, true, Align::Left);
     claimBut = &ui::Hidden(ui::Button(
@@ -195,14 +199,23 @@ void RewardsFreeGem::OnEnable() {
     gemIcon->SetVisible(false);
     claimBut->SetVisible(false);
     claimBut->interactable = true;
+    ui::Pulse(scene().tweens, *tapText, kPulseScale, kPulseSeconds);
 }
 
-void RewardsFreeGem::OnDisable() { customGemValue = 0; }
+void RewardsFreeGem::OnDisable() {
+    customGemValue = 0;
+    for (Element* e : {tapText, claimBut}) {
+        scene().tweens.CancelAll(*e);
+        e->scale = 1;
+    }
+}
 
 void RewardsFreeGem::ShowReward() {
     tapArea->SetVisible(false);
     customGemValue = Platform().random->Draw(1, 3);
     claimBut->SetVisible(true);
+    scene().tweens.CancelAll(*tapText);
+    ui::Pulse(scene().tweens, *claimBut, kPulseScale, kPulseSeconds);
     gemIcon->Child(0)->text = " + " + std::to_string(customGemValue);
     gemIcon->SetVisible(true);
     giftBox->SetVisible(false);

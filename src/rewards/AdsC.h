@@ -88,6 +88,7 @@ class RewardsFreeGem : public Behaviour {
 
     int customGemValue = 0;  // 0 while the box is closed
     Element* giftBox = nullptr;
+    Element* tapText = nullptr;  // the plate under the closed box: what to do
     Element* tapArea = nullptr;
     Element* gemIcon = nullptr;  // its first child shows the amount
     Element* claimBut = nullptr;
@@ -96,6 +97,10 @@ class RewardsFreeGem : public Behaviour {
     void OnDisable() override;
     void ShowReward();
     void ClaimGemReward();
+
+    // How the one thing to tap pulses: up to this scale and back, over this period.
+    static constexpr float kPulseScale = 1.08f;
+    static constexpr double kPulseSeconds = 1.2;
 };
 
 }  // namespace dab

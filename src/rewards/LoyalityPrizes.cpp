@@ -15,12 +15,12 @@
 namespace dab {
 
 LoyalityPrizes::LoyalityPrizes(Scene& scene, Element& element) : Behaviour(scene, element) {
-    Element& window = RewardPopup::Window(scene, element, {610, 250, 700, 560}, "UI.Loyalty.Title", "");
-    ui::Label(window, "description", {40, 110, 620, 80}, TextKey{"UI.Loyalty.Description"}, 32, ui::kMuted);
-    ui::Icon(window, "gemIcon", {200, 200, 140, 140}, "emoji:💎");
-    numberTxt = &ui::Label(window, "numberTxt", {350, 200, 250, 140}, "", 80, ui::kWhite, true, Align::Left);
+    Element& window = RewardPopup::Window(scene, element, {560, 250, 800, 560}, "UI.Loyalty.Title", "");
+    ui::Label(window, "description", {40, 110, 720, 80}, TextKey{"UI.Loyalty.Description"}, 32, ui::kMuted);
+    ui::Icon(window, "gemIcon", {250, 200, 140, 140}, "emoji:💎");
+    numberTxt = &ui::Label(window, "numberTxt", {400, 200, 250, 140}, "", 80, ui::kWhite, true, Align::Left);
     claimBut = &ui::Button(
-        window, "claimBut", {200, 410, 300, 100}, TextKey{"UI.Tag.Claim"}, ui::kGreen,
+        window, "claimBut", {250, 410, 300, 100}, TextKey{"UI.Tag.Claim"}, ui::kGreen,
         [this] { ClaimButton(); }, 46);
 }
 

@@ -23,6 +23,10 @@ Element& Window(Scene& scene, Element& popup, Rect rect, const std::string& titl
     Element& window = ui::ModalPopup(popup, rect, {.shade = ui::kShadeLight});
     Element& title = ui::PopupTitle(window, TextKey{titleKey}, 24, 72, 52);
     title.shrinkToFit = true;
+    // A long title shrinks before it touches the window's edge.
+    constexpr float kTitleMargin = 30;
+    title.rect.x = kTitleMargin;
+    title.rect.w = rect.w - 2 * kTitleMargin;
     if (closeName.empty()) return window;
     constexpr float kCloseLeft = 90;  // from the window's right edge
     ui::Button(

@@ -92,4 +92,14 @@ Element& Hidden(Element& e) {
     return e;
 }
 
+void Pulse(Tweens& tweens, Element& e, float to, double period) {
+    tweens.ScaleTo(e, to, period / 2, Ease::InOutSine,
+                   TweenOptions{false, 0, [&tweens, &e, to, period] {
+                                    tweens.ScaleTo(e, 1, period / 2, Ease::InOutSine,
+                                                   TweenOptions{false, 0, [&tweens, &e, to, period] {
+                                                                    Pulse(tweens, e, to, period);
+                                                                }});
+                                }});
+}
+
 }  // namespace dab::ui

@@ -6,6 +6,7 @@
 
 #include "platform/Element.h"
 #include "platform/Localization.h"
+#include "platform/Tweens.h"
 
 namespace dab::ui {
 
@@ -64,5 +65,8 @@ Element& PopupTitle(Element& window, TextKey text, float top, float height, floa
 Element& PopupText(Element& window, TextKey text, Rect rect, float size);
 // Hides e and hands it back, for elements built hidden.
 Element& Hidden(Element& e);
+// Scales e up to `to` and back over each period, over and over, until its tweens are cancelled:
+// what draws the eye to the one thing to tap or to read.
+void Pulse(Tweens& tweens, Element& e, float to, double period);
 
 }  // namespace dab::ui

@@ -64,6 +64,13 @@ class HeadlessGame {
               "prefs set-int LastReward 1", "prefs set-string LastRewardTime 2100-01-01T00:00:00Z"})
             Run(command);
     }
+    // That map opened for a level-7 player (past the cupcake's level) who rated the game already.
+    void OpenQuietMapAtLevel7() {
+        QuietMap();
+        for (const char* command :
+             {"prefs set-int ReviewSent 1", "prefs set-int CurrentXP 1050", "scene 2", "wait 1"})
+            Run(command);
+    }
 
     GameSession& Session() { return *session_; }
     // Where the wall clock of the next session (Restart) starts.

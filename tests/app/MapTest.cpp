@@ -267,6 +267,40 @@ TEST(Map, ABuildNewToThePlayerSaysWhatIsNewOnceAndNotOnTheFirstStart) {
     EXPECT_FALSE(map.Shown("mapScreen/versionUpdatePop"));
 }
 
+// The top bar lies under every popup of the map, the map's own and the rewards' alike: a click on
+// its avatar while one shows is the shade's, and opens no profile behind the popup.
+TEST(Map, APopupsShadeTakesTheClicksOnTheTopBar) {
+    struct Case {
+        const char* what;
+        std::string opens;  // empty: nothing over the map
+        std::string popup;
+    };
+    const std::vector<Case> cases{
+        {"nothing over the map", "", ""},
+        {"a location's card", "tap " + kMap + "locations/0", "mapScreen/popupLocationSelector"},
+        {"the boosters' list", "tap mapScreen/boostersBut", "mapScreen/boostersPopup"},
+        {"the calendar", "tap mapScreen/dailyRewardsBut", "rewards/dailyRewards"},
+        {"the cupcakes", "tap mapScreen/CupCake", "rewards/cupcakes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadlessGame game;
+        game.OpenQuietMapAtLevel7();
+        if (!c.opens.empty()) {
+            game.Run(c.opens);
+            game.Run("wait 0.3");
+            ASSERT_TRUE(game.Shown(c.popup));
+        }
+        game.Run("press topBar/avatarRing");
+        game.Run("release");
+        game.Run("wait 0.3");
+        EXPECT_EQ(game.Shown("profile/window"), c.popup.empty());
+        if (!c.popup.empty()) {
+            EXPECT_TRUE(game.Shown(c.popup));
+        }
+    }
+}
+
 TEST(MapLayoutFile, ABadLayoutIsRefusedNamingTheEntryAndField) {
     const test::TempDir dir("map-layout");
     const std::string base =

@@ -174,6 +174,24 @@ TEST(Program, EveryScreenshotScriptRunsWithoutAnError) {
     EXPECT_GT(runs, 0) << DAB_SCREENSHOT_SCRIPTS;
 }
 
+// The scripts of the game pictures daub with "daub-all" rather than a list of cells dealt by one
+// seed: under other seeds they still play their game to its end without one refused tap.
+TEST(Program, TheGameScriptsPlayTheirGamesUnderOtherSeeds) {
+    const TempDir dir("program");
+    for (const char* name : {"result", "levelup", "card-confetti", "board"}) {
+        for (const char* seed : {"1", "5"}) {
+            const std::string data = (dir / (std::string(name) + seed)).string();
+            const Result r =
+                Shell(kGame + " --headless --seed " + seed + " --data-dir " + data + " --script " +
+                      DAB_SCREENSHOT_SCRIPTS + "/" + name + ".script 2>/dev/null");
+            EXPECT_EQ(r.code, 0) << name << " " << seed;
+            EXPECT_EQ(r.output.find("\"error\""), std::string::npos)
+                << name << " " << seed << ": " << r.output.substr(0, 2000);
+            EXPECT_NE(r.output.find("\"daubed\":"), std::string::npos) << name;
+        }
+    }
+}
+
 // Under a virtual X server the window draws the moment a script of docs/screenshots reaches.
 Shot ScreenshotOfScript(const std::string& scriptName, int frames = 5, const std::string& extraFlags = "") {
     const TempDir dir("program");
@@ -242,8 +260,9 @@ void ExpectScreenshotOfScript(const std::string& scriptName, const std::vector<S
 }
 
 // Parts of the map's buttons, in design units: the settings gear's picture and the cupcake
-// button's white label; both dark under the shade of any popup of the map.
-constexpr Area kGearIcon{1832, 1022, 26, 30}, kCupcakeLabel{1790, 450, 100, 30};
+// button's white label; both dark under the shade of any popup of the map. So is the top bar's
+// white count of gems.
+constexpr Area kGearIcon{1832, 1022, 26, 30}, kCupcakeLabel{1790, 450, 100, 30}, kGemCount{1090, 50, 100, 40};
 bool IsBright(const std::array<uint8_t, 4>& c) { return std::max({c[0], c[1], c[2]}) > 100; }
 
 int Spread(const std::array<uint8_t, 4>& c) {
@@ -349,7 +368,8 @@ TEST(Program, WindowDrawsConfettiBurstingOutOfTheClaimedCard) {
         return n;
     };
     EXPECT_GT(confetti({786, 561, 385, 480}), 300) << "over the claimed card, the lower left one";
-    EXPECT_LT(confetti({1260, 40, 330, 430}), 10) << "over the card across the board";
+    // (A daub on a starred centre cell rims its ball with a few orange pixels.)
+    EXPECT_LT(confetti({1260, 40, 330, 430}), 40) << "over the card across the board";
     // Its row in the ranking names the player and the card on one line: nothing written below it.
     EXPECT_GT(Count(shot, {150, 480, 300, 20}, IsWhite), 30) << "the row's name";
     EXPECT_LT(Count(shot, {150, 506, 60, 12}, IsWhite), 3) << "no second line";
@@ -507,6 +527,7 @@ TEST(Program, WindowDrawsTheCupcakeCountdownAndItsCoinButton) {
     const Shot shot = ScreenshotOfScript("cupcake");
     EXPECT_EQ(Count(shot, kGearIcon, IsBright), 0) << "the gear lies under the popup's shade";
     EXPECT_EQ(Count(shot, kCupcakeLabel, IsWhite), 0) << "its own button lies under the shade";
+    EXPECT_EQ(Count(shot, kGemCount, IsWhite), 0) << "so does the top bar";
 }
 
 // The rewarded clips of a store build (the desktop builds hide their buttons).
@@ -527,6 +548,7 @@ TEST(Program, WindowDrawsTheGiftBoxAfterAWatchedClip) {
                              {
                                  {"the window", 680, 290, 100, 100, {64, 40, 130}, 0.9},
                                  {"the gift's gold box", 900, 540, 40, 40, {245, 176, 62}, 0.3},
+                                 {"the gold plate under it that says to tap", 770, 650, 30, 50, kGold, 0.9},
                                  {"the map dimmed behind", 60, 200, 100, 100, {22, 14, 46}, 0.5},
                              },
                              "--build-type GooglePlay");
@@ -537,9 +559,31 @@ TEST(Program, WindowDrawsTheOfferOfAGemForAClip) {
                              {
                                  {"the window", 680, 380, 100, 60, {64, 40, 130}, 0.9},
                                  {"the green watch button", 820, 630, 60, 40, kGreenButton, 0.9},
-                                 {"the close button", 1255, 300, 20, 20, {220, 70, 110}, 0.5},
+                                 {"the close button", 1310, 300, 20, 20, {220, 70, 110}, 0.5},
                              },
                              "--build-type GooglePlay");
+}
+
+// A reward popup's title in a language of long words (Russian) keeps nearly its full size where
+// its window has room, and shrinks before it touches the window's edge where it has none.
+TEST(Program, WindowDrawsTheRewardTitlesInRussianNearTheirSizeAndClearOfTheEdges) {
+    if (Shell("command -v Xvfb").code != 0) GTEST_SKIP() << "Xvfb is not installed";
+    // The rows of the capture (1.5 design units each) where the area shows gold.
+    const auto goldRows = [](const Shot& shot, Area area) {
+        int rows = 0;
+        for (float y = area.y; y < area.y + area.h; y += 1.5f)
+            rows += Count(shot, {area.x, y, area.w, 1}, IsGold) >= 2;
+        return rows;
+    };
+    const Shot gem = ScreenshotOfScript("gem-popup", 5, "--language Russian --build-type GooglePlay");
+    // Its capitals and the tail of its "ц" span 27 rows; shrunk to three quarters, 23.
+    EXPECT_GE(goldRows(gem, {600, 320, 660, 80}), 26) << "the title of the offer of a gem";
+    const Shot gift = ScreenshotOfScript("gift-box", 5, "--language Russian --build-type GooglePlay");
+    EXPECT_GT(Count(gift, {700, 290, 520, 60}, IsGold), 300) << "the gift box's title";
+    for (const Area edge : {Area{662, 284, 24, 72}, Area{1234, 284, 24, 72}})
+        EXPECT_EQ(Count(gift, edge, IsGold), 0) << "a margin between the title and the window's edge";
+    // Its plate's words shrink onto one line, leaving the plate's lower edge bare.
+    EXPECT_GE(ShareOf(gift, {"", 800, 703, 320, 8, kGold, 0}), 0.95) << "the plate's words on one line";
 }
 
 TEST(Program, WindowDrawsTheLoginRewardOnTheLeaderboards) {
@@ -578,8 +622,9 @@ TEST(Program, WindowDrawsTheMapCentredOnTheLatestLocationWithLockedOnesGreyed) {
     const auto locked = shot.At(1190, 447);
     EXPECT_LT(Spread(locked), 40);
     EXPECT_NEAR(locked[0], 110, 15);
-    // The top bar over the map.
+    // The top bar over the map, its counts bright with no popup over it.
     EXPECT_LT(shot.At(825, 120)[0], 40);
+    EXPECT_GT(Count(shot, kGemCount, IsWhite), 50);
 }
 
 // The bottom bar's buttons in the languages with the longest words: between the picture and the
@@ -627,6 +672,8 @@ TEST(Program, WindowDrawsTheLocationCardWithItsTitleAndPlayButton) {
     // So are the map's buttons, the rewards' and the gear included.
     EXPECT_EQ(Count(shot, kGearIcon, IsBright), 0);
     EXPECT_EQ(Count(shot, kCupcakeLabel, IsWhite), 0);
+    // And the top bar, as under the rewards' popups.
+    EXPECT_EQ(Count(shot, kGemCount, IsWhite), 0);
 }
 
 TEST(Program, WindowDrawsTheSlotLobbyWithItsMachines) {

@@ -349,10 +349,7 @@ TEST(SettingsEscape, OnTheMapClosesTheTopmostPopupAsItsCloseButtonDoes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         HeadlessGame game;
-        game.QuietMap();
-        for (const char* quiet :
-             {"prefs set-int ReviewSent 1", "prefs set-int CurrentXP 1050", "scene 2", "wait 1"})
-            game.Run(quiet);
+        game.OpenQuietMapAtLevel7();
         for (const std::string& command : c.opens) game.Run(command);
         game.Run("wait 0.5");
         ASSERT_TRUE(game.Shown(c.popup));

@@ -2,6 +2,7 @@
 // on the builds that have them, and rewards paid only for a clip watched to its end, once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "HeadlessGame.h"
@@ -101,6 +102,48 @@ TEST(Clips, AWatchedClipCutsTheCupcakeWaitByAnHourOncePerWindow) {
     EXPECT_EQ(c.game.Text(kCupcake + "timer/timerTxt").substr(0, 5), "02:59");
     EXPECT_FALSE(c.game.Shown(kCupcake + "skipBut"));
     EXPECT_FALSE(c.game.Shown("rewards/giftBox"));  // the cut opens no reward popup
+}
+
+// The gift box has no close button, since it goes only once opened and claimed; so the one thing
+// to tap pulses: the plate that says to open it, then the claim button. Escape keeps the box.
+TEST(Clips, TheGiftBoxPulsesWhatToTapAndEscapeKeepsIt) {
+    const std::string kWindow = "rewards/giftBox/window/";
+    // The largest scale an element shows over one pulse, sampled every tenth of a second.
+    const auto largestScale = [](ClipsGame& c, const std::string& path) {
+        float largest = 0;
+        for (int i = 0; i < 12; ++i) {
+            c.game.Run("wait 0.1");
+            largest = std::max(largest, c.game.Element(path).value("scale", 1.0f));
+        }
+        return largest;
+    };
+    // Half the clip buttons built stay hidden, by a draw: the first seed that shows the gift button.
+    uint64_t seed = 1;
+    while (seed < 40 && !ClipsGame(BuildType::GooglePlay, seed).game.Shown("mapScreen/giftBut")) ++seed;
+    ClipsGame c(BuildType::GooglePlay, seed);
+    ASSERT_TRUE(c.Tap("mapScreen/giftBut"));
+    c.WatchToTheEnd();
+    ASSERT_TRUE(c.game.Shown("rewards/giftBox"));
+    EXPECT_FALSE(c.game.Shown(kWindow + "closeBut"));
+    EXPECT_EQ(c.game.Element(kWindow + "giftBox/tapText/text").value("key", ""), "UI.Gift.Tap");
+    EXPECT_GT(largestScale(c, kWindow + "giftBox/tapText"), 1.05f) << "the plate pulses";
+    const int gems = c.Gems();
+    c.game.Run("key Escape");
+    c.game.Run("wait 0.5");
+    EXPECT_TRUE(c.game.Shown("rewards/giftBox")) << "Escape keeps the closed box";
+    EXPECT_FALSE(c.game.Shown("settings/popup/window"));
+
+    ASSERT_TRUE(c.Tap(kWindow + "tapArea"));
+    EXPECT_FALSE(c.game.Shown(kWindow + "giftBox/tapText"));
+    EXPECT_GT(largestScale(c, kWindow + "claimBut"), 1.05f) << "then the claim button pulses";
+    c.game.Run("key Escape");
+    c.game.Run("wait 0.5");
+    EXPECT_TRUE(c.game.Shown(kWindow + "claimBut")) << "and Escape keeps the gems to claim";
+    EXPECT_EQ(c.Gems(), gems);
+    ASSERT_TRUE(c.Tap(kWindow + "claimBut"));
+    c.game.Run("wait 0.5");
+    EXPECT_FALSE(c.game.Shown("rewards/giftBox"));
+    EXPECT_GT(c.Gems(), gems);
 }
 
 TEST(Clips, TheGiftBoxBehindAClipPaysOneOrTwoGemsOnce) {

@@ -1,5 +1,6 @@
 // A server killed with SIGKILL in the middle of a stream of writes keeps every write it
-// acknowledged, and a clean SIGTERM stops it with status 0.
+// acknowledged, and a clean SIGTERM stops it with status 0. Writes of many players at once,
+// which share commits, are each kept or refused whole.
 #include <sys/wait.h>
 
 #include <atomic>
@@ -78,6 +79,62 @@ TEST_P(CrashTest, EveryAcknowledgedWriteSurvivesSigkill) {
     Reply board = Call("/Client/GetLeaderboardAroundPlayer",
                        {{"StatisticName", "All Time Bingos"}, {"MaxResultsCount", 1}}, p);
     EXPECT_GE(board.Data().at("Leaderboard").at(0).at("StatValue").get<int>(), lastAckedTotal);
+}
+
+// Players writing at once, half of their writes refused inside the storage after they have
+// changed rows (one over the entries limit, a statistic update whose second change may not be
+// paid): each refused write leaves nothing, on the boards neither, and each accepted one stays.
+TEST_P(CrashTest, WritesOfManyPlayersAtOnceAreEachKeptOrRefusedWhole) {
+    constexpr int kPlayers = 8, kRounds = 30, kEntries = 99;
+    server_->SetTime(UtcTime(2030, 3, 6));  // midnight: the day's list can pay one game so far
+    std::vector<Player> players;
+    for (int k = 0; k < kPlayers; ++k) {
+        players.push_back(NewDevicePlayer(Numbered("Writer", k)));
+        for (int first = 0; first < kEntries; first += 10) {
+            json data = json::object();
+            for (int i = first; i < std::min(first + 10, kEntries); ++i) data[Numbered("E", i)] = "0";
+            ASSERT_EQ(Call("/Client/UpdateUserData", {{"Data", data}}, players.back()).status, 200);
+        }
+        ASSERT_EQ(Call("/Client/UpdatePlayerStatistics",
+                       {{"Statistics", {{{"StatisticName", "Daily Bingos"}, {"Value", 4}}}}}, players.back())
+                      .status,
+                  200);
+    }
+    auto statistics = [](int allTime, int daily) {
+        json list = {{{"StatisticName", "All Time Bingos"}, {"Value", allTime}}};
+        if (daily) list.push_back({{"StatisticName", "Daily Bingos"}, {"Value", daily}});
+        return json{{"Statistics", list}};
+    };
+    std::vector<std::thread> writers;
+    for (const Player& p : players)
+        writers.emplace_back([&, p] {
+            Client client(server_->Port());
+            for (int round = 1; round <= kRounds; ++round) {
+                bool refused = round % 2 == 1;
+                json data =
+                    refused ? json{{"New1", "x"}, {"New2", "x"}} : json{{"E0", std::to_string(round)}};
+                Reply stored = client.Post("/Client/UpdateUserData", {{"Data", data}}, p.ticket);
+                EXPECT_EQ(stored.status, refused ? 400 : 200) << stored.text;
+                Reply ranked =
+                    client.Post("/Client/UpdatePlayerStatistics",
+                                refused ? statistics(500 + round, 1) : statistics(round, 0), p.ticket);
+                EXPECT_EQ(ranked.status, refused ? 400 : 200) << ranked.text;
+            }
+        });
+    for (std::thread& t : writers) t.join();
+
+    for (const Player& p : players) {
+        json data = Call("/Client/GetUserData", json::object(), p).Data().at("Data");
+        EXPECT_EQ(data.size(), static_cast<std::size_t>(kEntries));
+        EXPECT_FALSE(data.contains("New1"));
+        EXPECT_EQ(data.at("E0").at("Value"), std::to_string(kRounds));
+        for (const auto& [statistic, value] : {std::pair{"All Time Bingos", kRounds}, {"Daily Bingos", 4}}) {
+            Reply board = Call("/Client/GetLeaderboardAroundPlayer",
+                               {{"StatisticName", statistic}, {"MaxResultsCount", 1}}, p);
+            ASSERT_EQ(board.status, 200) << board.text;
+            EXPECT_EQ(board.Data().at("Leaderboard").at(0).at("StatValue"), value) << statistic;
+        }
+    }
 }
 
 TEST_P(CrashTest, SigtermStopsTheServerCleanly) {

@@ -57,7 +57,8 @@ TEST_P(SessionsTest, LogoutEndsOnlyThatSession) {
 }
 
 // Servers sharing a database (and Redis, which keeps the tickets it has seen): a session that
-// ends through one server is refused at once by another that has just accepted it.
+// ends through one server is refused at once by another that has just accepted it, by every
+// read (the leaderboards check the ticket in the same step as their read).
 TEST_P(SessionsTest, ASessionEndedThroughOneServerIsRefusedAtOnceByAnother) {
     if (GetParam() == "sqlite") GTEST_SKIP() << "one SQLite file has one server";
     StartServer({"--max-sessions", "2"});
@@ -69,23 +70,34 @@ TEST_P(SessionsTest, ASessionEndedThroughOneServerIsRefusedAtOnceByAnother) {
         EXPECT_EQ(reply.status, 200) << reply.text;
         return reply.status == 200 ? reply.Data().at("SessionTicket").get<std::string>() : "";
     };
-    auto accepted = [&](const std::string& ticket) {
-        return other.Post("/Client/GetUserData", json::object(), ticket).status == 200;
+    const std::pair<const char*, json> reads[] = {
+        {"/Client/GetUserData", json::object()},
+        {"/Client/GetLeaderboard",
+         {{"StatisticName", "All Time Bingos"}, {"StartPosition", 0}, {"MaxResultsCount", 10}}},
+        {"/Client/GetLeaderboardAroundPlayer",
+         {{"StatisticName", "All Time Bingos"}, {"MaxResultsCount", 10}}},
     };
+    auto answers = [&](const std::string& ticket) {
+        std::vector<int> statuses;
+        for (const auto& [route, body] : reads) statuses.push_back(other.Post(route, body, ticket).status);
+        return statuses;
+    };
+    const std::vector<int> accepted(std::size(reads), 200);
+    const std::vector<int> refused(std::size(reads), 401);
     const std::string device = RandomDeviceId();
     const std::string dropped = login(device);
-    ASSERT_TRUE(accepted(dropped));
+    ASSERT_EQ(answers(dropped), accepted);
     const std::string loggedOut = login(device);
     const std::string deleted = login(device);  // the third: the oldest goes
-    EXPECT_FALSE(accepted(dropped));
+    EXPECT_EQ(answers(dropped), refused);
 
-    ASSERT_TRUE(accepted(loggedOut));
+    ASSERT_EQ(answers(loggedOut), accepted);
     ASSERT_EQ(Http().Post("/Client/Logout", json::object(), loggedOut).status, 200);
-    EXPECT_FALSE(accepted(loggedOut));
+    EXPECT_EQ(answers(loggedOut), refused);
 
-    ASSERT_TRUE(accepted(deleted));
+    ASSERT_EQ(answers(deleted), accepted);
     ASSERT_EQ(Http().Post("/Client/DeleteAccount", json::object(), deleted).status, 200);
-    EXPECT_FALSE(accepted(deleted));
+    EXPECT_EQ(answers(deleted), refused);
 }
 
 TEST_P(SessionsTest, APlayerReadsAndWritesOnlyTheirOwnData) {

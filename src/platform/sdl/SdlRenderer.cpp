@@ -284,8 +284,15 @@ void SdlRenderer::DrawText(const Element& e, const SDL_FRect& outer, float scale
     int pixelSize = std::min(static_cast<int>(std::lround(e.fontSize * scale)), 512);
     const int wrapWidth = box.w >= 1 ? static_cast<int>(box.w) : 0;
     if (e.shrinkToFit && fonts_ && wrapWidth > 0 && !e.text.empty()) {
-        const int natural = TextWidth(*fonts_, e.text, TextStyle{pixelSize, e.bold, e.align, 0});
-        if (natural > wrapWidth) pixelSize = pixelSize * wrapWidth / natural;
+        const auto width = [&](int size) {
+            return TextWidth(*fonts_, e.text, TextStyle{size, e.bold, e.align, 0});
+        };
+        const int natural = width(pixelSize);
+        if (natural > wrapWidth) {
+            pixelSize = pixelSize * wrapWidth / natural;
+            // Glyphs do not scale exactly with the size: a pixel too wide would wrap the line.
+            while (pixelSize > 2 && width(pixelSize) > wrapWidth) --pixelSize;
+        }
     }
     if (pixelSize < 2) return;
     const Sized* text = e.text.empty() ? nullptr : TextTexture(e, pixelSize, wrapWidth);
