@@ -30,6 +30,16 @@ bool Near(Rgba p, Color c, int tolerance = 6) {
 
 bool IsBar(Rgba p) { return Near(p, {10, 10, 16, 255}, 1); }
 
+// A picture of one colour at any size.
+ImageGenerator Filled(Color c) {
+    return [c](int w, int h) {
+        Pixels p(w, h);
+        for (size_t i = 0; i < p.rgba.size(); i += 4)
+            p.rgba[i] = c.r, p.rgba[i + 1] = c.g, p.rgba[i + 2] = c.b, p.rgba[i + 3] = c.a;
+        return p;
+    };
+}
+
 // A software renderer on a surface of the given size, and the frame it drew read back.
 class Offscreen : public ::testing::Test {
   protected:
@@ -272,35 +282,17 @@ TEST_F(Offscreen, AFrameWorkedOutBeforeTheOutputExistsDrawsTheSameFrame) {
     EXPECT_EQ(FramePixels(), plain);
 
     // The frame shows the pictures as they were worked out, not made again.
-    const auto solid = [](uint8_t r, uint8_t g, uint8_t b) {
-        return [=](int w, int h) {
-            Pixels p(w, h);
-            for (size_t i = 0; i < p.rgba.size(); i += 4)
-                p.rgba[i] = r, p.rgba[i + 1] = g, p.rgba[i + 2] = b, p.rgba[i + 3] = 255;
-            return p;
-        };
-    };
     root.Add("probe", {1400, 100, 200, 200}).image = "probe";  // pixels 700..800 x 50..150
-    UsePreparedRenderer([&](SdlRenderer& r) { r.Images().Register("probe", solid(220, 30, 30)); },
-                        [&](SdlRenderer& r) { r.Images().Register("probe", solid(30, 60, 200)); });
+    UsePreparedRenderer([&](SdlRenderer& r) { r.Images().Register("probe", Filled(kRed)); },
+                        [&](SdlRenderer& r) { r.Images().Register("probe", Filled(kBlue)); });
     Draw();
     EXPECT_TRUE(Near(At(750, 100), kRed));
 }
 
 // A plain box under its own picture is left out only where the picture hides it wholly.
 TEST_F(Offscreen, AFillShowsThroughItsOwnPictureWhereThePictureLetsIt) {
-    renderer_->Images().Register("glass", [](int w, int h) {
-        Pixels p(w, h);
-        for (size_t i = 0; i < p.rgba.size(); i += 4)
-            p.rgba[i] = 30, p.rgba[i + 1] = 60, p.rgba[i + 2] = 200, p.rgba[i + 3] = 128;
-        return p;
-    });
-    renderer_->Images().Register("solid", [](int w, int h) {
-        Pixels p(w, h);
-        for (size_t i = 0; i < p.rgba.size(); i += 4)
-            p.rgba[i] = 30, p.rgba[i + 1] = 60, p.rgba[i + 2] = 200, p.rgba[i + 3] = 255;
-        return p;
-    });
+    renderer_->Images().Register("glass", Filled({30, 60, 200, 128}));
+    renderer_->Images().Register("solid", Filled(kBlue));
     struct Case {
         const char* image;
         float opacity;
