@@ -1,42 +1,15 @@
 #include "platform/sdl_audio/LateLibraries.h"
 
-#include <dlfcn.h>
-
 #include <optional>
-#include <string>
 
-#include "platform/Log.h"
+#include "platform/LateLibrary.h"
 
 namespace dab {
 namespace {
 
-// Resolves each named function into its member; false (logged) at the first one missing.
-class Resolver {
-  public:
-    explicit Resolver(const char* soname) : soname_(soname), handle_(dlopen(soname, RTLD_NOW | RTLD_LOCAL)) {
-        if (!handle_) LogWarning(std::string("Library not opened: ") + soname + ": " + dlerror());
-    }
-
-    template <class Fn>
-    Resolver& operator()(Fn& member, const char* name) {
-        if (!ok()) return *this;
-        member = reinterpret_cast<Fn>(dlsym(handle_, name));
-        if (!member) {
-            LogWarning(std::string("Library ") + soname_ + " lacks " + name);
-            handle_ = nullptr;  // kept loaded: the process may still hold what it resolved
-        }
-        return *this;
-    }
-    bool ok() const { return handle_ != nullptr; }
-
-  private:
-    const char* soname_;
-    void* handle_;
-};
-
 std::optional<MixerLibrary> OpenMixer() {
     MixerLibrary m{};
-    Resolver resolve("libSDL2_mixer-2.0.so.0");
+    LateLibrary resolve("libSDL2_mixer-2.0.so.0");
     resolve(m.OpenAudio, "Mix_OpenAudio")(m.CloseAudio, "Mix_CloseAudio")(m.QuerySpec, "Mix_QuerySpec")(
         m.SetPostMix, "Mix_SetPostMix")(m.MasterVolume, "Mix_MasterVolume")(
         m.AllocateChannels, "Mix_AllocateChannels")(m.GroupChannels, "Mix_GroupChannels")(
@@ -50,7 +23,7 @@ std::optional<MixerLibrary> OpenMixer() {
 
 std::optional<EspeakLibrary> OpenEspeak() {
     EspeakLibrary e{};
-    Resolver resolve("libespeak-ng.so.1");
+    LateLibrary resolve("libespeak-ng.so.1");
     resolve(e.Initialize, "espeak_Initialize")(e.SetVoiceByName, "espeak_SetVoiceByName")(
         e.SetParameter, "espeak_SetParameter")(e.SetSynthCallback, "espeak_SetSynthCallback")(
         e.Synth, "espeak_Synth")(e.Synchronize, "espeak_Synchronize");
