@@ -368,6 +368,8 @@ class SqlStorage final : public Storage {
             return 0;
         });
         EndKeptSessions(dropped);
+        // The requests that follow a login find its ticket in Redis at once.
+        if (redis_) redis_->KeepSession(ticketHash, {false, playerId, expiresAt});
     }
 
     std::optional<std::string> FindSession(const std::string& ticketHash, std::int64_t now) override {
