@@ -187,8 +187,8 @@ class SqlStorage final : public Storage {
 
     // Group commit: a write joins the queue; the first writer to find no commit running takes
     // every queued write (its own among them) into one transaction, and the others wait for its
-    // commit. So one commit's cost (the transaction, the log's frames) serves many writes, and
-    // no write waits long for a lock it would hold only briefly.
+    // commit. So one commit (its transaction, the log's frames of pages several writes touch)
+    // serves many writes.
     void CommitWithOthers(QueuedWrite& write) {
         std::unique_lock lock(queueMutex_);
         queued_.push_back(&write);
