@@ -6,6 +6,9 @@
 #include <thread>
 
 #include "app/ParseNumber.h"
+#include "bingo/BingoScene.h"
+#include "bingo/Brain.h"
+#include "bingo/Simulation.h"
 #include "platform/Localization.h"
 #include "platform/Prefs.h"
 #include "platform/Services.h"
@@ -71,6 +74,7 @@ std::string HeadlessScript::Execute(const std::string& line) {
     if (command.empty() || command[0] == '#') return {};
     if (command == "scene") return Scene(args);
     if (command == "tap") return Tap(args);
+    if (command == "daub-all") return DaubAll(args);
     if (command == "key") return Key(args);
     if (command == "type") return Type(args);
     if (command == "wait") return Wait(args);
@@ -125,6 +129,18 @@ std::string HeadlessScript::Tap(const std::string& path) {
         return Error("'" + path + "' cannot be tapped (hidden, disabled or not a button)");
     loop_.Frame(0);
     return Ok();
+}
+
+std::string HeadlessScript::DaubAll(const std::string& args) {
+    if (!args.empty() && args != "claim")
+        return Error("daub-all takes nothing or 'claim', got '" + args + "'");
+    auto* game = dynamic_cast<BingoScene*>(loop_.Current());
+    if (!game || !game->brain) return Error("daub-all needs a bingo game (scene 3 or 5)");
+    // A card stays daubable after its bingo, as for a player.
+    const DaubResult done = DaubCalledNumbers(loop_, *game->brain, game->brain->calledNumbers,
+                                              {.claim = args == "claim", .finishedCards = true});
+    loop_.Frame(0);
+    return Ok({{"daubed", done.daubed}, {"claimed", done.claimed}});
 }
 
 std::string HeadlessScript::Key(const std::string& name) {

@@ -33,6 +33,9 @@ class HeadlessScript {
   private:
     std::string Scene(const std::string& arg);
     std::string Tap(const std::string& path);
+    // Daubs every called number on every card in play ("daub-all"), and claims each bingo that
+    // lights up ("daub-all claim"): a script that survives another seed or caller.
+    std::string DaubAll(const std::string& args);
     std::string Key(const std::string& name);
     std::string Type(const std::string& args);
     std::string Wait(const std::string& seconds);

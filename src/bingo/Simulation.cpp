@@ -37,16 +37,6 @@ const char* DifficultyLabel(int difficulty) {
     return difficulty >= 0 && difficulty <= 5 ? kNames[difficulty] : "?";
 }
 
-// The simulated player: daubs each called number on every card at once, then claims the bingo.
-void DaubEverywhere(FrameLoop& loop, Brain& brain, int number) {
-    for (Ticket* ticket : brain.tickets) {
-        if (ticket->tState != TState::Started) continue;
-        for (int cell = 1; cell <= kCells; ++cell)
-            if (ticket->currentNrs[cell] == number) loop.Tap(*ticket->Cells[cell]);
-        if (ticket->bingoBut->Shown()) loop.Tap(*ticket->bingoBut);
-    }
-}
-
 BingoScene& CurrentBingoScene(FrameLoop& loop) { return static_cast<BingoScene&>(*loop.Current()); }
 
 void CountGame(const Brain& brain, SimulationStats& stats) {
@@ -68,7 +58,10 @@ bool PlayOneGame(FrameLoop& loop, const int& loads, int cards, const DataBase& t
     Element& setup = *scene.Find("preGameMenu/setupPanel");
     for (int k = menu.tempCardNr; k < cards; ++k) loop.Tap(*setup.Find("NewPlusCards"));
     for (int k = menu.tempCardNr; k > cards; --k) loop.Tap(*setup.Find("NewMinusCards"));
-    brain.numberCalled = [&loop, &brain](int number) { DaubEverywhere(loop, brain, number); };
+    // The simulated player daubs each called number on every card at once, then claims the bingo.
+    brain.numberCalled = [&loop, &brain](int number) {
+        DaubCalledNumbers(loop, brain, {number}, {.claim = true});
+    };
     bool settled = false;
     brain.settleResults = [&] {
         CountGame(brain, stats);
@@ -106,6 +99,25 @@ void DrawProgress(int done, int total) {
 }
 
 }  // namespace
+
+DaubResult DaubCalledNumbers(FrameLoop& loop, Brain& brain, const std::vector<int>& numbers,
+                             DaubRules rules) {
+    DaubResult result;
+    for (Ticket* ticket : brain.tickets) {
+        const bool daubable =
+            ticket->tState == TState::Started || (rules.finishedCards && ticket->tState == TState::Finished);
+        if (!daubable) continue;
+        for (int cell = 1; cell <= kCells; ++cell) {
+            if (ticket->doneCells[cell] == 1 ||
+                std::ranges::find(numbers, ticket->currentNrs[cell]) == numbers.end())
+                continue;
+            loop.Tap(*ticket->Cells[cell]);
+            result.daubed += ticket->doneCells[cell];
+        }
+        if (rules.claim && ticket->bingoBut->Shown() && loop.Tap(*ticket->bingoBut)) ++result.claimed;
+    }
+    return result;
+}
 
 SimulationStats SimulateGames(const BingoData& data, int games, int difficulty, int cards, uint64_t seed,
                               const std::function<void(int done)>& progress, bool boosters) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bingo/BingoData.h"
 
@@ -29,6 +30,27 @@ struct SimulationStats {
 // process-start values).
 SimulationStats SimulateGames(const BingoData& data, int games, int difficulty, int cards, uint64_t seed,
                               const std::function<void(int done)>& progress = {}, bool boosters = true);
+
+class Brain;
+class FrameLoop;
+
+// What a round of daubs did: the cells it daubed and the bingos it claimed.
+struct DaubResult {
+    int daubed = 0;
+    int claimed = 0;
+};
+
+// How DaubCalledNumbers plays: whether it claims each bingo as it lights up, and whether it goes on
+// daubing a card whose bingo is claimed (a player may; the simulated one does not).
+struct DaubRules {
+    bool claim = false;
+    bool finishedCards = false;
+};
+
+// The player who daubs every called number: on each card in play, taps the cells of numbers as a
+// player would (a cell daubed already takes no tap), then claims the card's bingo once it lights up
+// if the rules say so. The simulation's player, and the headless script's "daub-all".
+DaubResult DaubCalledNumbers(FrameLoop& loop, Brain& brain, const std::vector<int>& numbers, DaubRules rules);
 
 // The table of one run: a header and a row per difficulty.
 std::string SimulationTable(const std::vector<SimulationStats>& rows, int cards);

@@ -295,7 +295,9 @@ TEST(Map, APopupsShadeTakesTheClicksOnTheTopBar) {
         game.Run("release");
         game.Run("wait 0.3");
         EXPECT_EQ(game.Shown("profile/window"), c.popup.empty());
-        if (!c.popup.empty()) EXPECT_TRUE(game.Shown(c.popup));
+        if (!c.popup.empty()) {
+            EXPECT_TRUE(game.Shown(c.popup));
+        }
     }
 }
 

@@ -174,6 +174,24 @@ TEST(Program, EveryScreenshotScriptRunsWithoutAnError) {
     EXPECT_GT(runs, 0) << DAB_SCREENSHOT_SCRIPTS;
 }
 
+// The scripts of the game pictures daub with "daub-all" rather than a list of cells dealt by one
+// seed: under other seeds they still play their game to its end without one refused tap.
+TEST(Program, TheGameScriptsPlayTheirGamesUnderOtherSeeds) {
+    const TempDir dir("program");
+    for (const char* name : {"result", "levelup", "card-confetti", "board"}) {
+        for (const char* seed : {"1", "5"}) {
+            const std::string data = (dir / (std::string(name) + seed)).string();
+            const Result r =
+                Shell(kGame + " --headless --seed " + seed + " --data-dir " + data + " --script " +
+                      DAB_SCREENSHOT_SCRIPTS + "/" + name + ".script 2>/dev/null");
+            EXPECT_EQ(r.code, 0) << name << " " << seed;
+            EXPECT_EQ(r.output.find("\"error\""), std::string::npos)
+                << name << " " << seed << ": " << r.output.substr(0, 2000);
+            EXPECT_NE(r.output.find("\"daubed\":"), std::string::npos) << name;
+        }
+    }
+}
+
 // Under a virtual X server the window draws the moment a script of docs/screenshots reaches.
 Shot ScreenshotOfScript(const std::string& scriptName, int frames = 5, const std::string& extraFlags = "") {
     const TempDir dir("program");
@@ -350,7 +368,8 @@ TEST(Program, WindowDrawsConfettiBurstingOutOfTheClaimedCard) {
         return n;
     };
     EXPECT_GT(confetti({786, 561, 385, 480}), 300) << "over the claimed card, the lower left one";
-    EXPECT_LT(confetti({1260, 40, 330, 430}), 10) << "over the card across the board";
+    // (A daub on a starred centre cell rims its ball with a few orange pixels.)
+    EXPECT_LT(confetti({1260, 40, 330, 430}), 40) << "over the card across the board";
     // Its row in the ranking names the player and the card on one line: nothing written below it.
     EXPECT_GT(Count(shot, {150, 480, 300, 20}, IsWhite), 30) << "the row's name";
     EXPECT_LT(Count(shot, {150, 506, 60, 12}, IsWhite), 3) << "no second line";

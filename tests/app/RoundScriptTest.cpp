@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "HeadlessGame.h"
+#include "bingo/BingoScene.h"
+#include "bingo/Brain.h"
+#include "bingo/Ticket.h"
 #include "platform/ControlLook.h"
 
 namespace dab::testing {
@@ -69,6 +72,65 @@ TEST(RoundScript, HowToPlayHoldsTheClockUntilItIsClosed) {
     EXPECT_EQ(BallsShown(game), 1) << "the first call comes 2 s after the panel closes";
     game.Run("wait 5");
     EXPECT_EQ(BallsShown(game), 2);
+}
+
+// A four-card game on the board, its caller running.
+Brain& StartFourCardGame(HeadlessGame& game) {
+    OpenSetup(game);
+    game.Run(std::string("tap ") + kSetup + "cardsSelections/card4");
+    game.Run(std::string("tap ") + kSetup + "NewPlayBut");
+    game.Run("wait 4");
+    return *dynamic_cast<BingoScene&>(*game.Session().Loop().Current()).brain;
+}
+
+// "daub-all" daubs every called number on every card, as taps would, and nothing else; with
+// "claim" it also claims each bingo that has lit up. Away from a game it says what it needs.
+TEST(RoundScript, DaubAllDaubsEveryCalledNumberOnEveryCardAndClaimsOnlyWhenAsked) {
+    {
+        HeadlessGame game;
+        EXPECT_TRUE(game.Run("daub-all").contains("error")) << "no game on the start-up screen";
+        const Brain& brain = StartFourCardGame(game);
+        game.Run("wait 30");
+        ASSERT_GE(brain.calledNumbers.size(), 3u);
+        const auto called = [&brain](int n) { return std::ranges::count(brain.calledNumbers, n) > 0; };
+        const auto doneCount = [&brain] {
+            int done = 0;
+            for (const Ticket* ticket : brain.tickets)
+                for (int cell = 1; cell <= kCells; ++cell) done += ticket->doneCells[cell];
+            return done;
+        };
+        const int before = doneCount();
+        const json answer = game.Run("daub-all");
+        EXPECT_GT(answer.value("daubed", 0), 0);
+        EXPECT_EQ(answer.value("daubed", -1), doneCount() - before);
+        for (const Ticket* ticket : brain.tickets)
+            for (int cell = 1; cell <= kCells; ++cell)
+                if (called(ticket->currentNrs[cell])) {
+                    EXPECT_EQ(ticket->doneCells[cell], 1) << ticket->currentNrs[cell];
+                }
+        EXPECT_EQ(game.Run("daub-all").value("daubed", -1), 0) << "each number is daubed once";
+        EXPECT_TRUE(game.Run("daub-all twice").contains("error"));
+    }
+    // Daubing on, call by call, until a card has its bingo: its button lights up and waits for
+    // "claim". Not every game brings the player one: the first seed that does.
+    for (uint64_t seed = 1; seed <= 12; ++seed) {
+        HeadlessGame game(seed);
+        const Brain& brain = StartFourCardGame(game);
+        const auto lit = [&brain] {
+            return std::ranges::count_if(brain.tickets, [](const Ticket* t) { return t->bingoBut->Shown(); });
+        };
+        for (int call = 0; call < 40 && lit() == 0; ++call) {
+            game.Run("wait 5");
+            EXPECT_EQ(game.Run("daub-all").value("claimed", -1), 0);
+        }
+        const auto waiting = lit();
+        if (waiting == 0) continue;
+        EXPECT_EQ(game.Run("daub-all claim").value("claimed", 0), waiting);
+        EXPECT_EQ(lit(), 0);
+        EXPECT_EQ(game.Run("state")["tempBingos"], waiting);
+        return;
+    }
+    FAIL() << "no seed up to 12 brings the player a bingo";
 }
 
 TEST(RoundScript, CardChoiceChipsLimitsAndThePaidCount) {

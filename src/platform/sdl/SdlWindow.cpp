@@ -227,7 +227,8 @@ int RunFrames(FrameLoop& loop, const WindowOptions& options, SDL_Window* window,
     for (int frame = 1;; ++frame) {
         bool exposed = false;
         if (!PumpEvents(window, renderer, draw, loop, !everyFrame, exposed)) return 0;
-        loop.Frame(clock.Next());
+        // The first frame's step ran before the window opened.
+        if (frame > 1) loop.Frame(clock.Next());
         pointer.Follow(loop.PointerTarget() != nullptr);
         const Element& root = loop.Current() ? loop.Current()->Root() : empty;
         int width = 0, height = 0;
@@ -248,7 +249,10 @@ int RunFrames(FrameLoop& loop, const WindowOptions& options, SDL_Window* window,
             if (last && !options.screenshotPath.empty() && !SaveScreenshot(draw, options.screenshotPath))
                 return 1;
             SDL_RenderPresent(renderer);
-            if (!shown) Log(kFirstFrameLine);
+            if (!shown) {
+                Log(kFirstFrameLine);
+                if (options.onFirstFrame) options.onFirstFrame();
+            }
             shown = picture;
             if (last) return 0;
         }
@@ -284,13 +288,15 @@ int OpenAndRun(FrameLoop& loop, const WindowOptions& options) {
     const bool atDesktopSize = fullScreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0;
     const int width = atDesktopSize ? desktop.w : options.width;
     const int height = atDesktopSize ? desktop.h : options.height;
-    // Meanwhile a thread opens the fonts and works out the pictures of the first frame: the
-    // window takes a while to appear, and most of that is waiting on the display.
+    // The first frame's step runs before the window opens, so that its scene is built and a
+    // thread can open the fonts and work out its pictures and texts while the window appears,
+    // which is mostly a wait on the display.
+    loop.Frame(options.fixedDt);
     std::unique_ptr<SdlRenderer> draw;
     std::thread prepare([&draw, &options, scene = loop.Current(), width, height] {
         draw = std::make_unique<SdlRenderer>(nullptr, options.fonts);
         draw->SetPictureRoot(options.pictureRoot);
-        if (scene) draw->PreparePictures(scene->Root(), width, height);
+        if (scene) draw->PrepareFrame(scene->Root(), width, height);
     });
     const JoinOnExit prepared{prepare};
     const auto open = [&options, width, height](Uint32 windowFlags) {
