@@ -84,12 +84,16 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, FontPaths fonts) : renderer_(re
 }
 
 SdlRenderer::~SdlRenderer() {
-    textCache_.Clear();
-    imageCache_.Clear();
-    boxCache_.Clear();
+    ForgetTextures();
     fonts_.reset();
     emoji_.reset();
     if (ttfStarted_) TTF_Quit();
+}
+
+void SdlRenderer::ForgetTextures() {
+    textCache_.Clear();
+    imageCache_.Clear();
+    boxCache_.Clear();
 }
 
 DesignView SdlRenderer::View() const {

@@ -63,6 +63,9 @@ class SdlRenderer {
     void PrepareFrame(const Element& root, int outputWidth, int outputHeight);
     // The renderer to draw into, when it was not there at construction.
     void SetRenderer(SDL_Renderer* renderer) { renderer_ = renderer; }
+    // Drops every texture (they belong to the renderer drawn into so far), before drawing into
+    // another; decoded pictures and emoji are kept.
+    void ForgetTextures();
 
     // The design space as it fits the renderer's current output size.
     DesignView View() const;
