@@ -100,7 +100,8 @@ class Window : public ::testing::TestWithParam<bool> {
         options.onQuit = [this] { ++quits; };
     }
 
-    // Runs on the main thread in the first frame, once the window exists.
+    // Runs on the main thread in the first frame's step; the event reaches the loop once the
+    // window is there.
     void SendOnFirstFrame(SDL_Event event) {
         loop.MainQueue().Post([event]() mutable { SDL_PushEvent(&event); });
     }
@@ -164,6 +165,40 @@ TEST_P(Window, AFullScreenFirstFrameCoversTheWholeDisplay) {
     EXPECT_NEAR(p[0], kPanel.r, 3);
     EXPECT_NEAR(p[1], kPanel.g, 3);
     EXPECT_NEAR(p[2], kPanel.b, 3);
+}
+
+// The first frame, drawn on the CPU while the window appears, shows what every later frame
+// shows (within the rounding of the two renderers).
+TEST_P(Window, TheFirstFrameShowsWhatTheNextShows) {
+    const test::TempDir temp("window");
+    std::vector<SurfacePtr> shots;
+    for (int frames : {1, 2}) {
+        const std::string path = (temp / ("frame" + std::to_string(frames) + ".png")).string();
+        TaskQueue runQueue;
+        FrameLoop run{runQueue};
+        run.Register(0, "Sample", [](FrameLoop& l) { return std::make_unique<SampleScene>(l, 0, "Sample"); });
+        run.LoadScene(0);
+        options.frames = frames;
+        options.screenshotPath = path;
+        ASSERT_EQ(RunWindow(run, options), 0);
+        SurfacePtr shot(IMG_Load(path.c_str()));
+        ASSERT_TRUE(shot) << IMG_GetError();
+        shots.emplace_back(SDL_ConvertSurfaceFormat(shot.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    }
+    const SDL_Surface& first = *shots[0];
+    const SDL_Surface& next = *shots[1];
+    ASSERT_EQ(first.w, next.w);
+    ASSERT_EQ(first.h, next.h);
+    int apart = 0;
+    for (int y = 0; y < first.h; ++y) {
+        const auto* a = static_cast<const uint8_t*>(first.pixels) + y * first.pitch;
+        const auto* b = static_cast<const uint8_t*>(next.pixels) + y * next.pitch;
+        for (int i = 0; i < first.w * 4; i += 4)
+            apart += std::abs(a[i] - b[i]) > 8 || std::abs(a[i + 1] - b[i + 1]) > 8 ||
+                     std::abs(a[i + 2] - b[i + 2]) > 8;
+    }
+    // Only the soft edges of glyphs and emoji may round another way.
+    EXPECT_LT(apart, first.w * first.h / 200);
 }
 
 TEST_P(Window, ClicksAndKeysReachTheScene) {
