@@ -156,6 +156,18 @@ void Board(const std::string& setup, const std::vector<std::uint16_t>& ports,
         servers, redis, rows, costs);
 }
 
+// A login through a server keeps its ticket in Redis for the reads that follow; the bench's
+// tickets were stored straight into the database, so each is used once before the reads are
+// measured, as the players' logins would have done.
+void UseEachTicketOnce(std::uint16_t port, const std::vector<std::string>& tickets) {
+    asio::io_context ioc;
+    beast::tcp_stream stream(ioc);
+    stream.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
+    beast::flat_buffer buffer;
+    for (const std::string& ticket : tickets)
+        Exchange(stream, buffer, "/Client/GetUserData", json::object(), ticket);
+}
+
 std::string RedisAnswer(const std::string& socket, const std::string& command) {
     std::string line = "redis-cli -s " + socket + " " + command + " 2>/dev/null";
     std::FILE* out = popen(line.c_str(), "r");
@@ -238,6 +250,7 @@ int main(int argc, char** argv) {
            SecondsSince(loadBegin) < 600)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     double loadSeconds = SecondsSince(loadBegin);
+    UseEachTicketOnce(ports.front(), tickets);
     std::string redisMemory = RedisAnswer(socket, "INFO memory");
     Board("PostgreSQL + Redis, " + std::to_string(s.servers) + " servers", ports, tickets, s.connections,
           s.seconds, rows, costs, servers, redis);

@@ -187,8 +187,8 @@ class SqlStorage final : public Storage {
 
     // Group commit: a write joins the queue; the first writer to find no commit running takes
     // every queued write (its own among them) into one transaction, and the others wait for its
-    // commit. So one commit's cost (the transaction, the log's frames) serves many writes, and
-    // no write waits long for a lock it would hold only briefly.
+    // commit. So one commit (its transaction, the log's frames of pages several writes touch)
+    // serves many writes.
     void CommitWithOthers(QueuedWrite& write) {
         std::unique_lock lock(queueMutex_);
         queued_.push_back(&write);
@@ -368,6 +368,8 @@ class SqlStorage final : public Storage {
             return 0;
         });
         EndKeptSessions(dropped);
+        // The requests that follow a login find its ticket in Redis at once.
+        if (redis_) redis_->KeepSession(ticketHash, {false, playerId, expiresAt});
     }
 
     std::optional<std::string> FindSession(const std::string& ticketHash, std::int64_t now) override {

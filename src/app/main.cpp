@@ -11,6 +11,7 @@
 #include "app/Options.h"
 #include "app/Reminders.h"
 #include "bingo/Simulation.h"
+#include "platform/LateAudio.h"
 #include "platform/gdbus/DbusNotificationDisplay.h"
 #include "platform/sdl/SdlUrlOpener.h"
 #include "platform/sdl/SdlWindow.h"
@@ -53,7 +54,14 @@ int RunGame(const Options& options) {
         options.headless || options.deviceGiven ? options.device : ReadDisplayDevice(options.device);
     config.buildType = options.buildType;
     if (!options.headless && !options.languageGiven) config.device.systemLanguage = ReadSystemLanguage();
-    if (!options.headless) config.audio = OpenSdlAudio(options.dataDir / "cache");
+    // The sound device opens once the first frame is on screen (or before a script runs in the
+    // window): what the game asks meanwhile sounds from then.
+    LateAudio* lateAudio = nullptr;
+    if (!options.headless) {
+        auto late = std::make_unique<LateAudio>();
+        lateAudio = late.get();
+        config.audio = std::move(late);
+    }
     if (!options.headless && !options.offline) config.serverAddress = options.serverAddress;
     config.titleId = options.titleId;
     // Headless runs always keep a virtual date, so a script replays the same days.
@@ -81,9 +89,19 @@ int RunGame(const Options& options) {
         return 1;
     }
     if (options.headless) return RunScript(session->Script(), options);
+    const auto openAudio = [&options, &session, lateAudio] {
+        if (lateAudio->Attached()) return;
+        std::unique_ptr<Audio> device = OpenSdlAudio(options.dataDir / "cache");
+        // Without a device the game goes on silently, each player busy for as long as its clip.
+        if (!device)
+            device =
+                std::make_unique<RecordingAudio>([&loop = session->Loop()] { return loop.UnscaledTime(); });
+        lateAudio->Attach(std::move(device));
+    };
     // A script given to the window runs first, on the virtual clock: a reproducible way to reach
     // any moment of a game and look at it (the screenshots of the README are made so).
     if (!options.scriptPath.empty()) {
+        openAudio();
         HoldSdlCues(true);
         const int code = RunScript(session->Script(), options);
         HoldSdlCues(false);
@@ -100,6 +118,7 @@ int RunGame(const Options& options) {
     // Kept out of the stored setting: the next start goes full screen again if it says so.
     if (options.windowed) appWindow->SetFullScreen(false);
     if (options.frames > 0) window.fixedDt = FrameLoop::kFrame;  // the same picture every run
+    window.onFirstFrame = openAudio;
     window.onQuit = [&session] { session->Prefs().Save(); };
     return RunWindow(session->Loop(), window);
 }

@@ -30,6 +30,16 @@ bool Near(Rgba p, Color c, int tolerance = 6) {
 
 bool IsBar(Rgba p) { return Near(p, {10, 10, 16, 255}, 1); }
 
+// A picture of one colour at any size.
+ImageGenerator Filled(Color c) {
+    return [c](int w, int h) {
+        Pixels p(w, h);
+        for (size_t i = 0; i < p.rgba.size(); i += 4)
+            p.rgba[i] = c.r, p.rgba[i + 1] = c.g, p.rgba[i + 2] = c.b, p.rgba[i + 3] = c.a;
+        return p;
+    };
+}
+
 // A software renderer on a surface of the given size, and the frame it drew read back.
 class Offscreen : public ::testing::Test {
   protected:
@@ -61,7 +71,7 @@ class Offscreen : public ::testing::Test {
                              const std::function<void(SdlRenderer&)>& afterwards = {}) {
         auto prepared = std::make_unique<SdlRenderer>(nullptr);
         if (before) before(*prepared);
-        prepared->PreparePictures(root, surface_->w, surface_->h);
+        prepared->PrepareFrame(root, surface_->w, surface_->h);
         if (afterwards) afterwards(*prepared);
         prepared->SetRenderer(sdl_);
         renderer_ = std::move(prepared);
@@ -240,10 +250,23 @@ TEST_F(Offscreen, EmojiDrawInColour) {
     EXPECT_GT(coloured, 2000) << "a grey or missing glyph has no saturated pixels";
 }
 
-TEST_F(Offscreen, PicturesWorkedOutBeforeTheOutputExistsDrawTheSameFrame) {
+TEST_F(Offscreen, AFrameWorkedOutBeforeTheOutputExistsDrawsTheSameFrame) {
     Element& bg = root.Add("bg", {0, 0, 1920, 1080});
     bg.image = "gradient";
     bg.tint = kBlue;
+    bg.fill = kRed;  // wholly under its own opaque picture
+    Element& panel = root.Add("panel", {100, 700, 700, 300});
+    panel.fill = kBlue;
+    panel.cornerRadius = 40;
+    panel.outline = kWhite;
+    panel.outlineWidth = 6;
+    Element& title = panel.Add("title", {0, 0, 700, 300});
+    title.text = "Welcome to Dabbleton!";
+    title.fontSize = 56;
+    title.bold = true;
+    Element& wrapped = root.Add("wrapped", {900, 700, 400, 300});
+    wrapped.text = "مرحبا بك في دابلتون، اكتب اسمك";
+    wrapped.fontSize = 40;
     root.Add("coin", {200, 200, 200, 200}).image = "emoji:🪙";
     root.Add("wide", {600, 200, 600, 150}).image = "emoji:💎";  // kept in proportion
     Element& star = root.Add("star", {1300, 600, 160, 160});
@@ -259,19 +282,38 @@ TEST_F(Offscreen, PicturesWorkedOutBeforeTheOutputExistsDrawTheSameFrame) {
     EXPECT_EQ(FramePixels(), plain);
 
     // The frame shows the pictures as they were worked out, not made again.
-    const auto solid = [](uint8_t r, uint8_t g, uint8_t b) {
-        return [=](int w, int h) {
-            Pixels p(w, h);
-            for (size_t i = 0; i < p.rgba.size(); i += 4)
-                p.rgba[i] = r, p.rgba[i + 1] = g, p.rgba[i + 2] = b, p.rgba[i + 3] = 255;
-            return p;
-        };
-    };
     root.Add("probe", {1400, 100, 200, 200}).image = "probe";  // pixels 700..800 x 50..150
-    UsePreparedRenderer([&](SdlRenderer& r) { r.Images().Register("probe", solid(220, 30, 30)); },
-                        [&](SdlRenderer& r) { r.Images().Register("probe", solid(30, 60, 200)); });
+    UsePreparedRenderer([&](SdlRenderer& r) { r.Images().Register("probe", Filled(kRed)); },
+                        [&](SdlRenderer& r) { r.Images().Register("probe", Filled(kBlue)); });
     Draw();
     EXPECT_TRUE(Near(At(750, 100), kRed));
+}
+
+// A plain box under its own picture is left out only where the picture hides it wholly.
+TEST_F(Offscreen, AFillShowsThroughItsOwnPictureWhereThePictureLetsIt) {
+    renderer_->Images().Register("glass", Filled({30, 60, 200, 128}));
+    renderer_->Images().Register("solid", Filled(kBlue));
+    struct Case {
+        const char* image;
+        float opacity;
+        bool redShows;
+    } cases[] = {
+        {"solid", 1, false},
+        {"glass", 1, true},
+        {"solid", 0.6f, true},
+        {"emoji:🪙", 1, true},  // kept in proportion: the box's corners stay uncovered
+    };
+    for (const Case& c : cases) {
+        root.RemoveChildren();
+        Element& e = root.Add("e", {300, 200, 400, 200});  // pixels 150..350 x 100..200
+        e.fill = kRed;
+        e.image = c.image;
+        e.opacity = c.opacity;
+        Draw();
+        const int red =
+            Count({150, 100, 200, 100}, [](Rgba p) { return p.r > 45; });  // the picture alone: 30 at most
+        EXPECT_EQ(red > 0, c.redShows) << c.image << " at opacity " << c.opacity;
+    }
 }
 
 // The picture file's own pixel at a point given as fractions of its size.

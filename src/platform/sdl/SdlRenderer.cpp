@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <functional>
 
 #include "platform/ControlLook.h"
 #include "platform/Localization.h"
@@ -83,12 +84,16 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, FontPaths fonts) : renderer_(re
 }
 
 SdlRenderer::~SdlRenderer() {
-    textCache_.Clear();
-    imageCache_.Clear();
-    boxCache_.Clear();
+    ForgetTextures();
     fonts_.reset();
     emoji_.reset();
     if (ttfStarted_) TTF_Quit();
+}
+
+void SdlRenderer::ForgetTextures() {
+    textCache_.Clear();
+    imageCache_.Clear();
+    boxCache_.Clear();
 }
 
 DesignView SdlRenderer::View() const {
@@ -97,14 +102,19 @@ DesignView SdlRenderer::View() const {
     return DesignView::Fit(w, h);
 }
 
-void SdlRenderer::Draw(const Element& root) {
+void SdlRenderer::FollowLanguage() {
     // Han characters take the forms of the language shown (Japanese, Korean, either Chinese).
     const std::string language = Platform().localization ? Platform().localization->CurrentLanguage() : "";
     if (fonts_ && language != fontsLanguage_) {
         fontsLanguage_ = language;
         fonts_->PreferCjkFor(language);
         textCache_.Clear();
+        preparedTexts_.clear();
     }
+}
+
+void SdlRenderer::Draw(const Element& root) {
+    FollowLanguage();
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, kBarColor.r, kBarColor.g, kBarColor.b, kBarColor.a);
     SDL_RenderClear(renderer_);
@@ -116,10 +126,13 @@ void SdlRenderer::Draw(const Element& root) {
     RestoreClip();
     DrawElement(root, Transform{view.offsetX, view.offsetY, view.scale, 1});
     SDL_RenderSetClipRect(renderer_, nullptr);
-    prepared_.clear();  // what this frame did not use (the tree moved since) is not kept
+    // What this frame did not use (the tree moved since) is not kept.
+    prepared_.clear();
+    preparedTexts_.clear();
 }
 
-void SdlRenderer::PreparePictures(const Element& root, int outputWidth, int outputHeight) {
+void SdlRenderer::PrepareFrame(const Element& root, int outputWidth, int outputHeight) {
+    FollowLanguage();
     const DesignView view = DesignView::Fit(outputWidth, outputHeight);
     designClip_ = {static_cast<int>(std::lround(view.offsetX)), static_cast<int>(std::lround(view.offsetY)),
                    static_cast<int>(std::lround(kDesignWidth * view.scale)),
@@ -147,7 +160,8 @@ void SdlRenderer::DrawElement(const Element& e, const Transform& parent) {
     // its children may still show, as they can lie outside it.
     const bool seen = CanShow(box);
     if (seen && (hasBox || !e.image.empty()) && ClipToFill(e, box)) {
-        if (hasBox) DrawBox(e, look, box, own.scale, own.opacity);
+        if (hasBox && !HiddenUnderOwnPicture(e, look, box, own.scale, own.opacity))
+            DrawBox(e, look, box, own.scale, own.opacity);
         if (!e.image.empty()) DrawImage(e, look.tint, box, own.opacity);
         if (e.fillAmount < 1) RestoreClip();
     }
@@ -196,13 +210,13 @@ void SdlRenderer::RestoreClip() {
 
 void SdlRenderer::DrawBox(const Element& e, const ControlLook& look, const SDL_FRect& box, float scale,
                           float opacity) {
-    if (preparing_) return;
     // Whole pixels: a box's texture is copied one to one, the fastest copy either renderer has.
     const auto [left, top, width, height] = WholePixels(box);
     // A square box with no outline is a plain rectangle: filled directly, it needs no picture (a
     // full-screen backdrop would be 8 MB to paint, upload and keep).
     const bool outlined = e.outlineWidth > 0 && look.outline.a > 0;
     if (std::lround(e.cornerRadius * scale * 4) == 0 && !outlined) {
+        if (preparing_) return;
         const SDL_Color c = Faded(look.fill, opacity);
         if (c.a == 0 || width <= 0 || height <= 0) return;
         const SDL_Rect target{left, top, width, height};
@@ -217,6 +231,23 @@ void SdlRenderer::DrawBox(const Element& e, const ControlLook& look, const SDL_F
     if (!texture) return;
     const SDL_Rect target{left - 1, top - 1, texture->width, texture->height};
     SDL_RenderCopy(renderer_, Prepare(*texture, Color{255, 255, 255, 255}, opacity), nullptr, &target);
+}
+
+bool SdlRenderer::HiddenUnderOwnPicture(const Element& e, const ControlLook& look, const SDL_FRect& box,
+                                        float scale, float opacity) {
+    // Each full-screen layer costs a renderer without a GPU several milliseconds a frame.
+    if (preparing_ || e.image.empty() || e.image.starts_with(kEmojiPrefix) || e.rotation != 0) return false;
+    if (Faded(look.tint, opacity).a != 255) return false;
+    const bool outlined = e.outlineWidth > 0 && look.outline.a > 0;
+    if (outlined || std::lround(e.cornerRadius * scale * 4) != 0) return false;
+    // The plain box takes whole pixels; the picture covers exactly those only when it lies on them.
+    const SDL_Rect pixels = WholePixels(box);
+    const auto on = [](float a, int b) { return std::abs(a - static_cast<float>(b)) < 1e-3f; };
+    if (!on(box.x, pixels.x) || !on(box.y, pixels.y) || !on(box.w, pixels.w) || !on(box.h, pixels.h))
+        return false;
+    if (pixels.w > kMaxTextureSide || pixels.h > kMaxTextureSide) return false;
+    const Sized* picture = ImageTexture(e.image, pixels.w, pixels.h);
+    return picture && picture->opaque;
 }
 
 void SdlRenderer::DrawImage(const Element& e, Color tint, const SDL_FRect& box, float opacity) {
@@ -252,7 +283,6 @@ void SdlRenderer::DrawImage(const Element& e, Color tint, const SDL_FRect& box, 
 }
 
 void SdlRenderer::DrawText(const Element& e, const SDL_FRect& outer, float scale, float opacity) {
-    if (preparing_) return;
     const float padding = std::min(e.textPadding * scale, outer.w / 4);
     const SDL_FRect box{outer.x + padding, outer.y, outer.w - 2 * padding, outer.h};
     int pixelSize = std::min(static_cast<int>(std::lround(e.fontSize * scale)), 512);
@@ -270,6 +300,7 @@ void SdlRenderer::DrawText(const Element& e, const SDL_FRect& outer, float scale
     }
     if (pixelSize < 2) return;
     const Sized* text = e.text.empty() ? nullptr : TextTexture(e, pixelSize, wrapWidth);
+    if (preparing_) return;
     const int textWidth = text ? text->width : 0;
     // Right-to-left text stands against the right edge where others start at the left; the
     // layout around it keeps its places.
@@ -311,8 +342,15 @@ const SdlRenderer::Sized* SdlRenderer::BoxTexture(const Element& e, const Contro
                             std::to_string(radius) + ' ' + std::to_string(rgba(look.fill)) + ' ' +
                             std::to_string(ring) + ' ' + std::to_string(rgba(look.outline));
     if (const Sized* cached = boxCache_.Get(key)) return cached;
-    const Pixels pixels = RoundedBoxPixels(width, height, radius / 4.0f, Faded(look.fill, 1), ring / 4.0f,
-                                           Faded(look.outline, 1));
+    const auto paint = [&] {
+        return RoundedBoxPixels(width, height, radius / 4.0f, Faded(look.fill, 1), ring / 4.0f,
+                                Faded(look.outline, 1));
+    };
+    if (preparing_) {
+        if (!prepared_.contains(key)) prepared_.emplace(key, paint());
+        return nullptr;
+    }
+    const Pixels pixels = TakePrepared(key, paint);
     TexturePtr texture = Upload(pixels);
     if (!texture) return nullptr;
     SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeNearest);  // always copied one to one
@@ -338,8 +376,23 @@ const SdlRenderer::Sized* SdlRenderer::TextTexture(const Element& e, int pixelSi
         WarnOnce("No font for text");
         return nullptr;
     }
-    const TextSurface drawn = RenderText(*fonts_, e.text, TextStyle{pixelSize, e.bold, e.align, wrapWidth});
-    SurfacePtr surface(drawn.surface);
+    const auto render = [&] {
+        const TextSurface drawn =
+            RenderText(*fonts_, e.text, TextStyle{pixelSize, e.bold, e.align, wrapWidth});
+        return PreparedText{SurfacePtr(drawn.surface), drawn.rightToLeft};
+    };
+    if (preparing_) {
+        if (!preparedTexts_.contains(key)) preparedTexts_.emplace(key, render());
+        return nullptr;
+    }
+    PreparedText drawn;
+    if (const auto ready = preparedTexts_.find(key); ready != preparedTexts_.end()) {
+        drawn = std::move(ready->second);
+        preparedTexts_.erase(ready);
+    } else {
+        drawn = render();
+    }
+    const SurfacePtr& surface = drawn.surface;
     if (!surface) return nullptr;  // only spaces, or no font has any of its characters
     TexturePtr texture(SDL_CreateTextureFromSurface(renderer_, surface.get()));
     if (!texture) return nullptr;
@@ -350,17 +403,19 @@ const SdlRenderer::Sized* SdlRenderer::TextTexture(const Element& e, int pixelSi
 const SdlRenderer::Sized* SdlRenderer::ImageTexture(const std::string& id, int width, int height) {
     const std::string key = ImageKey(id, width, height);
     if (const Sized* cached = imageCache_.Get(key)) return cached;
-    Pixels pixels;
-    if (const auto ready = prepared_.find(key); ready != prepared_.end()) {
-        pixels = std::move(ready->second);
-        prepared_.erase(ready);
-    } else {
-        pixels = ImagePixels(id, width, height);
-    }
+    const Pixels pixels = TakePrepared(key, [&] { return ImagePixels(id, width, height); });
     TexturePtr texture = Upload(pixels);
     if (!texture) return nullptr;
     return &imageCache_.Put(key,
                             Sized{std::move(texture), pixels.width, pixels.height, false, Opaque(pixels)});
+}
+
+Pixels SdlRenderer::TakePrepared(const std::string& key, const std::function<Pixels()>& make) {
+    const auto ready = prepared_.find(key);
+    if (ready == prepared_.end()) return make();
+    Pixels pixels = std::move(ready->second);
+    prepared_.erase(ready);
+    return pixels;
 }
 
 Pixels SdlRenderer::ImagePixels(const std::string& id, int width, int height) {

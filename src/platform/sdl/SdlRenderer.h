@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -55,13 +56,16 @@ class SdlRenderer {
 
     // Clears the output to the bar colour and draws the shown part of the tree. Does not present.
     void Draw(const Element& root);
-    // Works out, without drawing, the pictures (emoji, picture files, generated images) that
-    // drawing the tree into an output of this size needs, so the next Draw only uploads them.
-    // Needs no renderer: a thread can do it while the window opens, as long as nothing else
-    // uses this renderer or changes the tree meanwhile.
-    void PreparePictures(const Element& root, int outputWidth, int outputHeight);
+    // Works out, without drawing, the pictures (emoji, picture files, generated images), boxes
+    // and texts that drawing the tree into an output of this size needs, so the next Draw only
+    // uploads them. Needs no renderer: a thread can do it while the window opens, as long as
+    // nothing else uses this renderer or changes the tree meanwhile.
+    void PrepareFrame(const Element& root, int outputWidth, int outputHeight);
     // The renderer to draw into, when it was not there at construction.
     void SetRenderer(SDL_Renderer* renderer) { renderer_ = renderer; }
+    // Drops every texture (they belong to the renderer drawn into so far), before drawing into
+    // another; decoded pictures and emoji are kept.
+    void ForgetTextures();
 
     // The design space as it fits the renderer's current output size.
     DesignView View() const;
@@ -90,11 +94,21 @@ class SdlRenderer {
     struct Transform {
         float x = 0, y = 0, scale = 1, opacity = 1;
     };
+    struct PreparedText {
+        SurfacePtr surface;  // null: nothing to draw
+        bool rightToLeft = false;
+    };
+
+    // Orders the CJK faces for the language shown; texts made for another order are dropped.
+    void FollowLanguage();
 
     void DrawElement(const Element& e, const Transform& parent);
     // The box and picture in the colours of the element's look (its hover or pressed state).
     void DrawBox(const Element& e, const ControlLook& look, const SDL_FRect& box, float scale, float opacity);
     void DrawImage(const Element& e, Color tint, const SDL_FRect& box, float opacity);
+    // Whether e's plain box lies wholly under its own opaque picture, so drawing it is wasted.
+    bool HiddenUnderOwnPicture(const Element& e, const ControlLook& look, const SDL_FRect& box, float scale,
+                               float opacity);
     void DrawText(const Element& e, const SDL_FRect& box, float scale, float opacity);
     // A text field's caret, before byte e.caret of its one-line text that starts at textX.
     void DrawCaret(const Element& e, float textX, const SDL_FRect& box, int pixelSize, float opacity);
@@ -113,6 +127,8 @@ class SdlRenderer {
     const Sized* ImageTexture(const std::string& id, int width, int height);
     // The picture an image id names at width × height; empty (warned) when it names none.
     Pixels ImagePixels(const std::string& id, int width, int height);
+    // The pixels PrepareFrame worked out under key (no longer kept there), else make's.
+    Pixels TakePrepared(const std::string& key, const std::function<Pixels()>& make);
     const Pixels* EmojiBitmap(const std::string& emoji);
     // The decoded picture file an id names; nullptr when it names none or it does not decode.
     const Pixels* PictureFile(const std::string& id);
@@ -129,9 +145,11 @@ class SdlRenderer {
     LruCache<Sized> boxCache_{512};
     LruCache<Pixels> emojiBitmaps_{256};
     LruCache<Pixels> pictures_{8};
-    // Images worked out by PreparePictures, by their texture's key, until they are uploaded.
+    // Images and boxes worked out by PrepareFrame, by their texture's key (an image's holds a
+    // \x1f, a box's never), and texts by theirs, until they are uploaded.
     std::map<std::string, Pixels> prepared_;
-    bool preparing_ = false;  // DrawElement only works out pictures
+    std::map<std::string, PreparedText> preparedTexts_;
+    bool preparing_ = false;  // DrawElement only works out what it would draw
     std::string pictureRoot_;
     SDL_Rect designClip_{};
     std::set<std::string> warned_;

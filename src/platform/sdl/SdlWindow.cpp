@@ -212,8 +212,38 @@ std::optional<double> IdleWait(const FrameLoop& loop) {
     return std::min(next.value_or(kLongestSleep), kLongestSleep);
 }
 
+// The first frame drawn on the CPU into a picture of the output's size, while the window
+// appears: copied whole into the window, it costs a renderer without a GPU one layer instead of
+// every layer of the scene. Null when it cannot be made. Leaves draw without a renderer and with
+// no textures, its pictures and emoji still decoded.
+SurfacePtr ComposeFirstFrame(SdlRenderer& draw, const Element& root, int width, int height) {
+    SurfacePtr frame(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
+    SDL_Renderer* cpu = frame ? SDL_CreateSoftwareRenderer(frame.get()) : nullptr;
+    if (!cpu) return nullptr;
+    draw.SetRenderer(cpu);
+    draw.Draw(root);
+    draw.ForgetTextures();
+    draw.SetRenderer(nullptr);
+    SDL_DestroyRenderer(cpu);
+    return frame;
+}
+
+// Puts the composed first frame on the output; false when there is none or the output is not
+// the size it was composed for (the frame is then drawn as every other is).
+bool CopyComposedFrame(SDL_Renderer* renderer, SurfacePtr& composed) {
+    const SurfacePtr frame = std::move(composed);
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer, &width, &height);
+    if (!frame || frame->w != width || frame->h != height) return false;
+    TexturePtr texture(SDL_CreateTextureFromSurface(renderer, frame.get()));
+    if (!texture) return false;
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_NONE);
+    SDL_RenderSetClipRect(renderer, nullptr);
+    return SDL_RenderCopy(renderer, texture.get(), nullptr, nullptr) == 0;
+}
+
 int RunFrames(FrameLoop& loop, const WindowOptions& options, SDL_Window* window, SDL_Renderer* renderer,
-              SdlRenderer& draw) {
+              SdlRenderer& draw, SurfacePtr composedFirst) {
     const bool vsync = HasVsync(renderer);
     const Element empty("empty");
     FrameClock clock(options.fixedDt);
@@ -227,7 +257,8 @@ int RunFrames(FrameLoop& loop, const WindowOptions& options, SDL_Window* window,
     for (int frame = 1;; ++frame) {
         bool exposed = false;
         if (!PumpEvents(window, renderer, draw, loop, !everyFrame, exposed)) return 0;
-        loop.Frame(clock.Next());
+        // The first frame's step ran before the window opened.
+        if (frame > 1) loop.Frame(clock.Next());
         pointer.Follow(loop.PointerTarget() != nullptr);
         const Element& root = loop.Current() ? loop.Current()->Root() : empty;
         int width = 0, height = 0;
@@ -243,12 +274,15 @@ int RunFrames(FrameLoop& loop, const WindowOptions& options, SDL_Window* window,
         // A window uncovered comes back with an exposed event, a resized one with a new size.
         const bool present = everyFrame || exposed || picture != shown;
         if (present) {
-            draw.Draw(root);
+            if (shown || !CopyComposedFrame(renderer, composedFirst)) draw.Draw(root);
             const bool last = everyFrame && frame >= options.frames;
             if (last && !options.screenshotPath.empty() && !SaveScreenshot(draw, options.screenshotPath))
                 return 1;
             SDL_RenderPresent(renderer);
-            if (!shown) Log(kFirstFrameLine);
+            if (!shown) {
+                Log(kFirstFrameLine);
+                if (options.onFirstFrame) options.onFirstFrame();
+            }
             shown = picture;
             if (last) return 0;
         }
@@ -284,13 +318,21 @@ int OpenAndRun(FrameLoop& loop, const WindowOptions& options) {
     const bool atDesktopSize = fullScreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0;
     const int width = atDesktopSize ? desktop.w : options.width;
     const int height = atDesktopSize ? desktop.h : options.height;
-    // Meanwhile a thread opens the fonts and works out the pictures of the first frame: the
-    // window takes a while to appear, and most of that is waiting on the display.
+    // The first frame's step runs before the window opens, so that its scene is built and a
+    // thread can open the fonts and work out its pictures and texts while the window appears,
+    // which is mostly a wait on the display.
+    loop.Frame(options.fixedDt);
     std::unique_ptr<SdlRenderer> draw;
-    std::thread prepare([&draw, &options, scene = loop.Current(), width, height] {
+    SurfacePtr composedFirst;
+    std::thread prepare([&draw, &composedFirst, &options, scene = loop.Current(), width, height] {
         draw = std::make_unique<SdlRenderer>(nullptr, options.fonts);
         draw->SetPictureRoot(options.pictureRoot);
-        if (scene) draw->PreparePictures(scene->Root(), width, height);
+        if (!scene) return;
+        // The software renderer draws on the CPU anyway: its first frame needs no picture of its own.
+        if (options.softwareRenderer)
+            draw->PrepareFrame(scene->Root(), width, height);
+        else
+            composedFirst = ComposeFirstFrame(*draw, scene->Root(), width, height);
     });
     const JoinOnExit prepared{prepare};
     const auto open = [&options, width, height](Uint32 windowFlags) {
@@ -316,7 +358,8 @@ int OpenAndRun(FrameLoop& loop, const WindowOptions& options) {
     prepare.join();
     draw->SetRenderer(renderer.get());
     if (options.appWindow) options.appWindow->Attach(window.get());
-    const int status = RunFrames(loop, options, window.get(), renderer.get(), *draw);
+    const int status =
+        RunFrames(loop, options, window.get(), renderer.get(), *draw, std::move(composedFirst));
     if (options.appWindow) options.appWindow->Attach(nullptr);
     return status;
 }

@@ -46,6 +46,8 @@ struct WindowOptions {
     double fixedDt = 0;             // > 0: each frame advances this many seconds (repeatable screenshots)
     FontPaths fonts;
     std::string pictureRoot;  // the folder resource-path pictures are read from (the data root)
+    // Called once the first frame is on screen.
+    std::function<void()> onFirstFrame;
     // Called once before RunWindow returns, however the loop ended: the place to save prefs.
     std::function<void()> onQuit;
 };
