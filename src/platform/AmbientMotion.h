@@ -14,11 +14,14 @@ float PulseScale(double t, float to, double period);
 
 class AmbientMotion {
   public:
-    static constexpr double kStepsPerSecond = 15;
-    static constexpr double kRestAfter = 12;  // seconds without input before the motions rest
+    // Each step redraws the whole window (some 25 ms of CPU with Mesa's software OpenGL), so they
+    // come at a modest rate and for three pulses after an input: an idle map costs a player's
+    // computer next to nothing.
+    static constexpr double kStepsPerSecond = 10;
     static constexpr float kPulseTo = 1.08f;
     static constexpr double kPulsePeriod = 1.2;
-    static constexpr float kBounceHeight = 14;  // design units
+    static constexpr double kRestAfter = 3 * kPulsePeriod;  // seconds without input before they rest
+    static constexpr float kBounceHeight = 14;              // design units
     static constexpr double kBouncePeriod = 0.8;
 
     // Moves the shown elements under root on by dt scene seconds.
