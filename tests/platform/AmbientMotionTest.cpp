@@ -2,6 +2,8 @@
 // their modest step rate, their rest once the player leaves the screen alone, and their return.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/ControlLook.h"
 #include "platform/FrameLoop.h"
 
