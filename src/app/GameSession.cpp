@@ -14,6 +14,7 @@
 #include "platform/Services.h"
 #include "platform/curl/CurlBackend.h"
 #include "platform/curl/CurlImageLoader.h"
+#include "platform/curl/CurlLibrary.h"
 #include "platform/curl/CurlReachability.h"
 #include "platform/json/FileNotifications.h"
 #include "platform/sqlite/SqlitePrefs.h"
@@ -81,6 +82,11 @@ Result<std::unique_ptr<GameSession>> GameSession::Open(SessionConfig config) {
 
     session->random_.Seed(config.seed);
     session->prefs_ = SqlitePrefs::Open(config.dataDir);
+    // Without libcurl the game plays as it does offline.
+    if (!config.serverAddress.empty() && !CurlAvailable()) {
+        LogWarning("libcurl did not open: the game plays offline");
+        config.serverAddress.clear();
+    }
     if (config.serverAddress.empty()) {
         session->backend_ = std::make_unique<OfflineBackend>(session->mainQueue_);
         session->reachability_ = std::make_unique<NoReachability>(session->mainQueue_);

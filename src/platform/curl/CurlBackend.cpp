@@ -2,14 +2,13 @@
 // owns the session; the worker only sends, reads and parses, then posts the outcome back.
 #include "platform/curl/CurlBackend.h"
 
-#include <curl/curl.h>
-
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <thread>
 #include <utility>
 
 #include "platform/Log.h"
+#include "platform/curl/CurlLibrary.h"
 #include "platform/curl/CurlShared.h"
 
 namespace dab {
@@ -79,8 +78,8 @@ struct CurlBackend::Impl : std::enable_shared_from_this<CurlBackend::Impl> {
     };
 
     Impl(TaskQueue& queue, CurlBackendConfig cfg)
-        : mainQueue(queue), config(std::move(cfg)), multi(curl_multi_init()) {}
-    ~Impl() { curl_multi_cleanup(multi); }
+        : mainQueue(queue), config(std::move(cfg)), multi(Curl().multi_init()) {}
+    ~Impl() { Curl().multi_cleanup(multi); }
 
     // Main thread only.
     TaskQueue& mainQueue;
@@ -96,13 +95,13 @@ struct CurlBackend::Impl : std::enable_shared_from_this<CurlBackend::Impl> {
     void Enqueue(Job job) { jobs.Push(std::move(job)); }
 
     void Run() {
-        CURL* curl = curl_easy_init();  // one handle, so connections are kept alive
+        CURL* curl = Curl().easy_init();  // one handle, so connections are kept alive
         while (std::optional<Job> job = jobs.Next()) {
             Task outcome = Perform(curl, *job);
             if (jobs.Stopped()) break;  // aborted: nobody waits for this answer any more
             mainQueue.Post(std::move(outcome));
         }
-        curl_easy_cleanup(curl);
+        Curl().easy_cleanup(curl);
     }
 
     // Progress callback of the transfer in flight: a non-zero answer makes curl abort it.
@@ -114,25 +113,25 @@ struct CurlBackend::Impl : std::enable_shared_from_this<CurlBackend::Impl> {
         std::string url = config.serviceAddress + job.path;
         std::string request = job.body.dump();
         std::string response;
-        curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
+        curl_slist* headers = Curl().slist_append(nullptr, "Content-Type: application/json");
         std::string authorization = "X-Authorization: " + job.ticket;
-        if (!job.ticket.empty()) headers = curl_slist_append(headers, authorization.c_str());
+        if (!job.ticket.empty()) headers = Curl().slist_append(headers, authorization.c_str());
         StartTransfer(curl, url, config.timeoutMs);
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.c_str());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.size()));
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBody);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response);
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, AbortWhenStopping);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+        Curl().easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        Curl().easy_setopt(curl, CURLOPT_POSTFIELDS, request.c_str());
+        Curl().easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.size()));
+        Curl().easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBody);
+        Curl().easy_setopt(curl, CURLOPT_WRITEDATA, &response);
+        Curl().easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        Curl().easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, AbortWhenStopping);
+        Curl().easy_setopt(curl, CURLOPT_XFERINFODATA, this);
         CURLcode rc = Transfer(curl);
         long status = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-        curl_slist_free_all(headers);
+        Curl().easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        Curl().slist_free_all(headers);
 
         if (rc != CURLE_OK)
-            return Failed(job, MakeError(BackendErrorCode::Network, "Network", curl_easy_strerror(rc)));
+            return Failed(job, MakeError(BackendErrorCode::Network, "Network", Curl().easy_strerror(rc)));
         json reply = json::parse(response, nullptr, false);
         if (!reply.is_object())
             return Failed(job, MakeError(BackendErrorCode::Network, "Network",
@@ -152,17 +151,17 @@ struct CurlBackend::Impl : std::enable_shared_from_this<CurlBackend::Impl> {
 
     // Runs one transfer to its end, its timeout or a stop.
     CURLcode Transfer(CURL* curl) {
-        curl_multi_add_handle(multi, curl);
+        Curl().multi_add_handle(multi, curl);
         int running = 1;
         while (running) {
-            if (curl_multi_perform(multi, &running) != CURLM_OK) break;
-            if (running) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+            if (Curl().multi_perform(multi, &running) != CURLM_OK) break;
+            if (running) Curl().multi_poll(multi, nullptr, 0, 1000, nullptr);
         }
         CURLcode rc = CURLE_RECV_ERROR;
         int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &left))
+        while (CURLMsg* message = Curl().multi_info_read(multi, &left))
             if (message->msg == CURLMSG_DONE) rc = message->data.result;
-        curl_multi_remove_handle(multi, curl);
+        Curl().multi_remove_handle(multi, curl);
         return rc;
     }
 
@@ -280,7 +279,7 @@ CurlBackend::CurlBackend(TaskQueue& mainQueue, CurlBackendConfig config)
 
 CurlBackend::~CurlBackend() {
     impl_->jobs.Stop();
-    curl_multi_wakeup(impl_->multi);  // a transfer waiting on a silent server sees the stop now
+    Curl().multi_wakeup(impl_->multi);  // a transfer waiting on a silent server sees the stop now
     impl_->worker.join();
 }
 

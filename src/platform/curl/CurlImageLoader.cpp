@@ -3,7 +3,6 @@
 // under a temporary name and renamed into the cache.
 #include "platform/curl/CurlImageLoader.h"
 
-#include <curl/curl.h>
 #include <png.h>
 #include <sodium.h>
 #include <sys/stat.h>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "platform/Log.h"
+#include "platform/curl/CurlLibrary.h"
 #include "platform/curl/CurlShared.h"
 
 namespace dab {
@@ -173,14 +173,14 @@ struct CurlImageLoader::Impl : std::enable_shared_from_this<CurlImageLoader::Imp
     void Enqueue(Job job) { jobs.Push(std::move(job)); }
 
     void Run() {
-        CURL* curl = curl_easy_init();
+        CURL* curl = Curl().easy_init();
         while (std::optional<Job> job = jobs.Next()) {
             if (job->reachable)
                 Reach(curl, *job);
             else
                 Fetch(curl, *job);
         }
-        curl_easy_cleanup(curl);
+        Curl().easy_cleanup(curl);
     }
 
     void Post(Task task) {
@@ -189,13 +189,13 @@ struct CurlImageLoader::Impl : std::enable_shared_from_this<CurlImageLoader::Imp
 
     void Configure(CURL* curl, const std::string& url) {
         StartTransfer(curl, url, config.timeoutMs);
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, config.connectTimeoutMs);
+        Curl().easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, config.connectTimeoutMs);
     }
 
     void Reach(CURL* curl, Job& job) {
         Configure(curl, job.url);
-        curl_easy_setopt(curl, CURLOPT_CONNECT_ONLY, 1L);
-        const bool reachable = curl_easy_perform(curl) == CURLE_OK;
+        Curl().easy_setopt(curl, CURLOPT_CONNECT_ONLY, 1L);
+        const bool reachable = Curl().easy_perform(curl) == CURLE_OK;
         Post([answer = std::move(job.reachable), reachable] { answer(reachable); });
     }
 
@@ -215,26 +215,26 @@ struct CurlImageLoader::Impl : std::enable_shared_from_this<CurlImageLoader::Imp
         Configure(curl, job.url);
         curl_slist* headers = nullptr;
         const std::string condition = "If-None-Match: " + cachedTag;
-        if (!cachedTag.empty()) headers = curl_slist_append(headers, condition.c_str());
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendCapped);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &d);
-        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, ReadHeader);
-        curl_easy_setopt(curl, CURLOPT_HEADERDATA, &d);
-        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(config.maxBytes));
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnTransfer);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &d);
-        const CURLcode rc = curl_easy_perform(curl);
+        if (!cachedTag.empty()) headers = Curl().slist_append(headers, condition.c_str());
+        Curl().easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        Curl().easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendCapped);
+        Curl().easy_setopt(curl, CURLOPT_WRITEDATA, &d);
+        Curl().easy_setopt(curl, CURLOPT_HEADERFUNCTION, ReadHeader);
+        Curl().easy_setopt(curl, CURLOPT_HEADERDATA, &d);
+        Curl().easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(config.maxBytes));
+        Curl().easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        Curl().easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnTransfer);
+        Curl().easy_setopt(curl, CURLOPT_XFERINFODATA, &d);
+        const CURLcode rc = Curl().easy_perform(curl);
         long status = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-        curl_slist_free_all(headers);
+        Curl().easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        Curl().slist_free_all(headers);
 
         std::string error;
         if (d.overLimit || rc == CURLE_FILESIZE_EXCEEDED)
             error = "picture is over " + std::to_string(config.maxBytes) + " bytes";
         else if (rc != CURLE_OK)
-            error = curl_easy_strerror(rc);
+            error = Curl().easy_strerror(rc);
         else if (status == 304 && cached)
             return Finish(job, "", picture);
         else if (status != 200)

@@ -1,7 +1,5 @@
 #include "platform/curl/CurlReachability.h"
 
-#include <curl/curl.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -9,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/curl/CurlLibrary.h"
 #include "platform/curl/CurlShared.h"
 
 namespace dab {
@@ -19,15 +18,15 @@ using Clock = std::chrono::steady_clock;
 size_t Discard(char*, size_t size, size_t count, void*) { return size * count; }
 
 bool HealthAnswers(const std::string& url, long timeoutMs) {
-    CURL* curl = curl_easy_init();
+    CURL* curl = Curl().easy_init();
     if (!curl) return false;
     StartTransfer(curl, url, timeoutMs);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Discard);
+    Curl().easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+    Curl().easy_setopt(curl, CURLOPT_WRITEFUNCTION, Discard);
     long status = 0;
-    bool ok = curl_easy_perform(curl) == CURLE_OK &&
-              curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status == 200;
-    curl_easy_cleanup(curl);
+    bool ok = Curl().easy_perform(curl) == CURLE_OK &&
+              Curl().easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status == 200;
+    Curl().easy_cleanup(curl);
     return ok;
 }
 

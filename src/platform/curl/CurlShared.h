@@ -2,14 +2,14 @@
 // the queue of jobs that their worker thread takes one at a time.
 #pragma once
 
-#include <curl/curl.h>
-
 #include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
+
+#include "platform/curl/CurlLibrary.h"
 
 namespace dab {
 

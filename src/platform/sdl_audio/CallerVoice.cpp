@@ -1,8 +1,6 @@
 // Speaking the called numbers through espeak-ng and caching them as WAV files.
 #include "platform/sdl_audio/CallerVoice.h"
 
-#include <espeak-ng/speak_lib.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -11,6 +9,7 @@
 #include <system_error>
 
 #include "platform/Log.h"
+#include "platform/sdl_audio/LateLibraries.h"
 #include "platform/sdl_audio/Wav.h"
 
 namespace dab {
@@ -37,7 +36,7 @@ std::mutex& EspeakMutex() {
 
 int EspeakRate() {
     static const int rate =
-        espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
+        Espeak() ? Espeak()->Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT) : 0;
     return rate;
 }
 
@@ -94,18 +93,19 @@ std::optional<std::vector<uint8_t>> SpeakWav(int voice, std::string_view text) {
     std::lock_guard lock(EspeakMutex());
     const int rate = EspeakRate();
     if (rate <= 0) return std::nullopt;
+    const EspeakLibrary& espeak = *Espeak();  // there, as it gave a rate
     const VoiceStyle& style = StyleOf(voice);
-    if (espeak_SetVoiceByName(style.espeakVoice) != EE_OK) return std::nullopt;
-    espeak_SetParameter(espeakRATE, style.wordsPerMinute, 0);
-    espeak_SetParameter(espeakPITCH, style.pitch, 0);
-    espeak_SetParameter(espeakRANGE, style.range, 0);
-    espeak_SetSynthCallback(CollectSamples);
+    if (espeak.SetVoiceByName(style.espeakVoice) != EE_OK) return std::nullopt;
+    espeak.SetParameter(espeakRATE, style.wordsPerMinute, 0);
+    espeak.SetParameter(espeakPITCH, style.pitch, 0);
+    espeak.SetParameter(espeakRANGE, style.range, 0);
+    espeak.SetSynthCallback(CollectSamples);
     std::vector<int16_t> samples;
     std::string utf8(text);
-    if (espeak_Synth(utf8.c_str(), utf8.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr,
+    if (espeak.Synth(utf8.c_str(), utf8.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr,
                      &samples) != EE_OK)
         return std::nullopt;
-    espeak_Synchronize();
+    espeak.Synchronize();
     TrimSilence(samples);
     if (samples.empty()) return std::nullopt;
     return EncodeWav(std::span<const int16_t>(samples), rate);

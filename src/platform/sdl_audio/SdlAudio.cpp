@@ -14,6 +14,7 @@
 
 #include "platform/Log.h"
 #include "platform/sdl_audio/CallerVoice.h"
+#include "platform/sdl_audio/LateLibraries.h"
 #include "platform/sdl_audio/Synth.h"
 #include "platform/sdl_audio/Wav.h"
 
@@ -74,17 +75,20 @@ void FadeIn(void* state, Uint8* stream, int bytes) {
     }
 }
 
+// The mixer, once OpenSdlAudio found it.
+const MixerLibrary& Mix() { return *Mixer(); }
+
 int MixerVolume(float volume) {
     return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
 }
 
 Mix_Chunk* ChunkFromWav(std::span<const uint8_t> wav) {
     SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
-    return rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    return rw ? Mix().LoadWAV_RW(rw, 1) : nullptr;
 }
 
 struct ChunkDeleter {
-    void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+    void operator()(Mix_Chunk* chunk) const { Mix().FreeChunk(chunk); }
 };
 using Chunk = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
 
@@ -104,15 +108,15 @@ class SdlAudio final : public Audio {
     }
 
     ~SdlAudio() override {
-        Mix_HaltChannel(-1);
+        Mix().HaltChannel(-1);
         chunks_.clear();
-        Mix_CloseAudio();
+        Mix().CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
     void SetClip(PlayerId player, std::string_view clip) override {
         if (Player* p = Find(player)) {
-            Mix_HaltChannel(p->channel);
+            Mix().HaltChannel(p->channel);
             p->clip = clip;
         }
     }
@@ -122,7 +126,7 @@ class SdlAudio final : public Audio {
     void SetVolume(PlayerId player, float volume) override {
         if (Player* p = Find(player)) {
             p->volume = volume;
-            Mix_Volume(p->channel, MixerVolume(volume));
+            Mix().Volume(p->channel, MixerVolume(volume));
         }
     }
     void Play(PlayerId player) override {
@@ -130,37 +134,37 @@ class SdlAudio final : public Audio {
         if (!p || (cuesHeld && !p->loop)) return;
         Mix_Chunk* chunk = ChunkFor(p->clip);
         if (!chunk) return;
-        Mix_Volume(p->channel, MixerVolume(p->volume));
-        Mix_PlayChannel(p->channel, chunk, p->loop ? -1 : 0);
+        Mix().Volume(p->channel, MixerVolume(p->volume));
+        Mix().PlayChannelTimed(p->channel, chunk, p->loop ? -1 : 0, -1);
     }
     void Layer(PlayerId player, std::string_view clip, float volume) override {
         Mix_Chunk* chunk = Find(player) && !cuesHeld ? ChunkFor(clip) : nullptr;
         if (!chunk) return;
-        int channel = Mix_GroupAvailable(kLayerGroup);
-        if (channel < 0) channel = Mix_GroupOldest(kLayerGroup);
+        int channel = Mix().GroupAvailable(kLayerGroup);
+        if (channel < 0) channel = Mix().GroupOldest(kLayerGroup);
         if (channel < 0) return;
-        Mix_HaltChannel(channel);
-        Mix_Volume(channel, MixerVolume(volume));
-        Mix_PlayChannel(channel, chunk, 0);
+        Mix().HaltChannel(channel);
+        Mix().Volume(channel, MixerVolume(volume));
+        Mix().PlayChannelTimed(channel, chunk, 0, -1);
     }
     void Stop(PlayerId player) override {
-        if (Player* p = Find(player)) Mix_HaltChannel(p->channel);
+        if (Player* p = Find(player)) Mix().HaltChannel(p->channel);
     }
     void Pause(PlayerId player) override {
-        if (Player* p = Find(player)) Mix_Pause(p->channel);
+        if (Player* p = Find(player)) Mix().Pause(p->channel);
     }
     void Resume(PlayerId player) override {
         Player* p = Find(player);
         if (!p) return;
-        if (Mix_Playing(p->channel) && Mix_Paused(p->channel))
-            Mix_Resume(p->channel);
-        else if (!Mix_Playing(p->channel))
+        if (Mix().Playing(p->channel) && Mix().Paused(p->channel))
+            Mix().Resume(p->channel);
+        else if (!Mix().Playing(p->channel))
             Play(player);
     }
 
     bool Busy(PlayerId player) const override {
         const Player* p = Find(player);
-        return p && Mix_Playing(p->channel) && !Mix_Paused(p->channel);
+        return p && Mix().Playing(p->channel) && !Mix().Paused(p->channel);
     }
     std::string ClipOf(PlayerId player) const override {
         const Player* p = Find(player);
@@ -187,7 +191,7 @@ class SdlAudio final : public Audio {
     void RemovePlayer(PlayerId player) override {
         if (player <= kMusicPlayer) return;
         if (Player* p = Find(player)) {
-            Mix_HaltChannel(p->channel);
+            Mix().HaltChannel(p->channel);
             players_.erase(player);
         }
     }
@@ -248,27 +252,31 @@ class SdlAudio final : public Audio {
 void HoldSdlCues(bool held) { cuesHeld = held; }
 
 std::unique_ptr<Audio> OpenSdlAudio(const std::filesystem::path& cacheDir) {
+    if (!Mixer()) {
+        Log("Audio: SDL_mixer did not open; the game plays silently");
+        return nullptr;
+    }
     if (!StartAudioQuietly()) {
         Log("Audio: no sound device; the game plays silently");
         return nullptr;
     }
-    if (Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (Mix().OpenAudio(kRate, AUDIO_S16SYS, 2, 1024) != 0) {
         Log(std::string("Audio: no audio device (") + Mix_GetError() + "); sounds are only recorded");
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     int rate = 0, channels = 0;
     Uint16 format = 0;
-    Mix_QuerySpec(&rate, &format, &channels);
+    Mix().QuerySpec(&rate, &format, &channels);
     if (format == AUDIO_S16SYS) {
         SDL_LockAudio();
         fade = FadeState{0, channels};
         SDL_UnlockAudio();
-        Mix_SetPostMix(FadeIn, &fade);
+        Mix().SetPostMix(FadeIn, &fade);
     }
-    Mix_MasterVolume(kMasterVolume);
-    Mix_AllocateChannels(kPlayerChannels + kLayerChannels);
-    Mix_GroupChannels(kPlayerChannels, kPlayerChannels + kLayerChannels - 1, kLayerGroup);
+    Mix().MasterVolume(kMasterVolume);
+    Mix().AllocateChannels(kPlayerChannels + kLayerChannels);
+    Mix().GroupChannels(kPlayerChannels, kPlayerChannels + kLayerChannels - 1, kLayerGroup);
     return std::make_unique<SdlAudio>(cacheDir);
 }
 
