@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # What the game window costs under Xvfb, with both renderers: CPU seconds per minute idle on the
-# map and during a 4-card game, and frames per second on the 4-card board (start-up left out).
+# map (a new player's, and a returning player's whose marker pulses) and during a 4-card game,
+# and frames per second on the 4-card board (start-up left out).
 # Usage: bench/window/idle-and-fps.sh [build dir, default build/release] [seconds per CPU sample, default 30]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -14,15 +15,19 @@ trap 'rm -rf "$work"' EXIT
 # The 4-card board of the README's screenshot, reached on the virtual clock before the window opens.
 board=$root/docs/screenshots/board.script
 
-# CPU seconds (user + system) per minute of the game's process over $seconds seconds of real time.
+# The map of a returning player, its latest location's marker pulsing and its hand bouncing.
+map=$root/docs/screenshots/map.script
+
+# CPU seconds (user + system) per minute of the game's process over $seconds seconds of real time,
+# from $3 seconds after start (default 3: past start-up).
 cpu_per_minute() {
-  local renderer=$1 script=$2 data=$work/data-$RANDOM
+  local renderer=$1 script=$2 settle=${3:-3} data=$work/data-$RANDOM
   local flags=(--data-dir "$data" --seed 7)
   [ "$renderer" = software ] && flags+=(--software)
   [ -n "$script" ] && flags+=(--script "$script")
   SDL_AUDIODRIVER=dummy "$game" "${flags[@]}" >/dev/null 2>&1 &
   local pid=$!
-  sleep 3  # start-up: fonts, sounds, the first frames
+  sleep "$settle"  # start-up: fonts, sounds, the first frames
   local ticks=$(getconf CLK_TCK) before after
   before=$(awk '{print $14 + $15}' "/proc/$pid/stat")
   sleep "$seconds"
@@ -56,6 +61,8 @@ run() {
   printf '%-10s %-28s %s\n' renderer measure value
   for renderer in hardware software; do
     printf '%-10s %-28s %s\n' "$renderer" "idle map, CPU s/min" "$(cpu_per_minute "$renderer" "")"
+    # From its first second: the motions play, then rest with no input.
+    printf '%-10s %-28s %s\n' "$renderer" "moving map, CPU s/min" "$(cpu_per_minute "$renderer" "$map" 1)"
     printf '%-10s %-28s %s\n' "$renderer" "4-card game, CPU s/min" "$(cpu_per_minute "$renderer" "$board")"
     printf '%-10s %-28s %s\n' "$renderer" "4-card board, frames/s" "$(fps "$renderer")"
   done

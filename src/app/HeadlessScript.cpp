@@ -49,6 +49,8 @@ json Describe(const Element& e) {
     if (e.scale != 1) j["scale"] = e.scale;
     if (e.rotation != 0) j["rotation"] = e.rotation;
     if (!e.animation.empty()) j["animation"] = e.animation;
+    if (e.motionScale != 1) j["motionScale"] = e.motionScale;
+    if (e.motionOffsetY != 0) j["motionOffsetY"] = e.motionOffsetY;
     if (e.caret >= 0) j["caret"] = e.caret;
     // The content of a scroll view: where it has been scrolled to.
     if (e.Parent() && e.Parent()->clipChildren) j["x"] = e.rect.x, j["y"] = e.rect.y;

@@ -51,6 +51,8 @@ ControlLook LookOf(const Element& e) {
             look.scale = kPressShrink;
             break;
     }
+    look.scale *= e.motionScale;
+    look.offsetY += e.motionOffsetY;
     return look;
 }
 

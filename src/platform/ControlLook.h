@@ -13,7 +13,8 @@ struct ControlLook {
 };
 
 // The element's own colours when the pointer is away; lighter (a box) or a little larger (a
-// picture or text alone) on hover; darker, lower and a little smaller while pressed.
+// picture or text alone) on hover; darker, lower and a little smaller while pressed; moved as
+// its named motion has it.
 ControlLook LookOf(const Element& e);
 
 }  // namespace dab

@@ -78,6 +78,10 @@ class Element {
     // (a prize wheel), not its box, text or children.
     float rotation = 0;
     std::string animation;  // name of the current animation state
+    // Where the named motion of `animation` has it now (set by the scene's AmbientMotion): drawn
+    // scale and drop, for the element and its children, on top of its own scale.
+    float motionScale = 1;
+    float motionOffsetY = 0;  // design units downwards
 
     std::function<void()> onClick;
     std::function<void(const std::string&)> onText;  // an input field: called after its text is typed

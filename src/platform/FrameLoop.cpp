@@ -82,6 +82,7 @@ void FrameLoop::DispatchInput() {
     while (!input_.empty() && current_ && !pending_) {
         InputEvent event = std::move(input_.front());
         input_.pop_front();
+        current_->ambient.Wake();
         if (auto* click = std::get_if<ClickEvent>(&event)) {
             ClickAt(click->at);
         } else if (auto* pointer = std::get_if<PointerEvent>(&event)) {
@@ -359,6 +360,7 @@ bool FrameLoop::Tap(Element& element) {
     if (!element.Shown() || !element.interactable || !element.onClick) return false;
     for (const Element* e = element.Parent(); e; e = e->Parent())
         if (!e->interactable) return false;
+    if (current_) current_->ambient.Wake();
     // Copy: the handler may remove its own element.
     auto handler = element.onClick;
     handler();

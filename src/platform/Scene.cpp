@@ -34,6 +34,7 @@ void Scene::RunFrame(double scaledDt, double unscaledDt) {
     timers.Advance(scaledDt);
     realTimers.Advance(unscaledDt);
     tweens.Advance(scaledDt, unscaledDt);
+    ambient.Advance(root_, scaledDt);
 }
 
 void Scene::DispatchKey(std::string_view key) {
@@ -52,7 +53,9 @@ bool Scene::NeedsFrames() const {
 std::optional<double> Scene::NextTimerIn(double timeScale) const {
     std::optional<double> next = realTimers.NextDueIn();
     if (timeScale > 0) {
-        if (auto scaled = timers.NextDueIn()) {
+        auto scaled = timers.NextDueIn();
+        if (const auto step = ambient.NextStepIn()) scaled = scaled ? std::min(*scaled, *step) : *step;
+        if (scaled) {
             const double real = *scaled / timeScale;
             next = next ? std::min(*next, real) : real;
         }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/AmbientMotion.h"
 #include "platform/Behaviour.h"
 #include "platform/Element.h"
 #include "platform/Timers.h"
@@ -49,6 +50,7 @@ class Scene {
     Timers timers;      // scaled time: the game's delays and repeating steps
     Timers realTimers;  // unscaled time: popups that run while the game is paused
     Tweens tweens;
+    AmbientMotion ambient;  // the named motions of the tree ("pulse", "bounce")
 
     // One frame: starts new objects, updates the enabled ones, then timers and tweens.
     void RunFrame(double scaledDt, double unscaledDt);

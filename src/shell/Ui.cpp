@@ -1,5 +1,7 @@
 #include "shell/Ui.h"
 
+#include "platform/AmbientMotion.h"
+
 namespace dab::ui {
 
 Element& Panel(Element& parent, std::string name, Rect rect, Color fill, float radius) {
@@ -93,13 +95,10 @@ Element& Hidden(Element& e) {
 }
 
 void Pulse(Tweens& tweens, Element& e, float to, double period) {
-    tweens.ScaleTo(e, to, period / 2, Ease::InOutSine,
-                   TweenOptions{false, 0, [&tweens, &e, to, period] {
-                                    tweens.ScaleTo(e, 1, period / 2, Ease::InOutSine,
-                                                   TweenOptions{false, 0, [&tweens, &e, to, period] {
-                                                                    Pulse(tweens, e, to, period);
-                                                                }});
-                                }});
+    // The same curve as the named "pulse" motion, on the element's own scale and its tweens.
+    tweens.Run(
+        e, period, Ease::Linear, [&e, to, period](float p) { e.scale = PulseScale(p * period, to, period); },
+        TweenOptions{false, 0, [&tweens, &e, to, period] { Pulse(tweens, e, to, period); }});
 }
 
 }  // namespace dab::ui

@@ -63,6 +63,28 @@ TEST(Map, DrawsUnlockedLocationsWithClampedStarsAndMarkersAndLockedOnesGreyedCen
     EXPECT_FALSE(map.Shown(kMap + "hands/5"));
 }
 
+// The latest location's marker pulses and its hand pointer bounces on the game's clock, until
+// the player leaves the map alone for a while.
+TEST(Map, TheLatestLocationsMarkerPulsesAndItsHandBouncesThenRestWhenLeftAlone) {
+    MapGame map;
+    map.Progress(6, {3, 3, 3, 3, 3, 1});
+    const auto motion = [&map](const std::string& path, const char* field) {
+        return map.Element(kMap + path).value(field, field == std::string("motionScale") ? 1.0 : 0.0);
+    };
+    map.game.Run("wait 0.25");
+    const double ringEarly = motion("locations/6/active", "motionScale");
+    const double handEarly = motion("hands/6", "motionOffsetY");
+    map.game.Run("wait 0.35");
+    const double ringPeak = motion("locations/6/active", "motionScale");
+    EXPECT_GT(ringEarly, 1.01);
+    EXPECT_GT(ringPeak, ringEarly) << "half way through its period the pulse is at its largest";
+    EXPECT_LT(handEarly, -2) << "the hand is up off its place";
+    EXPECT_NE(motion("hands/6", "motionOffsetY"), handEarly);
+    map.game.Run("wait 20");
+    EXPECT_EQ(motion("locations/6/active", "motionScale"), 1);
+    EXPECT_EQ(motion("hands/6", "motionOffsetY"), 0);
+}
+
 TEST(Map, NeverIndexesBeforeItsFirstLocationOrPastItsLast) {
     MapGame map;
     map.Progress(1, {});

@@ -615,9 +615,8 @@ TEST(Program, WindowDrawsTheMapCentredOnTheLatestLocationWithLockedOnesGreyed) {
     ASSERT_EQ(shot.w, 1280);
     // Location 4, the latest, in the middle of the window: its own colour inside, the gold ring round it.
     EXPECT_GT(Spread(shot.At(960, 570)), 50) << "an unlocked location has its colour";
-    const auto ring = shot.At(874.5f, 508);
-    EXPECT_TRUE(ring[0] > 200 && ring[1] > 150 && ring[2] < 120)
-        << int(ring[0]) << "," << int(ring[1]) << "," << int(ring[2]);
+    // The ring pulses: somewhere on its left edge's span it shows gold.
+    EXPECT_GT(Count(shot, Area{860, 506, 30, 4}, IsGold), 0);
     // Location 5, locked, to its right: grey.
     const auto locked = shot.At(1190, 447);
     EXPECT_LT(Spread(locked), 40);

@@ -43,6 +43,8 @@ void Add(Hash& hash, const Element& e) {
     hash.Value(e.bold);
     hash.Value(e.opacity);
     hash.Value(e.scale);
+    hash.Value(e.motionScale);
+    hash.Value(e.motionOffsetY);
     hash.Value(e.fillAmount);
     hash.Value(e.clipChildren);
     hash.Value(e.caret);
