@@ -6,6 +6,7 @@
 #include "platform/Scene.h"
 #include "platform/ScrollView.h"
 #include "settings/SoundManager.h"
+#include "shell/NumberCounter.h"
 #include "shell/PopupQueue.h"
 #include "shell/Ui.h"
 
@@ -22,16 +23,8 @@ constexpr Color kIconDone{255, 204, 64, 255};
 constexpr Color kIconOpen{120, 100, 170, 255};
 constexpr Color kDim{0, 0, 0, 150};
 
-std::string Number(float v) {
-    const long long whole = std::llround(std::floor(v + 1e-4f));
-    std::string digits = std::to_string(whole), out;
-    // Thousands grouped: "1,000,000" reads at a glance.
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
-}
+// Thousands grouped: "1,000,000" reads at a glance.
+std::string Number(float v) { return FormatNumber(std::llround(std::floor(v + 1e-4f)), "N0"); }
 
 const char* Icon(const AchievementData& a) {
     switch (a.feed) {

@@ -9,6 +9,7 @@
 #include "platform/Scene.h"
 #include "platform/Services.h"
 #include "settings/SoundManager.h"
+#include "shell/NumberCounter.h"
 #include "shell/Ui.h"
 #include "state/GameConstan.h"
 
@@ -16,13 +17,6 @@ namespace dab {
 namespace {
 
 constexpr Color kCoinGold{255, 214, 90, 255};
-
-std::string Thousands(int value) {
-    std::string digits = std::to_string(value);
-    for (int at = static_cast<int>(digits.size()) - 3; at > (value < 0 ? 1 : 0); at -= 3)
-        digits.insert(at, ",");
-    return digits;
-}
 
 int StoredStars(int o) { return Platform().prefs->GetInt("LocationStars_" + std::to_string(o)); }
 
@@ -154,15 +148,15 @@ void LocationSelector::Fill(int o) {
     GetCorrectBG(o);
     SetTextKey(*title, Record(o)->title);
     starsImg->text = kStarImages[stars];
-    minTicket->text = Thousands(record->priceTickets[1]);
+    minTicket->text = FormatNumber(record->priceTickets[1], "N0");
     SetTextKey(*playersNr, "UI.Location.Players",
                {std::to_string(Platform().random->Draw(350, 450) - 10 * o)});
     rews->SetVisible(stars < kMaxStars);
     if (stars < kMaxStars) {
         const int next = stars + 1;
         SetTextKey(*nextStars, "UI.Location.NextStar", {std::to_string(next)});
-        rewGems->text = Thousands(record->gemRewardsPerStar[next]);
-        rewCoins->text = Thousands(record->coinRewardsPerStar[next]);
+        rewGems->text = FormatNumber(record->gemRewardsPerStar[next], "N0");
+        rewCoins->text = FormatNumber(record->coinRewardsPerStar[next], "N0");
     }
 }
 

@@ -9,8 +9,9 @@
 
 namespace dab {
 
-std::string FormatNumber(int value, std::string_view format) {
-    const std::string digits = std::to_string(std::llabs(static_cast<long long>(value)));
+std::string FormatNumber(long long value, std::string_view format) {
+    const std::string digits = std::to_string(value < 0 ? 0ull - static_cast<unsigned long long>(value)
+                                                        : static_cast<unsigned long long>(value));
     const bool grouped = format == "N0";
     std::string out;
     out.reserve(digits.size() + digits.size() / 3 + 1);

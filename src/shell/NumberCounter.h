@@ -14,7 +14,7 @@ class Element;
 
 // "N0" groups thousands with commas and drops decimals ("1,220"); any other format writes the
 // plain decimal number.
-std::string FormatNumber(int value, std::string_view format);
+std::string FormatNumber(long long value, std::string_view format);
 
 class NumberCounter : public Behaviour {
   public:

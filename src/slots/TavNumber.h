@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/Element.h"
+#include "shell/NumberCounter.h"
 
 namespace dab {
 
@@ -37,13 +38,7 @@ class TavNumber {
     bool Rolling() const { return rolling_; }
 
     // "#,##0": whole number with thousands separators.
-    static std::string Format(double v) {
-        const long long n = std::llround(std::trunc(v));
-        std::string digits = std::to_string(n < 0 ? -n : n);
-        for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
-            digits.insert(static_cast<size_t>(i), ",");
-        return (n < 0 ? "-" : "") + digits;
-    }
+    static std::string Format(double v) { return FormatNumber(std::llround(std::trunc(v)), "N0"); }
 
   private:
     double min_, max_, value_, target_;

@@ -37,6 +37,9 @@ TEST(FormatNumber, GroupsThousandsInN0) {
     EXPECT_EQ(FormatNumber(1220, "N0"), "1,220");
     EXPECT_EQ(FormatNumber(-1234567, "N0"), "-1,234,567");
     EXPECT_EQ(FormatNumber(1234567, "D"), "1234567");
+    // The slot machine's credit and the achievements' goals pass the int range.
+    EXPECT_EQ(FormatNumber(12345678901LL, "N0"), "12,345,678,901");
+    EXPECT_EQ(FormatNumber(-9223372036854775807LL - 1, "N0"), "-9,223,372,036,854,775,808");
 }
 
 // Records every text the counter shows, with the time it showed it.
