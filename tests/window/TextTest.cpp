@@ -69,13 +69,16 @@ int Inked(const SDL_Surface* s, int x0 = 0, int x1 = -1) {
     return n;
 }
 
-// The share of pixels whose coverage differs by more than a little.
-double Difference(const SDL_Surface* a, const SDL_Surface* b) {
-    if (a->w != b->w || a->h != b->h) return 1;
+// The share of pixels whose coverage differs by more than a little, over columns [ax, ax + w) of a
+// and [bx, bx + w) of b (all columns when w is negative).
+double Difference(const SDL_Surface* a, const SDL_Surface* b, int ax = 0, int bx = 0, int w = -1) {
+    if (w < 0 && a->w != b->w) return 1;
+    if (w < 0) w = a->w;
+    if (a->h != b->h || ax < 0 || bx < 0 || ax + w > a->w || bx + w > b->w || w == 0) return 1;
     int differ = 0;
     for (int y = 0; y < a->h; ++y)
-        for (int x = 0; x < a->w; ++x) differ += std::abs(AlphaAt(a, x, y) - AlphaAt(b, x, y)) > 48;
-    return static_cast<double>(differ) / (a->w * a->h);
+        for (int x = 0; x < w; ++x) differ += std::abs(AlphaAt(a, ax + x, y) - AlphaAt(b, bx + x, y)) > 48;
+    return static_cast<double>(differ) / (w * a->h);
 }
 
 TEST_F(Text, EveryScriptOfTheGameLanguagesDrawsInk) {
@@ -110,18 +113,23 @@ TEST_F(Text, ArabicLettersAreShapedIntoTheirJoinedForms) {
 }
 
 // A right-to-left paragraph puts its first words at the right: "مرحبا ABC" reads the Arabic
-// word first, so it stands right of ABC, as in the left-to-right "ABC مرحبا".
+// word first, so it stands right of ABC, as in the left-to-right "ABC مرحبا". The space between
+// them is drawn in the font of the word before it, so the two lines may differ in its width only:
+// ABC must stand at the left and the Arabic word at the right of both.
 TEST_F(Text, ArabicReadsRightToLeftWithLatinWordsInPlace) {
     const TextSurface rtl = Render("مرحبا ABC");
     const TextSurface ltr = Render("ABC مرحبا");
-    Surface a(rtl.surface), b(ltr.surface);
-    ASSERT_TRUE(a && b);
+    Surface a(rtl.surface), b(ltr.surface), latin(Render("ABC").surface), arabic(Render("مرحبا").surface);
+    ASSERT_TRUE(a && b && latin && arabic);
     EXPECT_TRUE(rtl.rightToLeft);
     EXPECT_FALSE(ltr.rightToLeft);
-    EXPECT_LT(Difference(a.get(), b.get()), 0.02);
+    EXPECT_NEAR(a->w, b->w, latin->w / 4) << "the lines differ by more than the space between the words";
+    const int latinWidth = latin->w - 2, arabicWidth = arabic->w - 2;
+    EXPECT_LT(Difference(a.get(), b.get(), 0, 0, latinWidth), 0.02) << "ABC at the left";
+    EXPECT_LT(Difference(a.get(), b.get(), a->w - arabicWidth, b->w - arabicWidth, arabicWidth), 0.02)
+        << "the Arabic word at the right";
     // And not the other way round: Arabic on the left of the Latin word.
-    Surface swapped(Render("ABC").surface);
-    EXPECT_GT(Inked(a.get(), 0, swapped->w), Inked(swapped.get()) * 0.8) << "ABC is at the left";
+    EXPECT_GT(Inked(a.get(), 0, latin->w), Inked(latin.get()) * 0.8) << "ABC is at the left";
 }
 
 // Lines of a wrapped text, each checked against the words it may be made of.

@@ -12,7 +12,21 @@ constexpr const char* kNoto = "/usr/share/fonts/truetype/noto/";
 constexpr const char* kCjk = "/usr/share/fonts/opentype/noto/NotoSansCJK-";
 
 FontFace Noto(const std::string& family, bool hasBold = true) {
-    return {kNoto + family + "-Regular.ttf", hasBold ? kNoto + family + "-Bold.ttf" : "", 0, 0, {}};
+    return {kNoto + family + "-Regular.ttf", hasBold ? kNoto + family + "-Bold.ttf" : "", 0, 0, {}, {}};
+}
+
+// The Arabic blocks: letters, supplement, extended-A and the two presentation-form blocks.
+const std::vector<std::pair<char32_t, char32_t>> kArabicBlocks = {
+    {0x0600, 0x06FF}, {0x0750, 0x077F}, {0x08A0, 0x08FF}, {0xFB50, 0xFDFF}, {0xFE70, 0xFEFF}};
+
+bool Claims(const FontFace& face, char32_t ch) {
+    return std::any_of(face.firstFor.begin(), face.firstFor.end(),
+                       [ch](const auto& range) { return ch >= range.first && ch <= range.second; });
+}
+
+FontFace WithFirstFor(FontFace face, std::vector<std::pair<char32_t, char32_t>> ranges) {
+    face.firstFor = std::move(ranges);
+    return face;
 }
 
 }  // namespace
@@ -23,9 +37,11 @@ std::vector<FontFace> DefaultFontFaces() {
          "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
          0,
          0,
+         {},
          {}},
         Noto("NotoSans"),
-        Noto("NotoSansArabic"),
+        // DejaVu has Arabic letters too; Noto Sans Arabic is the face drawn for the script.
+        WithFirstFor(Noto("NotoSansArabic"), kArabicBlocks),
         Noto("NotoSansThai"),
         Noto("NotoSansHebrew"),
         Noto("NotoSansArmenian"),
@@ -56,8 +72,8 @@ std::vector<FontFace> DefaultFontFaces() {
     const std::pair<const char*, long> cjk[] = {{"JP", 0}, {"KR", 1}, {"SC", 2}, {"TC", 3}};
     for (const auto& [region, index] : cjk)
         faces.push_back(
-            {std::string(kCjk) + "Regular.ttc", std::string(kCjk) + "Bold.ttc", index, 0, region});
-    faces.push_back({kNoto + std::string("NotoColorEmoji.ttf"), "", 0, 109, {}});
+            {std::string(kCjk) + "Regular.ttc", std::string(kCjk) + "Bold.ttc", index, 0, region, {}});
+    faces.push_back({kNoto + std::string("NotoColorEmoji.ttf"), "", 0, 109, {}, {}});
     return faces;
 }
 
@@ -99,13 +115,16 @@ TTF_Font* FontChain::Open(Slot& slot, bool bold) {
 }
 
 FontChain::Pick FontChain::FontFor(char32_t ch, bool bold, int pixelSize) {
-    for (Slot* slot : order_) {
-        TTF_Font* font = Open(*slot, bold);
-        if (!font || !TTF_GlyphIsProvided32(font, ch)) continue;
-        Pick pick{font, slot->face.bitmapStrike};
-        Resize(pick, pixelSize);
-        return pick;
-    }
+    // First the faces that claim ch's block, then the whole chain in order.
+    for (const bool claimedOnly : {true, false})
+        for (Slot* slot : order_) {
+            if (claimedOnly && !Claims(slot->face, ch)) continue;
+            TTF_Font* font = Open(*slot, bold);
+            if (!font || !TTF_GlyphIsProvided32(font, ch)) continue;
+            Pick pick{font, slot->face.bitmapStrike};
+            Resize(pick, pixelSize);
+            return pick;
+        }
     return {};
 }
 

@@ -1,7 +1,7 @@
 // The fonts text is drawn with, in the order they are asked for a glyph: DejaVu Sans first,
-// then Noto for every other script, Noto CJK in the order the current language prefers, and
-// colour emoji last. Each font opens the first time a text needs a glyph it might hold, so the
-// large CJK faces stay closed until a CJK text appears.
+// then Noto for every other script (Arabic letters go to Noto Sans Arabic ahead of DejaVu), Noto CJK in the
+// order the current language prefers, and colour emoji last. Each font opens the first time a text needs a
+// glyph it might hold, so the large CJK faces stay closed until a CJK text appears.
 #pragma once
 
 #include <SDL_ttf.h>
@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace dab {
@@ -19,6 +20,9 @@ struct FontFace {
     long index = 0;         // face index within a collection (.ttc)
     int bitmapStrike = 0;   // a bitmap-only font (colour emoji): its one pixel size; 0: scalable
     std::string cjkRegion;  // "JP", "KR", "SC", "TC": a CJK face, ordered by the language
+    // Code point ranges (inclusive) this face is asked for before the chain's order: the script
+    // it was drawn for, where an earlier, broader font also has glyphs of lesser quality.
+    std::vector<std::pair<char32_t, char32_t>> firstFor;
 };
 
 // The faces Debian's fonts-dejavu-core, fonts-noto-core, fonts-noto-cjk and
