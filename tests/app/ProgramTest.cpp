@@ -125,6 +125,31 @@ int Count(const Shot& shot, Area area, Wanted wanted) {
     return n;
 }
 
+// The lines of text inside area, top to bottom, as the pixels wanted accepts in each. A line is
+// a stretch of rows holding an eighth or more of the fullest row near them (within less than a
+// line's height), so the sparse rows of ascenders and descenders between close lines part them
+// and a short last line still counts; gaps of a few design units (Arabic dots, accents) stay
+// within a line.
+template <class Wanted>
+std::vector<int> InkPerLine(const Shot& shot, Area area, Wanted wanted) {
+    constexpr float kStep = 1.5f, kNear = 10, kLineGap = 6;
+    std::vector<int> rows;
+    for (float y = area.y; y < area.y + area.h; y += kStep)
+        rows.push_back(Count(shot, {area.x, y, area.w, kStep}, wanted));
+    const int n = static_cast<int>(rows.size()), near = static_cast<int>(kNear / kStep);
+    std::vector<int> lines;
+    int lastInked = -n;
+    for (int i = 0; i < n; ++i) {
+        const int fullest =
+            *std::max_element(rows.begin() + std::max(0, i - near), rows.begin() + std::min(n, i + near + 1));
+        if (rows[i] < 2 || rows[i] * 8 < fullest) continue;
+        if ((i - lastInked) * kStep > kLineGap) lines.push_back(0);
+        lines.back() += rows[i];
+        lastInked = i;
+    }
+    return lines;
+}
+
 bool IsGold(const std::array<uint8_t, 4>& c) { return c[0] > 220 && c[1] > 170 && c[2] < 140; }
 bool IsWhite(const std::array<uint8_t, 4>& c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; }
 
@@ -811,10 +836,11 @@ TEST(Program, WindowDrawsTheConsentPopupInEnglishArabicThaiAndJapanese) {
         const Shot shot = ScreenshotOfScript(std::string("language-") + language);
         ASSERT_EQ(shot.w, 1280) << language;
         EXPECT_GT(Count(shot, {675, 260, 570, 80}, IsGold), 300) << language << ": the title";
-        // The paragraph wraps to three lines or more: ink in its top, middle and bottom thirds.
-        for (float top : {385.f, 440.f, 490.f})
-            EXPECT_GT(Count(shot, {548, top, 824, 35}, IsWhite), 150)
-                << language << ": the paragraph at " << top;
+        // The paragraph wraps to three lines or more, wherever each script's font puts them.
+        const std::vector<int> lines = InkPerLine(shot, {548, 370, 824, 200}, IsWhite);
+        EXPECT_GE(lines.size(), 3u) << language << ": the paragraph's lines";
+        for (size_t i = 0; i < lines.size(); ++i)
+            EXPECT_GT(lines[i], 60) << language << ": line " << i << " of the paragraph holds no word";
         EXPECT_GT(Count(shot, {800, 755, 320, 50}, IsWhite), 150) << language << ": the accept button's word";
         EXPECT_GT(CountNear(shot, {780, 740, 40, 80}, {58, 196, 106}, 14), 100) << language << ": the button";
     }
