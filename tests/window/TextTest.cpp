@@ -104,6 +104,19 @@ TEST_F(Text, CharactersNoFontHasAreLeftOutInsteadOfBoxes) {
     EXPECT_EQ(Render("\u0378\u0378").surface, nullptr);
 }
 
+// Arabic letters of every Arabic block come from Noto Sans Arabic although DejaVu Sans, earlier in
+// the chain, has many of them; Latin letters and digits stay in DejaVu Sans.
+TEST_F(Text, ArabicLettersComeFromNotoSansArabicAndLatinFromDejaVu) {
+    const auto family = [this](char32_t ch) {
+        const FontChain::Pick pick = fonts->FontFor(ch, false, 40);
+        const char* name = pick.font ? TTF_FontFaceFamilyName(pick.font) : nullptr;
+        return std::string(name ? name : "");
+    };
+    for (const char32_t arabic : {U'\u0628', U'\u060C', U'\u0750', U'\u08A0', U'\uFEFB', U'\uFDF2'})
+        EXPECT_EQ(family(arabic), "Noto Sans Arabic") << std::hex << static_cast<uint32_t>(arabic);
+    for (const char32_t latin : {U'A', U'7', U'\u00E9'}) EXPECT_EQ(family(latin), "DejaVu Sans");
+}
+
 // Joined Arabic letters take their connected forms, which are narrower than the letter alone.
 TEST_F(Text, ArabicLettersAreShapedIntoTheirJoinedForms) {
     const int alone = Width("ب");
